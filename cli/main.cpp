@@ -1,0 +1,142 @@
+// verbatel-cli: the string-table formats without a window, for scripts.
+#include "mBIG.h"
+#include "mCSF.h"
+#include "mConvert.h"
+#include "mGlobal.h"
+#include "mINI.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <map>
+
+namespace {
+
+const char* const Usage =
+    "Usage: verbatel-cli COMMAND ARGUMENTS\n"
+    "\n"
+    "  info TABLE.csf                 labels, strings, language code and name, version\n"
+    "  copy IN.csf OUT.csf            load the table and save it again\n"
+    "  export-ini IN.csf OUT.ini      write the table in the editor's INI layout\n"
+    "  import-ini IN.ini OUT.csf      read a table from the editor's INI layout\n"
+    "  extract ARCHIVE.big OUT.csf    the first language file of the archive, as a table\n";
+
+enum ExitCode { Success = 0, Refused = 1, WrongUsage = 2 };
+
+// A refusal the user reads on standard error.
+struct Refusal {
+    QString message;
+};
+
+void Refuse(const char* message) {
+    throw Refusal{QString::fromUtf8(message)};
+}
+
+QString LanguageName(qint32 code) {
+    switch (code) {
+    case 0:
+        return QStringLiteral("English");
+    case 2:
+        return QStringLiteral("German");
+    case 8:
+        return QStringLiteral("Korean");
+    default:
+        return QString();
+    }
+}
+
+void LoadTable(TCSF& table, const QString& path, qint64 offset = 0) {
+    if (!table.LoadFromFile(path, offset))
+        Refuse(mGlobal::InvalidCsfMessage);
+}
+
+void Info(const QStringList& args) {
+    TCSF table;
+    LoadTable(table, args[0]);
+    QTextStream out(stdout);
+    out << "Labels: " << table.LabelCount() << "\n"
+        << "Strings: " << table.StringCount() << "\n"
+        << "Language: " << table.Language() << " " << LanguageName(table.Language()) << "\n"
+        << "Version: " << table.version << "\n";
+}
+
+void Copy(const QStringList& args) {
+    TCSF table;
+    LoadTable(table, args[0]);
+    table.SaveToFile(args[1]);
+}
+
+void ExportIni(const QStringList& args) {
+    TCSF table;
+    TINI document;
+    LoadTable(table, args[0]);
+    mConvert::TableToINI(table, document);
+    document.SaveDocument(args[1]);
+}
+
+void ImportIni(const QStringList& args) {
+    TINI document;
+    TCSF table;
+    if (!document.LoadDocument(args[0]) || !mConvert::TableFromINI(document, table))
+        Refuse(mGlobal::InvalidIniMessage);
+    table.SaveToFile(args[1]);
+}
+
+void Extract(const QStringList& args) {
+    TBIG archive;
+    TCSF table;
+    if (!archive.LoadIndex(args[0]))
+        Refuse(mGlobal::InvalidBigMessage);
+    const int entry = archive.FirstLanguageFile();
+    if (entry == 0)
+        Refuse(mGlobal::NoLanguageFileMessage);
+    LoadTable(table, args[0], archive.EntryOffset(entry));
+    table.SaveToFile(args[1]);
+}
+
+struct Command {
+    int arguments;
+    std::function<void(const QStringList&)> run;
+};
+
+const std::map<QString, Command>& Commands() {
+    static const std::map<QString, Command> commands = {
+        {QStringLiteral("info"), {1, Info}},
+        {QStringLiteral("copy"), {2, Copy}},
+        {QStringLiteral("export-ini"), {2, ExportIni}},
+        {QStringLiteral("import-ini"), {2, ImportIni}},
+        {QStringLiteral("extract"), {2, Extract}},
+    };
+    return commands;
+}
+
+int Fail(const QString& message) {
+    QTextStream(stderr) << message << "\n";
+    return Refused;
+}
+
+int Run(const QStringList& args) {
+    const auto command = args.isEmpty() ? Commands().end() : Commands().find(args[0]);
+    if (command == Commands().end() || args.size() - 1 != command->second.arguments) {
+        QTextStream(stderr) << Usage;
+        return WrongUsage;
+    }
+    try {
+        command->second.run(args.mid(1));
+    } catch (const Refusal& refusal) {
+        return Fail(refusal.message);
+    } catch (const EInOutError& error) {
+        return Fail(error.Message());
+    } catch (const EConvertError& error) {
+        return Fail(error.Message());
+    }
+    return Success;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return Run(app.arguments().mid(1));
+}

@@ -1,0 +1,383 @@
+#include "mCSF.h"
+
+#include "mGlobal.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr qsizetype HeaderSize = 24;
+constexpr qsizetype MinimumLabelSize = 12; // label id, string count, name length
+
+inline char FoldASCII(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+// Reads the table's bytes. Every length is checked against the bytes left
+// before anything is read or allocated.
+class Cursor {
+public:
+    Cursor(const char* data, qsizetype size) : data(data), size(size) {}
+
+    qsizetype Left() const { return size - at; }
+
+    // A fixed-size field: the file may not end inside it.
+    quint32 Word() {
+        if (Left() < 4)
+            mGlobal::RaiseReadBeyondEnd();
+        const quint32 value = qFromLittleEndian<quint32>(data + at);
+        at += 4;
+        return value;
+    }
+
+    // A variable field of n bytes; false when it cannot fit in the rest.
+    bool Take(quint64 n, const char*& bytes) {
+        if (n > quint64(Left()))
+            return false;
+        bytes = data + at;
+        at += qsizetype(n);
+        return true;
+    }
+
+private:
+    const char* data;
+    qsizetype size;
+    qsizetype at = 0;
+};
+
+bool ReadName(Cursor& in, t_csf_stringheader& entry) {
+    const char* bytes = nullptr;
+    const quint32 length = in.Word();
+    if (!in.Take(length, bytes))
+        return false;
+    entry.name = TCSF::DecodeName(bytes, length);
+    entry.nameTail = QByteArray(bytes + entry.name.size(), length - entry.name.size());
+    return true;
+}
+
+bool ReadValue(Cursor& in, t_csf_stringheader& entry) {
+    const char* units = nullptr;
+    const quint32 length = in.Word();
+    if (!in.Take(quint64(length) * 2, units))
+        return false;
+    entry.value = TCSF::DecodeValue(units, length);
+    const qsizetype used = entry.value.size() * 2;
+    entry.valueTail = QByteArray(units + used, qsizetype(length) * 2 - used);
+    return true;
+}
+
+bool ReadExtra(Cursor& in, QByteArray& extra) {
+    const char* bytes = nullptr;
+    const quint32 length = in.Word();
+    if (!in.Take(length, bytes))
+        return false;
+    extra = QByteArray(bytes, length);
+    return true;
+}
+
+// One string record: its id, value and, for "WRTS", the extra text.
+bool ReadString(Cursor& in, t_csf_stringheader& entry) {
+    entry.stringId = in.Word();
+    if (!ReadValue(in, entry))
+        return false;
+    return entry.stringId != CsfId::ExtraString || ReadExtra(in, entry.extra);
+}
+
+// The string records after the first are kept as they stand in the file.
+bool SkipMoreStrings(Cursor& in, const char* start, qint32 count, QByteArray& kept) {
+    const qsizetype before = in.Left();
+    t_csf_stringheader scratch;
+    for (qint32 n = 1; n < count; ++n) {
+        if (!ReadString(in, scratch))
+            return false;
+    }
+    kept = QByteArray(start, before - in.Left());
+    return true;
+}
+
+bool ReadLabel(Cursor& in, const char* data, qsizetype size, t_csf_stringheader& entry) {
+    entry.labelId = in.Word();
+    entry.stringCount = qint32(in.Word());
+    if (entry.stringCount < 0 || !ReadName(in, entry))
+        return false;
+    // Each string record takes at least 8 bytes.
+    if (quint64(entry.stringCount) * 8 > quint64(in.Left()))
+        return false;
+    if (entry.stringCount >= 1 && !ReadString(in, entry))
+        return false;
+    const char* more = data + (size - in.Left());
+    return SkipMoreStrings(in, more, entry.stringCount, entry.moreStrings);
+}
+
+void PutWord(QByteArray& out, quint32 value) {
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void PutEntry(QByteArray& out, const t_csf_stringheader& entry) {
+    PutWord(out, entry.labelId);
+    PutWord(out, quint32(entry.stringCount));
+    PutWord(out, entry.NameLength());
+    out.append(entry.name).append(entry.nameTail);
+    if (entry.stringCount < 1)
+        return;
+    PutWord(out, entry.stringId);
+    PutWord(out, entry.ValueLength());
+    out.append(TCSF::EncodeValue(entry.value)).append(entry.valueTail);
+    if (entry.stringId == CsfId::ExtraString) {
+        PutWord(out, entry.ExtraLength());
+        out.append(entry.extra);
+    }
+    out.append(entry.moreStrings);
+}
+
+qsizetype EntrySizeEstimate(const t_csf_stringheader& entry) {
+    return 28 + entry.NameLength() + 2 * qsizetype(entry.ValueLength()) + entry.ExtraLength() +
+           entry.moreStrings.size();
+}
+
+} // namespace
+
+bool TCSF::FoldedName::operator==(const FoldedName& other) const {
+    if (name.size() != other.name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (FoldASCII(name[i]) != FoldASCII(other.name[i]))
+            return false;
+    }
+    return true;
+}
+
+size_t qHash(const TCSF::FoldedName& key, size_t seed) noexcept {
+    // FNV-1a over the folded bytes, mixed with the seed.
+    size_t hash = 14695981039346656037ull ^ seed;
+    for (char c : key.name)
+        hash = (hash ^ uchar(FoldASCII(c))) * 1099511628211ull;
+    return hash;
+}
+
+void TCSF::ResetTable() {
+    magic = 0;
+    labelCount = 0;
+    stringCount = 0;
+    language = 0;
+    ClearEntries();
+}
+
+void TCSF::NewTable(qint32 languageCode) {
+    ResetTable();
+    magic = CsfId::Magic;
+    version = 3;
+    reserved = 0;
+    language = languageCode;
+}
+
+void TCSF::ClearEntries() {
+    entries.clear();
+    nameIndex.clear();
+    labelCount = 0;
+}
+
+QString TCSF::GetValue(int i) const {
+    return mGlobal::ReplaceAll(Entry(i).value, QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+void TCSF::SetValue(int i, const QString& text) {
+    t_csf_stringheader& entry = entries[i - 1];
+    entry.value = mGlobal::ReplaceAll(text, QStringLiteral("\r\n"), QStringLiteral("\n"));
+    entry.valueTail.clear();
+    // An emptied value drops its string record; a value given to an entry
+    // without one gets a plain string record, so that it is written.
+    if (entry.value.isEmpty() && entry.stringCount == 1) {
+        entry.stringCount = 0;
+    } else if (!entry.value.isEmpty() && entry.stringCount == 0) {
+        entry.stringCount = 1;
+        if (entry.stringId != CsfId::ExtraString)
+            entry.stringId = CsfId::String;
+    }
+}
+
+void TCSF::SetName(int i, const QByteArray& text) {
+    UnindexName(entries[i - 1]);
+    entries[i - 1].name = text;
+    entries[i - 1].nameTail.clear();
+    IndexName(entries[i - 1]);
+}
+
+int TCSF::PositionOfSerial(quint64 serial) const {
+    const auto found = std::lower_bound(
+        entries.cbegin(), entries.cend(), serial,
+        [](const t_csf_stringheader& entry, quint64 wanted) { return entry.serial < wanted; });
+    if (found == entries.cend() || found->serial != serial)
+        return 0;
+    return int(found - entries.cbegin()) + 1;
+}
+
+int TCSF::FindLabel(const QByteArray& name) const {
+    const auto slot = nameIndex.constFind(FoldedName{name});
+    return slot == nameIndex.cend() ? 0 : PositionOfSerial(slot->firstSerial);
+}
+
+void TCSF::IndexName(const t_csf_stringheader& entry) {
+    NameSlot& slot = nameIndex[FoldedName{entry.name}];
+    if (slot.count == 0 || entry.serial < slot.firstSerial)
+        slot.firstSerial = entry.serial;
+    ++slot.count;
+}
+
+void TCSF::UnindexName(const t_csf_stringheader& entry) {
+    const FoldedName key{entry.name};
+    const auto slot = nameIndex.find(key);
+    if (slot == nameIndex.end())
+        return;
+    if (--slot->count == 0) {
+        nameIndex.erase(slot);
+        return;
+    }
+    if (slot->firstSerial != entry.serial)
+        return;
+    // The first of several entries with this name leaves: the next one in
+    // table order takes its place. Only names held more than once get here.
+    const auto next = std::find_if(entries.cbegin(), entries.cend(), [&](const auto& other) {
+        return other.serial > entry.serial && FoldedName{other.name} == key;
+    });
+    slot->firstSerial = next->serial;
+}
+
+void TCSF::Append(t_csf_stringheader&& entry) {
+    entry.serial = nextSerial++;
+    entries.append(std::move(entry));
+    labelCount = qint32(entries.size());
+    IndexName(entries.last());
+}
+
+void TCSF::AddEntry(const QByteArray& name, const QString& value) {
+    t_csf_stringheader entry;
+    entry.labelId = CsfId::Label;
+    entry.name = name;
+    entry.stringId = CsfId::String;
+    entry.value = value;
+    // An entry without a value is written without a string record.
+    entry.stringCount = value.isEmpty() ? 0 : 1;
+    Append(std::move(entry));
+    ++stringCount;
+}
+
+void TCSF::DeleteEntry(int k) {
+    UnindexName(entries[k - 1]);
+    entries.removeAt(k - 1);
+    labelCount = qint32(entries.size());
+    --stringCount;
+}
+
+QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
+    const char* end = std::find(bytes, bytes + n, '\0');
+    return QByteArray(bytes, end - bytes);
+}
+
+QString TCSF::DecodeValue(const char* units, qsizetype n) {
+    QString text(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype length = 0;
+    for (; length < n; ++length) {
+        const char16_t c = char16_t(~qFromLittleEndian<quint16>(units + 2 * length));
+        if (c == 0)
+            break;
+        out[length] = c;
+    }
+    text.truncate(length);
+    return text;
+}
+
+QByteArray TCSF::EncodeValue(const QString& text) {
+    QByteArray units(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian(quint16(~text[i].unicode()), units.data() + 2 * i);
+    return units;
+}
+
+bool TCSF::ParseTable(const char* data, qsizetype size) {
+    if (size < HeaderSize)
+        mGlobal::RaiseReadBeyondEnd();
+    Cursor in(data, size);
+    magic = in.Word();
+    version = in.Word();
+    const qint32 count = qint32(in.Word());
+    stringCount = qint32(in.Word());
+    reserved = in.Word();
+    language = qint32(in.Word());
+    labelCount = count;
+    if (magic != CsfId::Magic || count < 0 || count > in.Left() / MinimumLabelSize)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        t_csf_stringheader entry;
+        if (!ReadLabel(in, data, size, entry))
+            return false;
+        Append(std::move(entry));
+    }
+    return true;
+}
+
+bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
+    ClearEntries();
+    const qint64 size = device.size();
+    if (offset < 0)
+        return false;
+    if (offset > size)
+        mGlobal::RaiseReadBeyondEnd();
+    bool loaded = false;
+    try {
+        QFile* file = qobject_cast<QFile*>(&device);
+        uchar* mapped = file ? file->map(offset, size - offset) : nullptr;
+        if (mapped) {
+            loaded = ParseTable(reinterpret_cast<const char*>(mapped), size - offset);
+            file->unmap(mapped);
+        } else {
+            if (!device.seek(offset))
+                mGlobal::RaiseInOutError(EIO);
+            const QByteArray data = device.readAll();
+            loaded = ParseTable(data.constData(), data.size());
+        }
+    } catch (...) {
+        ClearEntries();
+        throw;
+    }
+    if (!loaded)
+        ClearEntries();
+    return loaded;
+}
+
+bool TCSF::LoadFromFile(const QString& path, qint64 offset) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        mGlobal::RaiseInOutError(errno);
+    return LoadFromDevice(file, offset);
+}
+
+QByteArray TCSF::ToBytes() const {
+    qsizetype total = HeaderSize;
+    for (const t_csf_stringheader& entry : entries)
+        total += EntrySizeEstimate(entry);
+    QByteArray out;
+    out.reserve(total);
+    for (quint32 word : {magic, version, quint32(labelCount), quint32(stringCount), reserved,
+                         quint32(language)})
+        PutWord(out, word);
+    for (const t_csf_stringheader& entry : entries)
+        PutEntry(out, entry);
+    return out;
+}
+
+bool TCSF::SaveToFile(const QString& path) const {
+    mGlobal::WriteFileAtomically(path, ToBytes());
+    return true;
+}

@@ -1,0 +1,181 @@
+#include "mGlobal.h"
+
+#include <QSaveFile>
+#include <cerrno>
+#include <limits>
+
+EInOutError::EInOutError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+namespace mGlobal {
+
+const char* const ReadBeyondEndMessage = "Read beyond end of file";
+const char* const InvalidCsfMessage = "Invalid CSF File Format!";
+const char* const InvalidBigMessage = "This is not a valid .big archive.";
+const char* const NoLanguageFileMessage = "No Language File found in the selected .big archive.";
+const char* const InvalidIniMessage = "This is not an valid language .ini file.";
+
+QString PlatformMessage(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Disk full");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return QStringLiteral("File access denied");
+    case ENOENT: // a save into a folder that does not exist
+    case ENOTDIR:
+        return QStringLiteral("Path not found");
+    default:
+        return QStringLiteral("I/O error %1").arg(errorNumber);
+    }
+}
+
+void RaiseInOutError(int errorNumber) {
+    throw EInOutError(PlatformMessage(errorNumber));
+}
+
+void RaiseReadBeyondEnd() {
+    throw EInOutError(QString::fromLatin1(ReadBeyondEndMessage));
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        RaiseInOutError(errno);
+    // QSaveFile can report a short write only through flush() and error(),
+    // and would still commit the cut file: check both before committing.
+    const bool written = file.write(bytes) == bytes.size() && file.flush() &&
+                         file.error() == QFileDevice::NoError;
+    if (!written) {
+        const int error = errno;
+        file.cancelWriting();
+        RaiseInOutError(error);
+    }
+    if (!file.commit())
+        RaiseInOutError(errno);
+}
+
+QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement) {
+    if (pattern.isEmpty())
+        return text;
+    QString result = text;
+    return result.replace(pattern, replacement, Qt::CaseSensitive);
+}
+
+// Position of the last separator, never the first character; -1 when none.
+static qsizetype LastSeparator(const QString& path) {
+    for (qsizetype i = path.size() - 1; i > 0; --i) {
+        if (path[i] == u'\\' || path[i] == u'/')
+            return i;
+    }
+    return -1;
+}
+
+QString FileNamePart(const QString& path) {
+    const qsizetype at = LastSeparator(path);
+    return at < 0 ? path : path.mid(at + 1);
+}
+
+QString DirectoryPart(const QString& path) {
+    const qsizetype at = LastSeparator(path);
+    return at < 0 ? path : path.left(at + 1);
+}
+
+QByteArray LowerCaseASCII(const QByteArray& text) {
+    QByteArray result = text;
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    }
+    return result;
+}
+
+QString LowerCaseASCII(const QString& text) {
+    QString result = text;
+    for (QChar& c : result) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return result;
+}
+
+bool SameTextASCII(const QString& a, const QString& b) {
+    return a.size() == b.size() && LowerCaseASCII(a) == LowerCaseASCII(b);
+}
+
+static int HexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - '0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - 'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// Length of the hexadecimal prefix at position at ("$", "x", "0x"), 0 if none.
+static int HexPrefixLength(const QString& text, qsizetype at) {
+    const QChar first = at < text.size() ? text[at] : QChar();
+    const QChar second = at + 1 < text.size() ? text[at + 1] : QChar();
+    if (first == u'$' || first == u'x' || first == u'X')
+        return 1;
+    if (first == u'0' && (second == u'x' || second == u'X'))
+        return 2;
+    return 0;
+}
+
+static bool ParseHex(const QString& digits, qint32& value) {
+    if (digits.isEmpty() || digits.size() > 8)
+        return false;
+    quint32 result = 0;
+    for (QChar c : digits) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return false;
+        result = (result << 4) | quint32(digit);
+    }
+    value = qint32(result);
+    return true;
+}
+
+static bool ParseDecimal(const QString& text, qint32& value) {
+    qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
+        at = 1;
+    if (at >= text.size())
+        return false;
+    qint64 result = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < u'0' || text[at] > u'9')
+            return false;
+        result = result * 10 + (text[at].unicode() - '0');
+        if (result > qint64(1) << 31)
+            return false;
+    }
+    result = negative ? -result : result;
+    if (result > std::numeric_limits<qint32>::max())
+        return false;
+    value = qint32(result);
+    return true;
+}
+
+qint32 StrToInt(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == u' ')
+        ++start;
+    const int prefix = HexPrefixLength(text, start);
+    qint32 value = 0;
+    const bool ok = prefix > 0 ? ParseHex(text.mid(start + prefix), value)
+                               : ParseDecimal(text.mid(start), value);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace mGlobal

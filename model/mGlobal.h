@@ -1,0 +1,66 @@
+// Text helpers shared by every unit, and the input/output error that a
+// failed read or write raises.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+// An input/output failure: the operation that raised it is abandoned and the
+// message is shown to the user as it stands.
+class EInOutError : public std::runtime_error {
+public:
+    explicit EInOutError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// A text that could not be converted (for example an integer in a file).
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+namespace mGlobal {
+
+// Messages the user reads when a file is refused.
+extern const char* const InvalidCsfMessage;
+extern const char* const InvalidBigMessage;
+extern const char* const NoLanguageFileMessage;
+extern const char* const InvalidIniMessage;
+
+// The message the user reads for an operating-system error number.
+QString PlatformMessage(int errorNumber);
+// Raises EInOutError with the message for errorNumber.
+[[noreturn]] void RaiseInOutError(int errorNumber);
+// Raised when a file ends where more bytes were expected.
+[[noreturn]] void RaiseReadBeyondEnd();
+extern const char* const ReadBeyondEndMessage;
+
+// Writes bytes to path through a temporary file that replaces the target
+// only once everything was written; raises EInOutError otherwise, leaving
+// any existing file as it was.
+void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Every occurrence of pattern, left to right, without overlaps; the inserted
+// text is not scanned again. An empty pattern replaces nothing.
+QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement);
+
+// The text after the last path separator, or the whole path. The first
+// character never counts as the separator.
+QString FileNamePart(const QString& path);
+// The text up to and including the last path separator, or the whole path.
+QString DirectoryPart(const QString& path);
+
+// Folds only the ASCII letters A to Z to lower case; every other character
+// stays as it is.
+QByteArray LowerCaseASCII(const QByteArray& text);
+QString LowerCaseASCII(const QString& text);
+bool SameTextASCII(const QString& a, const QString& b);
+
+// Converts a whole number the way the INI import expects: leading spaces,
+// then an optional sign and decimal digits, or "$", "x" or "0x" and up to
+// eight hexadecimal digits. Raises EConvertError otherwise.
+qint32 StrToInt(const QString& text);
+
+} // namespace mGlobal
