@@ -56,7 +56,8 @@ bool ReadName(Cursor& in, t_csf_stringheader& entry) {
     if (!in.Take(length, bytes))
         return false;
     entry.name = TCSF::DecodeName(bytes, length);
-    entry.nameTail = QByteArray(bytes + entry.name.size(), length - entry.name.size());
+    if (entry.name.size() < qsizetype(length))
+        entry.nameTail = QByteArray(bytes + entry.name.size(), length - entry.name.size());
     return true;
 }
 
@@ -67,7 +68,8 @@ bool ReadValue(Cursor& in, t_csf_stringheader& entry) {
         return false;
     entry.value = TCSF::DecodeValue(units, length);
     const qsizetype used = entry.value.size() * 2;
-    entry.valueTail = QByteArray(units + used, qsizetype(length) * 2 - used);
+    if (used < qsizetype(length) * 2)
+        entry.valueTail = QByteArray(units + used, qsizetype(length) * 2 - used);
     return true;
 }
 
@@ -129,7 +131,8 @@ void PutEntry(QByteArray& out, const t_csf_stringheader& entry) {
         return;
     PutWord(out, entry.stringId);
     PutWord(out, entry.ValueLength());
-    out.append(TCSF::EncodeValue(entry.value)).append(entry.valueTail);
+    TCSF::AppendEncodedValue(out, entry.value);
+    out.append(entry.valueTail);
     if (entry.stringId == CsfId::ExtraString) {
         PutWord(out, entry.ExtraLength());
         out.append(entry.extra);
@@ -210,11 +213,20 @@ void TCSF::SetName(int i, const QByteArray& text) {
     IndexName(entries[i - 1]);
 }
 
+// Serials rise by one per entry and deletions only move entries down, so an
+// entry stands at most at its serial's distance from the first entry; until
+// something before it is deleted it stands exactly there.
 int TCSF::PositionOfSerial(quint64 serial) const {
+    if (entries.isEmpty() || serial < entries.first().serial)
+        return 0;
+    const quint64 farthest = serial - entries.first().serial;
+    if (farthest < quint64(entries.size()) && entries[qsizetype(farthest)].serial == serial)
+        return int(farthest) + 1;
+    const auto last = entries.cbegin() + qsizetype(qMin(farthest, quint64(entries.size())));
     const auto found = std::lower_bound(
-        entries.cbegin(), entries.cend(), serial,
+        entries.cbegin(), last, serial,
         [](const t_csf_stringheader& entry, quint64 wanted) { return entry.serial < wanted; });
-    if (found == entries.cend() || found->serial != serial)
+    if (found == last || found->serial != serial)
         return 0;
     return int(found - entries.cbegin()) + 1;
 }
@@ -282,24 +294,29 @@ QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
 }
 
 QString TCSF::DecodeValue(const char* units, qsizetype n) {
-    QString text(n, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    // A unit of 0xFFFF decodes to character 0, which ends the text.
     qsizetype length = 0;
-    for (; length < n; ++length) {
-        const char16_t c = char16_t(~qFromLittleEndian<quint16>(units + 2 * length));
-        if (c == 0)
-            break;
-        out[length] = c;
-    }
-    text.truncate(length);
+    while (length < n && qFromLittleEndian<quint16>(units + 2 * length) != 0xFFFF)
+        ++length;
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = char16_t(~qFromLittleEndian<quint16>(units + 2 * i));
     return text;
 }
 
 QByteArray TCSF::EncodeValue(const QString& text) {
-    QByteArray units(text.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        qToLittleEndian(quint16(~text[i].unicode()), units.data() + 2 * i);
+    QByteArray units;
+    AppendEncodedValue(units, text);
     return units;
+}
+
+void TCSF::AppendEncodedValue(QByteArray& out, const QString& text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2);
+    char* units = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian(quint16(~text[i].unicode()), units + 2 * i);
 }
 
 bool TCSF::ParseTable(const char* data, qsizetype size) {
@@ -315,6 +332,11 @@ bool TCSF::ParseTable(const char* data, qsizetype size) {
     labelCount = count;
     if (magic != CsfId::Magic || count < 0 || count > in.Left() / MinimumLabelSize)
         return false;
+    // The count is bounded by the bytes left; beyond that the lists grow as
+    // records are actually read.
+    const qint32 expected = qMin(count, qint32(1) << 18);
+    entries.reserve(expected);
+    nameIndex.reserve(expected);
     for (qint32 i = 0; i < count; ++i) {
         t_csf_stringheader entry;
         if (!ReadLabel(in, data, size, entry))

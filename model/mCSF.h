@@ -35,6 +35,8 @@ struct t_csf_stringheader {
     quint32 ExtraLength() const { return quint32(extra.size()); }
 };
 
+Q_DECLARE_TYPEINFO(t_csf_stringheader, Q_RELOCATABLE_TYPE);
+
 class TCSF {
 public:
     // The 24-byte header, in file order. labelCount always equals the number
@@ -77,6 +79,7 @@ public:
     static QByteArray DecodeName(const char* bytes, qsizetype n);
     static QString DecodeValue(const char* units, qsizetype n);
     static QByteArray EncodeValue(const QString& text);
+    static void AppendEncodedValue(QByteArray& out, const QString& text);
 
     // A name compared and hashed with ASCII letters folded; shares the
     // entry's bytes instead of holding a folded copy.

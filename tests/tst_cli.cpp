@@ -1,0 +1,161 @@
+#include "Builders.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome RunCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(VERBATEL_CLI), arguments);
+    process.waitForFinished(30000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void info();
+    void copyRoundTrips();
+    void exportAndImportIni();
+    void extractsFirstLanguageFile();
+    void refusals_data();
+    void refusals();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes);
+    QByteArray Read(const QString& name);
+    QTemporaryDir* dir = nullptr;
+    QByteArray table = CsfBuilder()
+                           .Header(2, 2, 8)
+                           .Entry("GUI:A", QString::fromUtf8("한글\nline"))
+                           .Label("GUI:B")
+                           .String("b", CsfId::ExtraString)
+                           .Extra("snd")
+                           .bytes;
+};
+
+void TestCli::init() {
+    delete dir;
+    dir = new QTemporaryDir;
+}
+
+QString TestCli::Write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return file.fileName();
+}
+
+QByteArray TestCli::Read(const QString& name) {
+    QFile file(dir->filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void TestCli::info() {
+    const Outcome outcome = RunCli({"info", Write("t.csf", table)});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, "Labels: 2\nStrings: 2\nLanguage: 8 Korean\nVersion: 3\n");
+}
+
+void TestCli::copyRoundTrips() {
+    const Outcome outcome = RunCli({"copy", Write("t.csf", table), dir->filePath("out.csf")});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(Read("out.csf"), table);
+}
+
+void TestCli::exportAndImportIni() {
+    QCOMPARE(RunCli({"export-ini", Write("t.csf", table), dir->filePath("t.ini")}).exitCode, 0);
+    QCOMPARE(Read("t.ini"), QByteArray("[Header]\r\nLanguage=8\r\n\r\n[Table]\r\n"
+                                       "GUI:A=\xED\x95\x9C\xEA\xB8\x80|line\r\nGUI:B=b\r\n\r\n"));
+    QCOMPARE(RunCli({"import-ini", dir->filePath("t.ini"), dir->filePath("back.csf")}).exitCode, 0);
+    QCOMPARE(Read("back.csf"), CsfBuilder()
+                                   .Header(2, 2, 8)
+                                   .Entry("GUI:A", QString::fromUtf8("한글\nline"))
+                                   .Entry("GUI:B", "b")
+                                   .bytes);
+}
+
+void TestCli::extractsFirstLanguageFile() {
+    const QByteArray archive = BigBuilder()
+                                   .Add("Data\\INI\\a.ini", "[x]")
+                                   .Add("Data\\English\\Generals.CSF", table)
+                                   .Add("Data\\German\\generals.csf", "other")
+                                   .Bytes();
+    const Outcome outcome = RunCli({"extract", Write("a.big", archive), dir->filePath("x.csf")});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(Read("x.csf"), table);
+}
+
+void TestCli::refusals_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    const QByteArray truncated = table.left(table.size() - 5);
+    QTest::newRow("copy of a text file") << "copy" << QByteArray("not a table at all, sorry")
+                                         << "Invalid CSF File Format!\n";
+    QTest::newRow("copy of a cut table") << "copy" << truncated << "Read beyond end of file\n";
+    QTest::newRow("copy of a table whose extra is cut")
+        << "copy" << table.left(table.size() - 2) << "Invalid CSF File Format!\n";
+    QTest::newRow("copy of a short file") << "copy" << QByteArray(" FSC") << "Read beyond end of file\n";
+    QTest::newRow("export of a text file") << "export-ini" << QByteArray("[Header]\r\nLanguage=0\r\n[Table]\r\n")
+                                           << "Invalid CSF File Format!\n";
+    QTest::newRow("import without sections") << "import-ini" << QByteArray("a=b\n")
+                                             << "This is not an valid language .ini file.\n";
+    QTest::newRow("import with a bad language")
+        << "import-ini" << QByteArray("[Header]\nLanguage=x\n[Table]\n")
+        << "'x' is not a valid integer value\n";
+    QTest::newRow("extract without language file")
+        << "extract" << BigBuilder().Add("a.ini", "x").Bytes()
+        << "No Language File found in the selected .big archive.\n";
+    QTest::newRow("extract of a non-archive") << "extract" << table
+                                              << "This is not a valid .big archive.\n";
+    QTest::newRow("extract of a bad entry")
+        << "extract" << BigBuilder().Add("a.csf", "not a table, though long enough").Bytes()
+        << "Invalid CSF File Format!\n";
+}
+
+// A refused input gives exit 1 and the message, and leaves the output as it was.
+void TestCli::refusals() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    const QString output = Write("out", "previous contents");
+    const Outcome outcome = RunCli({command, Write("in", input), output});
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err, message);
+    QCOMPARE(Read("out"), QByteArray("previous contents"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList({"in", "out"}));
+}
+
+void TestCli::wrongUsage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("unknown command") << QStringList{"convert", "a", "b"};
+    QTest::newRow("missing output") << QStringList{"copy", "a.csf"};
+    QTest::newRow("extra argument") << QStringList{"info", "a.csf", "b"};
+}
+
+void TestCli::wrongUsage() {
+    QFETCH(QStringList, arguments);
+    const Outcome outcome = RunCli(arguments);
+    QCOMPARE(outcome.exitCode, 2);
+    QVERIFY(outcome.err.startsWith("Usage: verbatel-cli"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

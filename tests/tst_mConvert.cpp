@@ -1,0 +1,134 @@
+#include "mCSF.h"
+#include "mConvert.h"
+#include "mGlobal.h"
+#include "mINI.h"
+
+#include <QtTest>
+
+namespace {
+
+TCSF TableOf(qint32 language, const QList<QPair<QByteArray, QString>>& entries) {
+    TCSF table;
+    table.NewTable(language);
+    for (const auto& entry : entries)
+        table.AddEntry(entry.first, entry.second);
+    return table;
+}
+
+// Exports the table to INI text and imports that text again.
+TCSF ThroughINI(const TCSF& table) {
+    TINI exported;
+    mConvert::TableToINI(table, exported);
+    TINI imported;
+    imported.LoadText(exported.ToBytes());
+    TCSF result;
+    if (!mConvert::TableFromINI(imported, result))
+        qFatal("the exported text was not accepted");
+    return result;
+}
+
+} // namespace
+
+class TestConvert : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportsLayout();
+    void valuesComeBackUnchanged_data();
+    void valuesComeBackUnchanged();
+    void pipeBecomesLineBreak();
+    void importsLanguageAndDuplicates();
+    void refusesDocumentsWithoutSections_data();
+    void refusesDocumentsWithoutSections();
+    void reportsBadLanguage_data();
+    void reportsBadLanguage();
+};
+
+void TestConvert::exportsLayout() {
+    TINI document;
+    mConvert::TableToINI(TableOf(2, {{"A", "a\nb"}, {"B", ""}}), document);
+    QCOMPARE(document.ToBytes(), QByteArray("[Header]\r\nLanguage=2\r\n\r\n"
+                                            "[Table]\r\nA=a|b\r\nB=\r\n\r\n"));
+}
+
+void TestConvert::valuesComeBackUnchanged_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("semicolons") << "one; two ;";
+    QTest::newRow("equals") << "a = b=c";
+    QTest::newRow("outer spaces") << "  padded  ";
+    QTest::newRow("line breaks") << "line 1\nline 2\n";
+    QTest::newRow("Korean") << QString::fromUtf8("안녕하세요\n세계");
+    QTest::newRow("emoji") << QString::fromUtf8("😀 ok");
+    QTest::newRow("bracket first") << "[not a section]";
+    QTest::newRow("empty") << "";
+}
+
+void TestConvert::valuesComeBackUnchanged() {
+    QFETCH(QString, value);
+    const TCSF back = ThroughINI(TableOf(8, {{"GUI:Name", value}, {"Caf\xE9", "x"}}));
+    QCOMPARE(back.Language(), 8);
+    QCOMPARE(back.LabelCount(), 2);
+    QCOMPARE(back.GetName(1), QByteArray("GUI:Name"));
+    QCOMPARE(back.Entry(1).value, value);
+    QCOMPARE(back.GetName(2), QByteArray("Caf\xE9"));
+}
+
+void TestConvert::pipeBecomesLineBreak() {
+    const TCSF back = ThroughINI(TableOf(0, {{"A", "x|y"}}));
+    QCOMPARE(back.Entry(1).value, QStringLiteral("x\ny"));
+}
+
+void TestConvert::importsLanguageAndDuplicates() {
+    TINI document;
+    document.LoadText("[HEADER]\r\nLanguage=8\r\n[TABLE]\r\nname=1\r\nNAME=2\r\n");
+    TCSF table;
+    QVERIFY(mConvert::TableFromINI(document, table));
+    QCOMPARE(table.Language(), 8);
+    QCOMPARE(table.LabelCount(), 2);
+    QCOMPARE(table.FindLabel("NAME"), 1);
+    QCOMPARE(table.magic, CsfId::Magic);
+}
+
+void TestConvert::refusesDocumentsWithoutSections_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("no header") << QByteArray("[Table]\nA=b\n");
+    QTest::newRow("no table") << QByteArray("[Header]\nLanguage=0\n");
+    QTest::newRow("not an INI file") << QByteArray("\x01\x02 FSC");
+}
+
+void TestConvert::refusesDocumentsWithoutSections() {
+    QFETCH(QByteArray, text);
+    TINI document;
+    document.LoadText(text);
+    TCSF table = TableOf(0, {{"OLD", "x"}});
+    QVERIFY(!mConvert::TableFromINI(document, table));
+    QCOMPARE(table.LabelCount(), 0);
+}
+
+void TestConvert::reportsBadLanguage_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << QByteArray("Language=two")
+                                  << "'two' is not a valid integer value";
+    QTest::newRow("spaces around equals")
+        << QByteArray("Language = 2") << "'' is not a valid integer value";
+    QTest::newRow("no entries") << QByteArray() << "'' is not a valid integer value";
+}
+
+void TestConvert::reportsBadLanguage() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, message);
+    TINI document;
+    document.LoadText("[Header]\n" + header + "\n[Table]\nA=b\n");
+    TCSF table;
+    try {
+        mConvert::TableFromINI(document, table);
+        QFAIL("imported");
+    } catch (const EConvertError& error) {
+        QCOMPARE(error.Message(), message);
+    }
+    QCOMPARE(table.LabelCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestConvert)
+#include "tst_mConvert.moc"
