@@ -288,6 +288,36 @@ void TCSF::DeleteEntry(int k) {
     --stringCount;
 }
 
+void TCSF::DeleteLabels(const QList<QByteArray>& names) {
+    if (names.size() == 1) {
+        if (const int k = FindLabel(names.first()))
+            DeleteEntry(k);
+        return;
+    }
+    QHash<FoldedName, int> wanted;
+    for (const QByteArray& name : names)
+        ++wanted[FoldedName{name}];
+    QList<t_csf_stringheader> kept;
+    kept.reserve(entries.size());
+    for (t_csf_stringheader& entry : entries) {
+        const auto found = wanted.find(FoldedName{entry.name});
+        if (found != wanted.end() && found.value() > 0)
+            --found.value();
+        else
+            kept.append(std::move(entry));
+    }
+    stringCount -= qint32(entries.size() - kept.size());
+    entries = std::move(kept);
+    labelCount = qint32(entries.size());
+    RebuildIndex();
+}
+
+void TCSF::RebuildIndex() {
+    nameIndex.clear();
+    for (const t_csf_stringheader& entry : entries)
+        IndexName(entry);
+}
+
 QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
     const char* end = std::find(bytes, bytes + n, '\0');
     return QByteArray(bytes, end - bytes);

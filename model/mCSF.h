@@ -66,6 +66,9 @@ public:
     int FindLabel(const QByteArray& name) const;
     void AddEntry(const QByteArray& name, const QString& value);
     void DeleteEntry(int k);
+    // For each name, deletes the first remaining entry that matches it, as
+    // DeleteEntry(FindLabel(name)) one after the other would; in one pass.
+    void DeleteLabels(const QList<QByteArray>& names);
 
     // False when there is no file at path or it is not a string table; raises
     // EInOutError when the file ends inside the header or a fixed-size field.
@@ -105,6 +108,7 @@ private:
     void UnindexName(const t_csf_stringheader& entry);
     void Append(t_csf_stringheader&& entry);
     void ClearEntries();
+    void RebuildIndex();
     bool ParseTable(const char* data, qsizetype size);
 };
 

@@ -282,13 +282,23 @@ void TestCSF::findLabelKeepsTableOrderThroughEdits() {
     table.NewTable(0);
     for (int step = 0; step < 3000; ++step) {
         const QByteArray name = names[random.bounded(int(names.size()))];
-        const int action = random.bounded(3);
-        if (action == 0 || table.LabelCount() == 0)
-            table.AddEntry(name, "v");
-        else if (action == 1)
+        const int action = random.bounded(4);
+        if (action == 0 || table.LabelCount() == 0) {
+            table.AddEntry(name, QString::number(step));
+        } else if (action == 1) {
             table.DeleteEntry(1 + random.bounded(table.LabelCount()));
-        else
+        } else if (action == 2) {
             table.SetName(1 + random.bounded(table.LabelCount()), name);
+        } else {
+            const QList<QByteArray> doomed = {name, names[random.bounded(int(names.size()))]};
+            TCSF oneByOne = table;
+            for (const QByteArray& each : doomed) {
+                if (const int k = ScanForLabel(oneByOne, each))
+                    oneByOne.DeleteEntry(k);
+            }
+            table.DeleteLabels(doomed);
+            QCOMPARE(table.ToBytes(), oneByOne.ToBytes());
+        }
         for (const QByteArray& probe : names)
             QCOMPARE(table.FindLabel(probe), ScanForLabel(table, probe));
     }
