@@ -72,8 +72,8 @@ int main(int argc, char* argv[]) {
         file.write(bytes);
     });
     TCSF table;
-    const double load = MedianMilliseconds([&] { table.ResetTable(); },
-                                           [&] { table.LoadFromFile(path, 0); });
+    const double load =
+        MedianMilliseconds([&] { table.ResetTable(); }, [&] { table.LoadFromFile(path, 0); });
     const double save = MedianMilliseconds(nothing, [&] { table.SaveToFile(copy); });
     qint64 found = 0;
     const double find = MedianMilliseconds(nothing, [&] {

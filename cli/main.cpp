@@ -33,19 +33,6 @@ void Refuse(const char* message) {
     throw Refusal{QString::fromUtf8(message)};
 }
 
-QString LanguageName(qint32 code) {
-    switch (code) {
-    case 0:
-        return QStringLiteral("English");
-    case 2:
-        return QStringLiteral("German");
-    case 8:
-        return QStringLiteral("Korean");
-    default:
-        return QString();
-    }
-}
-
 void LoadTable(TCSF& table, const QString& path, qint64 offset = 0) {
     if (!table.LoadFromFile(path, offset))
         Refuse(mGlobal::InvalidCsfMessage);
@@ -57,7 +44,7 @@ void Info(const QStringList& args) {
     QTextStream out(stdout);
     out << "Labels: " << table.LabelCount() << "\n"
         << "Strings: " << table.StringCount() << "\n"
-        << "Language: " << table.Language() << " " << LanguageName(table.Language()) << "\n"
+        << "Language: " << table.Language() << " " << TCSF::LanguageName(table.Language()) << "\n"
         << "Version: " << table.version << "\n";
 }
 

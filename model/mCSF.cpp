@@ -165,6 +165,19 @@ size_t qHash(const TCSF::FoldedName& key, size_t seed) noexcept {
     return hash;
 }
 
+QString TCSF::LanguageName(qint32 code) {
+    switch (code) {
+    case 0:
+        return QStringLiteral("English");
+    case 2:
+        return QStringLiteral("German");
+    case 8:
+        return QStringLiteral("Korean");
+    default:
+        return QString();
+    }
+}
+
 void TCSF::ResetTable() {
     magic = 0;
     labelCount = 0;
@@ -421,8 +434,8 @@ QByteArray TCSF::ToBytes() const {
         total += EntrySizeEstimate(entry);
     QByteArray out;
     out.reserve(total);
-    for (quint32 word : {magic, version, quint32(labelCount), quint32(stringCount), reserved,
-                         quint32(language)})
+    for (quint32 word :
+         {magic, version, quint32(labelCount), quint32(stringCount), reserved, quint32(language)})
         PutWord(out, word);
     for (const t_csf_stringheader& entry : entries)
         PutEntry(out, entry);

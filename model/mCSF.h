@@ -9,9 +9,9 @@
 class QIODevice;
 
 namespace CsfId {
-constexpr quint32 Magic = 0x43534620;      // " FSC"
-constexpr quint32 Label = 0x4C424C20;      // " LBL"
-constexpr quint32 String = 0x53545220;     // " RTS"
+constexpr quint32 Magic = 0x43534620;       // " FSC"
+constexpr quint32 Label = 0x4C424C20;       // " LBL"
+constexpr quint32 String = 0x53545220;      // " RTS"
 constexpr quint32 ExtraString = 0x53545257; // "WRTS"
 } // namespace CsfId
 
@@ -24,9 +24,9 @@ struct t_csf_stringheader {
     QByteArray name;
     QByteArray nameTail; // stored bytes from the terminating zero on
     quint32 stringId = 0;
-    QString value;       // line breaks are single LF characters
-    QByteArray valueTail; // stored units (raw bytes) from the terminating unit on
-    QByteArray extra;     // the "WRTS" extra text, byte for byte
+    QString value;          // line breaks are single LF characters
+    QByteArray valueTail;   // stored units (raw bytes) from the terminating unit on
+    QByteArray extra;       // the "WRTS" extra text, byte for byte
     QByteArray moreStrings; // string records after the first, byte for byte
     quint64 serial = 0;     // the entry's place in table order, for the name index
 
@@ -54,6 +54,8 @@ public:
     qint32 LabelCount() const { return labelCount; }
     qint32 Language() const { return language; }
     qint32 StringCount() const { return stringCount; }
+    // "English", "German" or "Korean" for the codes 0, 2 and 8; empty otherwise.
+    static QString LanguageName(qint32 code);
 
     // Entry positions are 1-based.
     const t_csf_stringheader& Entry(int i) const { return entries[i - 1]; }

@@ -20,8 +20,8 @@ void TableToINI(const TCSF& table, TINI& document) {
 
 static void AddEntries(const TINI& document, int section, TCSF& table) {
     for (int i = 1; i <= document.EntryCount(section); ++i) {
-        const QString value =
-            mGlobal::ReplaceAll(document.ValueAt(section, i), QStringLiteral("|"), QStringLiteral("\n"));
+        const QString value = mGlobal::ReplaceAll(document.ValueAt(section, i), QStringLiteral("|"),
+                                                  QStringLiteral("\n"));
         table.AddEntry(document.KeyAt(section, i).toLatin1(), value);
     }
 }

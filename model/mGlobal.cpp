@@ -49,8 +49,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         RaiseInOutError(errno);
     // QSaveFile can report a short write only through flush() and error(),
     // and would still commit the cut file: check both before committing.
-    const bool written = file.write(bytes) == bytes.size() && file.flush() &&
-                         file.error() == QFileDevice::NoError;
+    const bool written =
+        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
     if (!written) {
         const int error = errno;
         file.cancelWriting();

@@ -71,8 +71,8 @@ void TINI::ReadLine(const QString& rawLine) {
     QString line = TrimmedLeft(rawLine);
     if (line.startsWith(u';'))
         return;
-    const bool inTable = !sections.isEmpty() && mGlobal::SameTextASCII(sections.last().name,
-                                                                         QStringLiteral("Table"));
+    const bool inTable = !sections.isEmpty() &&
+                         mGlobal::SameTextASCII(sections.last().name, QStringLiteral("Table"));
     if (!inTable || line.startsWith(u'['))
         line = TrimmedRight(line);
     if (line.startsWith(u'[')) {

@@ -25,8 +25,12 @@ public:
     }
     CsfBuilder& Header(qint32 labels, qint32 strings, qint32 language = 0,
                        quint32 magic = CsfId::Magic) {
-        return Word(magic).Word(3).Word(quint32(labels)).Word(quint32(strings)).Word(0).Word(
-            quint32(language));
+        return Word(magic)
+            .Word(3)
+            .Word(quint32(labels))
+            .Word(quint32(strings))
+            .Word(0)
+            .Word(quint32(language));
     }
     CsfBuilder& Label(const QByteArray& name, qint32 stringCount = 1) {
         return Word(CsfId::Label).Word(quint32(stringCount)).Word(quint32(name.size())).Raw(name);

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -39,7 +40,7 @@ private slots:
 private:
     QString Write(const QString& name, const QByteArray& bytes);
     QByteArray Read(const QString& name);
-    QTemporaryDir* dir = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
     QByteArray table = CsfBuilder()
                            .Header(2, 2, 8)
                            .Entry("GUI:A", QString::fromUtf8("한글\nline"))
@@ -50,8 +51,7 @@ private:
 };
 
 void TestCli::init() {
-    delete dir;
-    dir = new QTemporaryDir;
+    dir = std::make_unique<QTemporaryDir>();
 }
 
 QString TestCli::Write(const QString& name, const QByteArray& bytes) {
@@ -106,24 +106,26 @@ void TestCli::refusals_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("message");
     const QByteArray truncated = table.left(table.size() - 5);
-    QTest::newRow("copy of a text file") << "copy" << QByteArray("not a table at all, sorry")
-                                         << "Invalid CSF File Format!\n";
+    QTest::newRow("copy of a text file")
+        << "copy" << QByteArray("not a table at all, sorry") << "Invalid CSF File Format!\n";
     QTest::newRow("copy of a cut table") << "copy" << truncated << "Read beyond end of file\n";
     QTest::newRow("copy of a table whose extra is cut")
         << "copy" << table.left(table.size() - 2) << "Invalid CSF File Format!\n";
-    QTest::newRow("copy of a short file") << "copy" << QByteArray(" FSC") << "Read beyond end of file\n";
-    QTest::newRow("export of a text file") << "export-ini" << QByteArray("[Header]\r\nLanguage=0\r\n[Table]\r\n")
-                                           << "Invalid CSF File Format!\n";
-    QTest::newRow("import without sections") << "import-ini" << QByteArray("a=b\n")
-                                             << "This is not an valid language .ini file.\n";
+    QTest::newRow("copy of a short file")
+        << "copy" << QByteArray(" FSC") << "Read beyond end of file\n";
+    QTest::newRow("export of a text file")
+        << "export-ini" << QByteArray("[Header]\r\nLanguage=0\r\n[Table]\r\n")
+        << "Invalid CSF File Format!\n";
+    QTest::newRow("import without sections")
+        << "import-ini" << QByteArray("a=b\n") << "This is not an valid language .ini file.\n";
     QTest::newRow("import with a bad language")
         << "import-ini" << QByteArray("[Header]\nLanguage=x\n[Table]\n")
         << "'x' is not a valid integer value\n";
     QTest::newRow("extract without language file")
         << "extract" << BigBuilder().Add("a.ini", "x").Bytes()
         << "No Language File found in the selected .big archive.\n";
-    QTest::newRow("extract of a non-archive") << "extract" << table
-                                              << "This is not a valid .big archive.\n";
+    QTest::newRow("extract of a non-archive")
+        << "extract" << table << "This is not a valid .big archive.\n";
     QTest::newRow("extract of a bad entry")
         << "extract" << BigBuilder().Add("a.csf", "not a table, though long enough").Bytes()
         << "Invalid CSF File Format!\n";

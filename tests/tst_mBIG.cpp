@@ -55,8 +55,8 @@ void TestBIG::readsIndex() {
 void TestBIG::trimsPaths_data() {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("twenty characters") << QByteArray("abcdefghijklmnopqrst")
-                                       << QByteArray("abcdefghijklmnopqrst");
+    QTest::newRow("twenty characters")
+        << QByteArray("abcdefghijklmnopqrst") << QByteArray("abcdefghijklmnopqrst");
     QTest::newRow("outer spaces") << QByteArray(" a b ") << QByteArray("a b");
     QTest::newRow("control characters") << QByteArray("\t\x01name\x1F") << QByteArray("name");
     QTest::newRow("empty") << QByteArray() << QByteArray();
@@ -92,8 +92,7 @@ void TestBIG::refusesNonArchives_data() {
     QTest::newRow("text file") << QByteArray("[Header]\r\nLanguage=0\r\n");
     QTest::newRow("short header") << QByteArray("BIGF\0\0");
     QTest::newRow("huge count") << WithFileCount(BigBuilder().Add("a.csf").Bytes(), 0x7FFFFFFF);
-    QTest::newRow("negative count")
-        << WithFileCount(BigBuilder().Add("a.csf").Bytes(), 0x80000000);
+    QTest::newRow("negative count") << WithFileCount(BigBuilder().Add("a.csf").Bytes(), 0x80000000);
     QTest::newRow("path without end") << BigBuilder().Add("a.csf").Bytes().chopped(1);
     BigBuilder big4;
     big4.signature = "BIG4";

@@ -86,8 +86,8 @@ void TestCSF::decodesValueUnits_data() {
                               << QString::fromUtf8("Да");
     QTest::newRow("surrogate pair")
         << QList<quint16>{quint16(~0xD83D), quint16(~0xDE00)} << QString::fromUtf8("😀");
-    QTest::newRow("ends at character 0") << QList<quint16>{0xFFBE, 0xFFFF, 0xFFBD}
-                                         << QStringLiteral("A");
+    QTest::newRow("ends at character 0")
+        << QList<quint16>{0xFFBE, 0xFFFF, 0xFFBD} << QStringLiteral("A");
 }
 
 void TestCSF::decodesValueUnits() {
@@ -103,13 +103,12 @@ void TestCSF::roundTripsByteForByte_data() {
     QTest::addColumn<QByteArray>("bytes");
     const QString korean = QString::fromUtf8("안녕하세요\n세계");
     QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes;
-    QTest::newRow("Korean, Cyrillic, emoji")
-        << CsfBuilder()
-               .Header(3, 3, 8)
-               .Entry("KO", korean)
-               .Entry("RU", QString::fromUtf8("Привет"))
-               .Entry("EMOJI", QString::fromUtf8("a😀b"))
-               .bytes;
+    QTest::newRow("Korean, Cyrillic, emoji") << CsfBuilder()
+                                                    .Header(3, 3, 8)
+                                                    .Entry("KO", korean)
+                                                    .Entry("RU", QString::fromUtf8("Привет"))
+                                                    .Entry("EMOJI", QString::fromUtf8("a😀b"))
+                                                    .bytes;
     QTest::newRow("empty string with count 1") << CsfBuilder().Header(1, 1).Entry("E", "").bytes;
     QTest::newRow("WRTS extra") << CsfBuilder()
                                        .Header(1, 1)
@@ -117,12 +116,8 @@ void TestCSF::roundTripsByteForByte_data() {
                                        .String("value", CsfId::ExtraString)
                                        .Extra("speech\x01")
                                        .bytes;
-    QTest::newRow("empty WRTS keeps its extra") << CsfBuilder()
-                                                       .Header(1, 1)
-                                                       .Label("W")
-                                                       .String("", CsfId::ExtraString)
-                                                       .Extra("sound")
-                                                       .bytes;
+    QTest::newRow("empty WRTS keeps its extra")
+        << CsfBuilder().Header(1, 1).Label("W").String("", CsfId::ExtraString).Extra("sound").bytes;
     QTest::newRow("count 0 then count 2") << CsfBuilder()
                                                  .Header(3, 3)
                                                  .Label("NONE", 0)
@@ -138,9 +133,14 @@ void TestCSF::roundTripsByteForByte_data() {
         << CsfBuilder().Header(1, 1).Label("T").Units({0xFFBE, 0xFFFF, 0x1234}).bytes;
     QTest::newRow("name with a zero byte")
         << CsfBuilder().Header(1, 1).Entry(QByteArray("AB\0CD", 5), "v").bytes;
-    QTest::newRow("odd label id and header counts")
-        << CsfBuilder().Header(1, 77, 3).Word(0x12345678).Word(1).Word(1).Raw("N").String("v")
-               .bytes;
+    QTest::newRow("odd label id and header counts") << CsfBuilder()
+                                                           .Header(1, 77, 3)
+                                                           .Word(0x12345678)
+                                                           .Word(1)
+                                                           .Word(1)
+                                                           .Raw("N")
+                                                           .String("v")
+                                                           .bytes;
     QTest::newRow("Latin-1 name") << CsfBuilder().Header(1, 1).Entry("caf\xE9", "v").bytes;
 }
 
@@ -194,8 +194,8 @@ void TestCSF::refusesMalformedTables_data() {
     QTest::newRow("text file") << QByteArray("This is just a text file, no table.") << 0;
     QTest::newRow("short header") << QByteArray(" FSC\3\0\0\0") << -1;
     QTest::newRow("negative label count") << CsfBuilder().Header(-1, 0).bytes << 0;
-    QTest::newRow("huge label count") << CsfBuilder().Header(0x7FFFFFFF, 0).Entry("A", "b").bytes
-                                      << 0;
+    QTest::newRow("huge label count")
+        << CsfBuilder().Header(0x7FFFFFFF, 0).Entry("A", "b").bytes << 0;
     QTest::newRow("negative string count") << CsfBuilder().Header(1, 1).Label("A", -1).bytes << 0;
     QTest::newRow("huge string count")
         << CsfBuilder().Header(1, 1).Label("A", 0x7FFFFFFF).String("b").bytes << 0;
@@ -347,8 +347,8 @@ void TestCSF::valueEditsDecideTheStringRecord() {
 
 void TestCSF::addAndDeleteKeepOrderAndCounts() {
     TCSF table;
-    QCOMPARE(Load(table, CsfBuilder().Header(3, 3).Entry("1", "a").Entry("2", "b").Entry("3", "c")
-                             .bytes),
+    QCOMPARE(Load(table,
+                  CsfBuilder().Header(3, 3).Entry("1", "a").Entry("2", "b").Entry("3", "c").bytes),
              1);
     table.AddEntry("4", "d\ne");
     QCOMPARE(table.LabelCount(), 4);
@@ -369,8 +369,7 @@ void TestCSF::newTableSavesExpectedSize() {
     table.NewTable(2);
     QCOMPARE(table.StringCount(), 0);
     table.AddEntry("NAME", "value");
-    QCOMPARE(table.ToBytes(),
-             CsfBuilder().Header(1, 1, 2).Entry("NAME", "value").bytes);
+    QCOMPARE(table.ToBytes(), CsfBuilder().Header(1, 1, 2).Entry("NAME", "value").bytes);
     QCOMPARE(table.ToBytes().size(), 24 + 4 + 4 + 4 + 4 + 4 + 4 + 2 * 5);
     table.SetValue(1, QString());
     QCOMPARE(table.ToBytes().size(), 24 + 4 + 4 + 4 + 4);

@@ -25,12 +25,30 @@ void TestGlobal::replaceAll_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("result");
-    QTest::newRow("every LF") << "a\nb\n" << "\n" << "\r\n" << "a\r\nb\r\n";
-    QTest::newRow("CR LF back") << "a\r\nb\r" << "\r\n" << "\n" << "a\nb\r";
-    QTest::newRow("no overlap") << "aaa" << "aa" << "b" << "ba";
-    QTest::newRow("inserted text not rescanned") << "ab" << "a" << "aa" << "aab";
-    QTest::newRow("empty pattern") << "abc" << "" << "x" << "abc";
-    QTest::newRow("empty text") << "" << "a" << "b" << "";
+    QTest::newRow("every LF") << "a\nb\n"
+                              << "\n"
+                              << "\r\n"
+                              << "a\r\nb\r\n";
+    QTest::newRow("CR LF back") << "a\r\nb\r"
+                                << "\r\n"
+                                << "\n"
+                                << "a\nb\r";
+    QTest::newRow("no overlap") << "aaa"
+                                << "aa"
+                                << "b"
+                                << "ba";
+    QTest::newRow("inserted text not rescanned") << "ab"
+                                                 << "a"
+                                                 << "aa"
+                                                 << "aab";
+    QTest::newRow("empty pattern") << "abc"
+                                   << ""
+                                   << "x"
+                                   << "abc";
+    QTest::newRow("empty text") << ""
+                                << "a"
+                                << "b"
+                                << "";
 }
 
 void TestGlobal::replaceAll() {
@@ -45,12 +63,24 @@ void TestGlobal::pathParts_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("directory");
-    QTest::newRow("Windows path") << "C:\\Tools\\editor.exe" << "editor.exe" << "C:\\Tools\\";
-    QTest::newRow("Unix path") << "/home/me/mod/game.csf" << "game.csf" << "/home/me/mod/";
-    QTest::newRow("no separator") << "game.csf" << "game.csf" << "game.csf";
-    QTest::newRow("only a leading separator") << "\\game.csf" << "\\game.csf" << "\\game.csf";
-    QTest::newRow("trailing separator") << "dir/" << "" << "dir/";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("Windows path") << "C:\\Tools\\editor.exe"
+                                  << "editor.exe"
+                                  << "C:\\Tools\\";
+    QTest::newRow("Unix path") << "/home/me/mod/game.csf"
+                               << "game.csf"
+                               << "/home/me/mod/";
+    QTest::newRow("no separator") << "game.csf"
+                                  << "game.csf"
+                                  << "game.csf";
+    QTest::newRow("only a leading separator") << "\\game.csf"
+                                              << "\\game.csf"
+                                              << "\\game.csf";
+    QTest::newRow("trailing separator") << "dir/"
+                                        << ""
+                                        << "dir/";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TestGlobal::pathParts() {

@@ -12,8 +12,8 @@ QString Dump(const TINI& document) {
     for (int s = 1; s <= document.SectionCount(); ++s) {
         out += u'[' + document.SectionName(s) + u']';
         for (int i = 1; i <= document.EntryCount(s); ++i)
-            out += u'<' + document.KeyAt(s, i) + QStringLiteral(">=<") + document.ValueAt(s, i) +
-                   u'>';
+            out +=
+                u'<' + document.KeyAt(s, i) + QStringLiteral(">=<") + document.ValueAt(s, i) + u'>';
     }
     return out;
 }
@@ -36,28 +36,29 @@ private slots:
 void TestINI::readsLines_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("dump");
-    QTest::newRow("inner spaces stay") << QByteArray("[s]\r\n  key = value \r\n")
-                                       << "[s]<key >=< value>";
-    QTest::newRow("comment lines") << QByteArray("; note\r\n[s]\r\n   ;k=v\r\nk=v\r\n")
-                                   << "[s]<k>=<v>";
-    QTest::newRow("semicolon inside a value") << QByteArray("[Table]\r\nA=one; two;\r\n")
-                                              << "[Table]<A>=<one; two;>";
-    QTest::newRow("table keeps trailing spaces") << QByteArray("[TABLE]\r\nA= x  \r\n")
-                                                 << "[TABLE]<A>=< x  >";
-    QTest::newRow("header is trimmed") << QByteArray("[Header]\r\nLanguage=2  \t\r\n")
-                                       << "[Header]<Language>=<2>";
-    QTest::newRow("section header with equals") << QByteArray("[a=b]\r\n")
-                                                << "[a=b]<[a>=<b]>";
+    QTest::newRow("inner spaces stay")
+        << QByteArray("[s]\r\n  key = value \r\n") << "[s]<key >=< value>";
+    QTest::newRow("comment lines")
+        << QByteArray("; note\r\n[s]\r\n   ;k=v\r\nk=v\r\n") << "[s]<k>=<v>";
+    QTest::newRow("semicolon inside a value")
+        << QByteArray("[Table]\r\nA=one; two;\r\n") << "[Table]<A>=<one; two;>";
+    QTest::newRow("table keeps trailing spaces")
+        << QByteArray("[TABLE]\r\nA= x  \r\n") << "[TABLE]<A>=< x  >";
+    QTest::newRow("header is trimmed")
+        << QByteArray("[Header]\r\nLanguage=2  \t\r\n") << "[Header]<Language>=<2>";
+    QTest::newRow("section header with equals") << QByteArray("[a=b]\r\n") << "[a=b]<[a>=<b]>";
     QTest::newRow("no closing bracket") << QByteArray("[abc\r\nk=v\r\n") << "[]<k>=<v>";
     QTest::newRow("key before any section") << QByteArray("k=v\r\n[s]\r\n") << "[s]";
     QTest::newRow("further equals") << QByteArray("[s]\nk=a=b==\n") << "[s]<k>=<a=b==>";
     QTest::newRow("LF and lone CR") << QByteArray("[s]\nk=a\rb\nj=c") << "[s]<k>=<ab><j>=<c>";
-    QTest::newRow("Ctrl+Z ends reading") << QByteArray("[s]\r\nk=v\r\n\x1Fj=w\r\n\x1Ax=y\r\nz=1")
-                                         << "[s]<k>=<v><j>=<w>";
-    QTest::newRow("Ctrl+Z inside a line") << QByteArray("[Table]\r\nk=a\x1A" "b\r\n")
-                                          << "[Table]<k>=<a\x1A" "b>";
-    QTest::newRow("duplicates kept") << QByteArray("[s]\nk=1\nK=2\n[S]\nk=3\n")
-                                     << "[s]<k>=<1><K>=<2>[S]<k>=<3>";
+    QTest::newRow("Ctrl+Z ends reading")
+        << QByteArray("[s]\r\nk=v\r\n\x1Fj=w\r\n\x1Ax=y\r\nz=1") << "[s]<k>=<v><j>=<w>";
+    QTest::newRow("Ctrl+Z inside a line") << QByteArray("[Table]\r\nk=a\x1A"
+                                                        "b\r\n")
+                                          << "[Table]<k>=<a\x1A"
+                                             "b>";
+    QTest::newRow("duplicates kept")
+        << QByteArray("[s]\nk=1\nK=2\n[S]\nk=3\n") << "[s]<k>=<1><K>=<2>[S]<k>=<3>";
     QTest::newRow("long line") << QByteArray("[s]\nk=") + QByteArray(100000, 'x')
                                << "[s]<k>=<" + QString(100000, u'x') + ">";
     QTest::newRow("empty") << QByteArray() << "";
@@ -78,8 +79,8 @@ void TestINI::decodesText_data() {
                            << QString::fromUtf8("[s]<k>=<한글>");
     QTest::newRow("UTF-8 with byte order mark")
         << QByteArray("\xEF\xBB\xBF[s]\nk=\xD0\x94\n") << QString::fromUtf8("[s]<k>=<Д>");
-    QTest::newRow("Latin-1 export") << QByteArray("[s]\nk=caf\xE9\n")
-                                    << QString::fromUtf8("[s]<k>=<café>");
+    QTest::newRow("Latin-1 export")
+        << QByteArray("[s]\nk=caf\xE9\n") << QString::fromUtf8("[s]<k>=<café>");
 }
 
 void TestINI::decodesText() {

@@ -1,0 +1,37 @@
+// Answers the main window's questions in place of the user, and records
+// what it was shown.
+#pragma once
+
+#include "Desktop.h"
+
+#include <QStringList>
+
+class FakeDesktop : public IDesktop {
+public:
+    QStringList errors;
+    QStringList informations;
+    QList<Answer> answers; // for the unsaved-changes question, in turn
+    QStringList openNames; // returned by the open dialog, in turn; empty: cancelled
+    QStringList saveNames; // returned by the save dialog, in turn; empty: cancelled
+    QStringList filters;   // every filter a file dialog was given
+    QStringList suggested; // every file name the save dialog was given
+    QStringList shell;     // every target handed to the shell
+    int questions = 0;
+
+    void ShowError(QWidget*, const QString& text) override { errors.append(text); }
+    void ShowInformation(QWidget*, const QString& text) override { informations.append(text); }
+    Answer AskToSaveChanges(QWidget*) override {
+        ++questions;
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+    QString OpenFileName(QWidget*, const QString& filter) override {
+        filters.append(filter);
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
+    }
+    QString SaveFileName(QWidget*, const QString& fileName, const QString& filter) override {
+        filters.append(filter);
+        suggested.append(fileName);
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    void OpenWithShell(const QString& target) override { shell.append(target); }
+};

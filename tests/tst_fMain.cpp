@@ -1,0 +1,673 @@
+#include "Builders.h"
+#include "EntryList.h"
+#include "FakeDesktop.h"
+#include "Widgets.h"
+#include "fInsert.h"
+#include "fMain.h"
+#include "fNew.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The program as the entry builds it, answered by a fake desktop.
+struct Editor {
+    FakeDesktop desktop;
+    TfrmMain window{desktop};
+    TfrmInsert insert{desktop, &window};
+    TfrmNew newTable{&window};
+
+    explicit Editor(const QStringList& arguments = {}) {
+        window.SetDialogs(&insert, &newTable, nullptr);
+        window.OpenStartupFile(QStringList{"verbatel"} + arguments);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the main window was not shown");
+    }
+
+    QStringList Lines() const {
+        QStringList lines;
+        for (int row = 0; row < window.items->Count(); ++row)
+            lines.append(QString::fromLatin1(window.items->Line(row)));
+        return lines;
+    }
+    int Current() const { return window.lstItems->currentIndex().row(); }
+    QString Name() const { return window.txtName->text(); }
+    QString Value() const { return window.txtMain->toPlainText(); }
+
+    // A click on a line of the entry list, as the user makes it.
+    void ClickLine(int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QRect rect = window.lstItems->visualRect(window.items->index(row));
+        QTest::mouseClick(window.lstItems->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    // Replaces a box's text by typing; "\n" presses Enter.
+    static void Type(QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(box, Qt::Key_Return);
+            for (QChar c : lines[i]) {
+                if (c.unicode() < 128)
+                    QTest::keyClick(box, c.toLatin1());
+                else
+                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
+            }
+        }
+    }
+    void TypeName(const QString& text) { Type(window.txtName, text); }
+    void TypeValue(const QString& text) { Type(window.txtMain, text); }
+};
+
+// Runs answer once the next modal dialog has been shown.
+void WhenShown(QDialog* dialog, const std::function<void()>& answer) {
+    QTimer::singleShot(0, dialog, [=] {
+        if (!dialog->isVisible())
+            qFatal("the dialog was not shown");
+        answer();
+    });
+}
+
+void AnswerInsert(Editor& editor, const QString& name, const QString& value) {
+    WhenShown(&editor.insert, [&editor, name, value] {
+        Editor::Type(editor.insert.txtName, name);
+        Editor::Type(editor.insert.txtMain, value);
+        editor.insert.Button1->click();
+    });
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startsWithoutTable();
+    void startsWithFile_data();
+    void startsWithFile();
+    void sortsIgnoringCase();
+    void commitsEditWhenAnotherLineIsPicked();
+    void showingNeverChangesEntry_data();
+    void showingNeverChangesEntry();
+    void longValueIsNeverCut();
+    void renamesInPlace();
+    void refusesRenameToExistingName_data();
+    void refusesRenameToExistingName();
+    void emptyNameBoxCommitsNothing();
+    void nameBoxTakesOnlyNameCharacters();
+    void duplicatesShowTheFirst();
+    void insertAddsEntry();
+    void insertRefusals_data();
+    void insertRefusals();
+    void insertKeepsTypedEdit();
+    void deleteKeepsListAndTableInStep_data();
+    void deleteKeepsListAndTableInStep();
+    void deleteTwiceInARow();
+    void insAndDelKeepEditingMeaningInBoxes();
+    void newAsksForLanguage_data();
+    void newAsksForLanguage();
+    void openReplacesTable();
+    void openRefusesNonTable();
+    void saveWritesEditedTable();
+    void saveAsNamesNewFile();
+    void saveOfNewTableAsksForName();
+    void saveAfterRefusedRename();
+    void failedSaveReportsError();
+    void unsavedChangesAreNeverDroppedSilently_data();
+    void unsavedChangesAreNeverDroppedSilently();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes);
+    std::unique_ptr<QTemporaryDir> dir;
+    // Three entries named B, a and C, in that order.
+    QByteArray threeEntries = CsfBuilder()
+                                  .Header(3, 3)
+                                  .Entry("B", "bee")
+                                  .Entry("a", "ay\nsecond line")
+                                  .Entry("C", "see")
+                                  .bytes;
+    QByteArray fiveEntries = CsfBuilder()
+                                 .Header(5, 5)
+                                 .Entry("E0", "zero")
+                                 .Entry("E1", "one")
+                                 .Entry("E2", "two")
+                                 .Entry("E3", "three")
+                                 .Entry("E4", "four")
+                                 .bytes;
+};
+
+void TestMain::init() {
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+QString TestMain::Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+void TestMain::startsWithoutTable() {
+    Editor editor;
+    QCOMPARE(editor.window.windowTitle(), "Verbatel");
+    QCOMPARE(editor.window.items->Count(), 0);
+    QCOMPARE(editor.window.pnlLangID->text(), "Language: #none");
+    QCOMPARE(editor.window.pnlCount->text(), "0 String(s)");
+    for (QAction* action : {editor.window.mnuFileSave, editor.window.tbbSave,
+                            editor.window.mnuActionInsert, editor.window.mnuActionFind,
+                            editor.window.mnuFileClose, editor.window.mnuFileExportToINI})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(!editor.window.txtName->isEnabled());
+    QVERIFY(!editor.window.txtMain->isEnabled());
+    QVERIFY(editor.window.mnuFileNew->isEnabled());
+    QVERIFY(editor.window.mnuFileOpen->isEnabled());
+    QVERIFY(editor.window.ttbAbout->isEnabled());
+    QVERIFY(editor.desktop.errors.isEmpty());
+}
+
+void TestMain::startsWithFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("three entries") << threeEntries << "Verbatel - [start.csf]"
+                                   << QStringList{"a", "B", "C"} << "Language: English"
+                                   << "3 String(s)" << QStringList();
+    QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes << "Verbatel - [start.csf]"
+                                 << QStringList() << "Language: #none"
+                                 << "0 String(s)" << QStringList();
+    QTest::newRow("language code 3") << CsfBuilder().Header(1, 1, 3).Entry("X", "x").bytes
+                                     << "Verbatel - [start.csf]" << QStringList{"X"} << "Language: "
+                                     << "1 String(s)" << QStringList();
+    QTest::newRow("Korean") << CsfBuilder().Header(1, 1, 8).Entry("K", "k").bytes
+                            << "Verbatel - [start.csf]" << QStringList{"K"} << "Language: Korean"
+                            << "1 String(s)" << QStringList();
+    QTest::newRow("text file") << QByteArray("This text file is long enough to be read.")
+                               << "Verbatel" << QStringList() << "Language: #none"
+                               << "0 String(s)" << QStringList{"Invalid CSF File Format!"};
+    QTest::newRow("short file") << QByteArray("short") << "Verbatel" << QStringList()
+                                << "Language: #none"
+                                << "0 String(s)" << QStringList{"Read beyond end of file"};
+}
+
+void TestMain::startsWithFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, language);
+    QFETCH(QString, count);
+    QFETCH(QStringList, errors);
+    Editor editor({Write("start.csf", bytes)});
+    QCOMPARE(editor.window.windowTitle(), title);
+    QCOMPARE(editor.Lines(), lines);
+    QCOMPARE(editor.window.pnlLangID->text(), language);
+    QCOMPARE(editor.window.pnlCount->text(), count);
+    QCOMPARE(editor.desktop.errors, errors);
+    QCOMPARE(editor.window.mnuActionInsert->isEnabled(), errors.isEmpty());
+    if (!lines.isEmpty()) {
+        QCOMPARE(editor.Current(), 0);
+        QCOMPARE(editor.Name(), lines[0]);
+    }
+}
+
+void TestMain::sortsIgnoringCase() {
+    CsfBuilder table;
+    table.Header(6, 6);
+    for (const char* name : {"b", "C", "a", "B:2", "_x", "A"})
+        table.Entry(name, "v");
+    Editor editor({Write("t.csf", table.bytes)});
+    QCOMPARE(editor.Lines(), QStringList({"_x", "A", "a", "b", "B:2", "C"}));
+}
+
+void TestMain::commitsEditWhenAnotherLineIsPicked() {
+    Editor editor({Write("t.csf", fiveEntries)});
+    editor.ClickLine(2);
+    QCOMPARE(editor.Value(), "two");
+    editor.TypeValue("new\nvalue");
+    QCOMPARE(editor.window.CSF.GetValue(3), "two");
+    editor.ClickLine(4);
+    QCOMPARE(editor.window.CSF.Entry(3).value, "new\nvalue");
+    QCOMPARE(editor.Name(), "E4");
+    QCOMPARE(editor.Value(), "four");
+    QCOMPARE(editor.window.pnlCount->text(), "5 String(s)");
+}
+
+void TestMain::showingNeverChangesEntry_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("lone CR") << "a\rb";
+    QTest::newRow("tabs and outer spaces") << "  \ta\tb  ";
+    QTest::newRow("beyond U+FFFF") << QString::fromUtf8("😀 and 𝄞");
+    QTest::newRow("no-break space") << QString::fromUtf8("a\u00A0b");
+    QTest::newRow("paragraph separator") << QString::fromUtf8("a\u2029b\u2028c");
+    QTest::newRow("trailing line break") << "line\n";
+}
+
+void TestMain::showingNeverChangesEntry() {
+    QFETCH(QString, value);
+    const QByteArray bytes = CsfBuilder().Header(2, 2).Entry("A", value).Entry("B", "b").bytes;
+    Editor editor({Write("t.csf", bytes)});
+    QCOMPARE(editor.Name(), "A");
+    editor.ClickLine(1);
+    editor.ClickLine(0);
+    editor.ClickLine(1);
+    QCOMPARE(editor.window.CSF.ToBytes(), bytes);
+    QVERIFY(!editor.window.HasUnsavedChanges());
+}
+
+void TestMain::longValueIsNeverCut() {
+    const QString value(12000, u'x');
+    const QByteArray bytes = CsfBuilder().Header(2, 2).Entry("A", value).Entry("B", "b").bytes;
+    Editor editor({Write("t.csf", bytes)});
+    QCOMPARE(editor.Value().size(), 12000);
+    QTest::keyClick(editor.window.txtMain, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.window.txtMain, "yz");
+    QCOMPARE(editor.Value().size(), 12000);
+    QTest::keyClick(editor.window.txtMain, Qt::Key_Backspace);
+    editor.ClickLine(1);
+    QCOMPARE(editor.window.CSF.Entry(1).value, QString(11999, u'x'));
+}
+
+void TestMain::renamesInPlace() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeName("zz");
+    editor.ClickLine(2);
+    QCOMPARE(editor.Lines(), QStringList({"zz", "B", "C"}));
+    QCOMPARE(editor.window.CSF.GetName(2), QByteArray("zz"));
+    QCOMPARE(editor.Name(), "C");
+    editor.ClickLine(0);
+    QCOMPARE(editor.Value(), "ay\nsecond line");
+}
+
+void TestMain::refusesRenameToExistingName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("only the case differs") << "A";
+    QTest::newRow("another entry's name") << "c";
+}
+
+void TestMain::refusesRenameToExistingName() {
+    QFETCH(QString, name);
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeName(name);
+    editor.TypeValue("typed");
+    editor.ClickLine(1);
+    QCOMPARE(editor.desktop.errors, QStringList{"String entry already exists!"});
+    QCOMPARE(editor.Current(), 0);
+    QCOMPARE(editor.Name(), name);
+    QCOMPARE(editor.window.txtName->selectedText(), name);
+    QCOMPARE(editor.Value(), "typed");
+    QCOMPARE(editor.window.CSF.ToBytes(), threeEntries);
+    QVERIFY(editor.window.lstItems->selectionModel()->isRowSelected(1, QModelIndex()));
+}
+
+void TestMain::emptyNameBoxCommitsNothing() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeName("");
+    editor.TypeValue("changed");
+    editor.ClickLine(1);
+    QCOMPARE(editor.window.CSF.ToBytes(), threeEntries);
+    QCOMPARE(editor.Name(), "B");
+}
+
+void TestMain::nameBoxTakesOnlyNameCharacters() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeName(QString::fromUtf8("é한x"));
+    QCOMPARE(editor.Name(), QString::fromUtf8("éx"));
+    editor.ClickLine(1);
+    QCOMPARE(editor.window.CSF.GetName(2), QByteArray("\xE9x"));
+}
+
+void TestMain::duplicatesShowTheFirst() {
+    const QByteArray bytes =
+        CsfBuilder().Header(2, 2).Entry("Dup", "first").Entry("DUP", "second").bytes;
+    Editor editor({Write("t.csf", bytes)});
+    for (int row : {0, 1}) {
+        editor.ClickLine(row);
+        QCOMPARE(editor.Name(), "Dup");
+        QCOMPARE(editor.Value(), "first");
+    }
+}
+
+void TestMain::insertAddsEntry() {
+    Editor editor({Write("t.csf", threeEntries)});
+    AnswerInsert(editor, "Added", "two\nlines");
+    editor.window.mnuActionInsert->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.Lines(), QStringList({"a", "Added", "B", "C"}));
+    const int k = editor.window.CSF.FindLabel("Added");
+    QCOMPARE(k, 4);
+    QCOMPARE(editor.window.CSF.Entry(k).value, "two\nlines");
+    QCOMPARE(editor.window.CSF.Entry(k).ValueLength(), 9u);
+    QCOMPARE(editor.Current(), 0);
+    QCOMPARE(editor.Name(), "a");
+    QCOMPARE(editor.window.pnlCount->text(), "4 String(s)");
+}
+
+void TestMain::insertRefusals_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("existing name, other case")
+        << "name B" << QStringList{"String item name already exists!"};
+    QTest::newRow("no name") << "no name" << QStringList{"Can't add an string with no name!"};
+    QTest::newRow("cancelled") << "cancel" << QStringList();
+    QTest::newRow("closed") << "close" << QStringList();
+}
+
+void TestMain::insertRefusals() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, errors);
+    const QByteArray bytes = CsfBuilder().Header(2, 2).Entry("b", "x").Entry("", "no name").bytes;
+    Editor editor({Write("t.csf", bytes)});
+    // An earlier Add leaves its result behind; it must never come back.
+    AnswerInsert(editor, "Earlier", "e");
+    editor.window.mnuActionInsert->trigger();
+    editor.window.CSF.DeleteEntry(editor.window.CSF.FindLabel("Earlier"));
+    const QByteArray before = editor.window.CSF.ToBytes();
+    WhenShown(&editor.insert, [&] {
+        if (how == "name B") {
+            Editor::Type(editor.insert.txtName, "B");
+            editor.insert.Button1->click();
+        } else if (how == "no name") {
+            Editor::Type(editor.insert.txtName, "");
+            editor.insert.Button1->click();
+            QVERIFY(editor.insert.isVisible());
+            editor.insert.Button2->click();
+        } else if (how == "cancel") {
+            editor.insert.Button2->click();
+        } else {
+            editor.insert.close();
+        }
+    });
+    editor.window.mnuActionInsert->trigger();
+    QCOMPARE(editor.desktop.errors, errors);
+    QCOMPARE(editor.window.CSF.ToBytes(), before);
+}
+
+void TestMain::insertKeepsTypedEdit() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeValue("typed before insert");
+    AnswerInsert(editor, "New", "n");
+    editor.window.mnuActionInsert->trigger();
+    QCOMPARE(editor.window.CSF.Entry(2).value, "typed before insert");
+}
+
+void TestMain::deleteKeepsListAndTableInStep_data() {
+    QTest::addColumn<QList<int>>("highlighted");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line 3 of 5") << QList<int>{3} << 3 << QStringList{"E0", "E1", "E2", "E4"}
+                                 << "E2";
+    QTest::newRow("line 0") << QList<int>{0} << 0 << QStringList{"E1", "E2", "E3", "E4"} << "E1";
+    QTest::newRow("line 1") << QList<int>{1} << 1 << QStringList{"E0", "E2", "E3", "E4"} << "E0";
+    QTest::newRow("several") << QList<int>{1, 2, 4} << 4 << QStringList{"E0", "E3"} << "E0";
+    QTest::newRow("current, none highlighted")
+        << QList<int>{} << 2 << QStringList{"E0", "E1", "E3", "E4"} << "E1";
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << 0 << QStringList{} << "";
+}
+
+void TestMain::deleteKeepsListAndTableInStep() {
+    QFETCH(QList<int>, highlighted);
+    QFETCH(int, current);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, shown);
+    Editor editor({Write("t.csf", fiveEntries)});
+    QItemSelectionModel* selection = editor.window.lstItems->selectionModel();
+    selection->clearSelection();
+    for (int row : highlighted)
+        selection->select(editor.window.items->index(row), QItemSelectionModel::Select);
+    selection->setCurrentIndex(editor.window.items->index(current), QItemSelectionModel::NoUpdate);
+    editor.window.lstItems->setFocus();
+    QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
+    QCOMPARE(editor.Lines(), lines);
+    QCOMPARE(editor.window.CSF.LabelCount(), lines.size());
+    for (int i = 1; i <= editor.window.CSF.LabelCount(); ++i)
+        QCOMPARE(QString::fromLatin1(editor.window.CSF.GetName(i)), lines[i - 1]);
+    QCOMPARE(editor.Name(), shown);
+    QCOMPARE(editor.window.pnlCount->text(), QStringLiteral("%1 String(s)").arg(lines.size()));
+    // Typing now can only change the entry shown, never another one.
+    const QByteArray before = editor.window.CSF.ToBytes();
+    editor.TypeValue("typed");
+    editor.window.lstItemsClick();
+    if (shown.isEmpty())
+        QCOMPARE(editor.window.CSF.ToBytes(), before);
+    else
+        QCOMPARE(editor.window.CSF.Entry(editor.window.CSF.FindLabel(shown.toLatin1())).value,
+                 "typed");
+}
+
+void TestMain::deleteTwiceInARow() {
+    Editor editor({Write("t.csf", fiveEntries)});
+    editor.ClickLine(3);
+    editor.window.mnuActionDelete->trigger();
+    editor.window.mnuActionDelete->trigger();
+    QCOMPARE(editor.Lines(), QStringList({"E0", "E1", "E4"}));
+    QCOMPARE(editor.window.CSF.LabelCount(), 3);
+    QCOMPARE(editor.Name(), "E1");
+}
+
+void TestMain::insAndDelKeepEditingMeaningInBoxes() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.window.activateWindow();
+    editor.window.txtMain->setFocus();
+    QTest::keyClick(editor.window.txtMain, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor.window.txtMain, Qt::Key_Delete);
+    QTest::keyClick(editor.window.txtMain, Qt::Key_Insert);
+    QCOMPARE(editor.Value(), "y\nsecond line");
+    editor.window.txtName->setFocus();
+    QTest::keyClick(editor.window.txtName, Qt::Key_Home);
+    QTest::keyClick(editor.window.txtName, Qt::Key_Delete);
+    QCOMPARE(editor.Name(), "");
+    QCOMPARE(editor.window.CSF.LabelCount(), 3);
+    QVERIFY(!editor.insert.isVisible());
+    editor.window.lstItems->setFocus();
+    QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
+    QCOMPARE(editor.window.CSF.LabelCount(), 2);
+}
+
+void TestMain::newAsksForLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("code");
+    QTest::newRow("English") << "English" << 0;
+    QTest::newRow("German") << "German" << 2;
+    QTest::newRow("Korean") << "Korean" << 8;
+}
+
+void TestMain::newAsksForLanguage() {
+    QFETCH(QString, language);
+    QFETCH(int, code);
+    Editor editor({Write("t.csf", threeEntries)});
+    WhenShown(&editor.newTable, [&] {
+        QCOMPARE(editor.newTable.cboLanguage->currentText(), "English");
+        editor.newTable.cboLanguage->setCurrentText(language);
+        editor.newTable.Button1->click();
+    });
+    editor.window.mnuFileNew->trigger();
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [Untitled]");
+    QCOMPARE(editor.window.CSF.Language(), code);
+    QCOMPARE(editor.window.pnlLangID->text(), "Language: " + language);
+    QCOMPARE(editor.window.pnlCount->text(), "0 String(s)");
+    QCOMPARE(editor.Lines(), QStringList());
+    QVERIFY(editor.window.mnuActionInsert->isEnabled());
+    // The next showing offers the last choice; Cancel and the close box keep the table.
+    WhenShown(&editor.newTable, [&] {
+        QCOMPARE(editor.newTable.cboLanguage->currentText(), language);
+        editor.newTable.Button2->click();
+    });
+    editor.window.mnuFileNew->trigger();
+    AnswerInsert(editor, "Kept", "k");
+    editor.window.mnuActionInsert->trigger();
+    editor.desktop.answers = {IDesktop::Answer::Discard};
+    WhenShown(&editor.newTable, [&] { editor.newTable.close(); });
+    editor.window.mnuFileNew->trigger();
+    QCOMPARE(editor.Lines(), QStringList{"Kept"});
+}
+
+void TestMain::openReplacesTable() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.desktop.openNames = {Write("five.csf", fiveEntries)};
+    editor.window.mnuFileOpen->trigger();
+    QCOMPARE(editor.desktop.filters,
+             QStringList{"Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf]");
+    QCOMPARE(editor.Lines().size(), 5);
+    editor.window.mnuFileOpen->trigger(); // cancelled
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf]");
+    QCOMPARE(editor.Lines().size(), 5);
+}
+
+void TestMain::openRefusesNonTable() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.desktop.openNames = {Write("text.csf", "This text file is long enough to be read.")};
+    editor.window.mnuFileOpen->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList{"Invalid CSF File Format!"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel");
+    QVERIFY(!editor.window.mnuFileSave->isEnabled());
+}
+
+void TestMain::saveWritesEditedTable() {
+    const QString path = Write("t.csf", threeEntries);
+    Editor editor({path});
+    editor.TypeValue(QString::fromUtf8("안녕\nДа"));
+    editor.window.mnuFileSave->trigger();
+    QCOMPARE(ReadFile(path), CsfBuilder()
+                                 .Header(3, 3)
+                                 .Entry("B", "bee")
+                                 .Entry("a", QString::fromUtf8("안녕\nДа"))
+                                 .Entry("C", "see")
+                                 .bytes);
+    QVERIFY(!editor.window.HasUnsavedChanges());
+}
+
+void TestMain::saveAsNamesNewFile() {
+    const QString path = Write("a.csf", threeEntries);
+    Editor editor({path});
+    const QString other = dir->filePath("b");
+    editor.desktop.saveNames = {other};
+    editor.TypeValue("changed");
+    editor.window.mnuFileSaveAs->trigger();
+    QCOMPARE(editor.desktop.suggested, QStringList{path});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [b]");
+    QCOMPARE(ReadFile(path), threeEntries);
+    QVERIFY(ReadFile(other) != threeEntries);
+    editor.TypeValue("again");
+    editor.window.mnuFileSave->trigger();
+    TCSF saved;
+    QVERIFY(saved.LoadFromFile(other, 0));
+    QCOMPARE(saved.Entry(2).value, "again");
+    QCOMPARE(ReadFile(path), threeEntries);
+}
+
+void TestMain::saveOfNewTableAsksForName() {
+    Editor editor;
+    WhenShown(&editor.newTable, [&] { editor.newTable.Button1->click(); });
+    editor.window.mnuFileNew->trigger();
+    AnswerInsert(editor, "ONE", "1");
+    editor.window.mnuActionInsert->trigger();
+    const QString path = dir->filePath("new.csf");
+    editor.desktop.saveNames = {path};
+    editor.window.mnuFileSave->trigger();
+    QCOMPARE(editor.desktop.suggested, QStringList{QString()});
+    QCOMPARE(ReadFile(path), CsfBuilder().Header(1, 1).Entry("ONE", "1").bytes);
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [new.csf]");
+}
+
+void TestMain::saveAfterRefusedRename() {
+    const QString path = Write("t.csf", threeEntries);
+    Editor editor({path});
+    editor.ClickLine(2);
+    editor.TypeValue("edited");
+    editor.ClickLine(0);
+    editor.TypeName("b");
+    editor.TypeValue("not stored");
+    editor.window.mnuFileSave->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList{"String entry already exists!"});
+    TCSF saved;
+    QVERIFY(saved.LoadFromFile(path, 0));
+    QCOMPARE(saved.Entry(3).value, "edited");
+    QCOMPARE(saved.Entry(2).value, "ay\nsecond line");
+    QCOMPARE(editor.Name(), "b");
+    QCOMPARE(editor.Value(), "not stored");
+    QVERIFY(editor.window.HasUnsavedChanges());
+}
+
+void TestMain::failedSaveReportsError() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.desktop.saveNames = {dir->filePath("missing/folder/t.csf")};
+    editor.window.mnuFileSaveAs->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList{"Path not found"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf]");
+    QCOMPARE(editor.window.currentFileName, dir->filePath("t.csf"));
+}
+
+void TestMain::unsavedChangesAreNeverDroppedSilently_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    for (const char* command : {"Close", "New", "Open", "Exit", "close box"}) {
+        QTest::addRow("%s, save", command) << command << int(IDesktop::Answer::Save);
+        QTest::addRow("%s, discard", command) << command << int(IDesktop::Answer::Discard);
+        QTest::addRow("%s, cancel", command) << command << int(IDesktop::Answer::Cancel);
+    }
+}
+
+void TestMain::unsavedChangesAreNeverDroppedSilently() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    const QString path = Write("t.csf", threeEntries);
+    Editor editor({path});
+    editor.TypeValue("unsaved");
+    editor.desktop.answers = {IDesktop::Answer(answer)};
+    editor.desktop.openNames = {Write("five.csf", fiveEntries)};
+    WhenShown(&editor.newTable, [&] { editor.newTable.Button1->click(); });
+    if (command == "Close")
+        editor.window.mnuFileClose->trigger();
+    else if (command == "New")
+        editor.window.mnuFileNew->trigger();
+    else if (command == "Open")
+        editor.window.mnuFileOpen->trigger();
+    else if (command == "Exit")
+        editor.window.mnuFileExit->trigger();
+    else
+        editor.window.close();
+    QCOMPARE(editor.desktop.questions, 1);
+    const bool cancelled = answer == int(IDesktop::Answer::Cancel);
+    const bool exits = command == "Exit" || command == "close box";
+    if (exits)
+        QCOMPARE(editor.window.isVisible(), cancelled);
+    else
+        QCOMPARE(editor.window.windowTitle() == "Verbatel - [t.csf]", cancelled);
+    if (cancelled)
+        QCOMPARE(editor.Value(), "unsaved");
+    TCSF saved;
+    QVERIFY(saved.LoadFromFile(path, 0));
+    QCOMPARE(saved.Entry(2).value == "unsaved", answer == int(IDesktop::Answer::Save));
+    // Once saved or discarded, nothing is left to ask about.
+    if (!exits) {
+        editor.desktop.questions = 0;
+        editor.window.mnuFileClose->trigger();
+        QCOMPARE(editor.desktop.questions, cancelled ? 1 : 0);
+    }
+}
+
+QTEST_MAIN(TestMain)
+#include "tst_fMain.moc"

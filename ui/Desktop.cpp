@@ -1,0 +1,98 @@
+#include "Desktop.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+QStringList NameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype open = description.lastIndexOf(u'(');
+        if (open > 0)
+            description = description.left(open).trimmed();
+        // "*.*" would only match names with a dot here.
+        QString patterns = parts[i + 1];
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        filters.append(QStringLiteral("%1 (%2)").arg(description, patterns.replace(u';', u' ')));
+    }
+    return filters;
+}
+
+// A file dialog with the filter index it last returned a file with.
+struct QtDesktop::KeptDialog {
+    QFileDialog dialog;
+    int filterIndex = 0;
+
+    QString Run(QWidget* owner, const QString& fileName, const QString& filter) {
+        dialog.setParent(owner, dialog.windowFlags());
+        const QStringList filters = NameFilters(filter);
+        dialog.setNameFilters(filters);
+        if (filterIndex < filters.size())
+            dialog.selectNameFilter(filters[filterIndex]);
+        dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        filterIndex = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
+        return dialog.selectedFiles().first();
+    }
+};
+
+QtDesktop::QtDesktop() : dOpen(new KeptDialog), dSave(new KeptDialog) {
+    dOpen->dialog.setObjectName(QStringLiteral("dOpen"));
+    dOpen->dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dOpen->dialog.setFileMode(QFileDialog::ExistingFile);
+    dSave->dialog.setObjectName(QStringLiteral("dSave"));
+    dSave->dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dSave->dialog.setFileMode(QFileDialog::AnyFile);
+    dSave->dialog.setDefaultSuffix(QString());
+}
+
+QtDesktop::~QtDesktop() {
+    delete dOpen;
+    delete dSave;
+}
+
+static void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+                    const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+void QtDesktop::ShowError(QWidget* owner, const QString& text) {
+    ShowBox(owner, QMessageBox::Critical, QStringLiteral("Error"), text);
+}
+
+void QtDesktop::ShowInformation(QWidget* owner, const QString& text) {
+    ShowBox(owner, QMessageBox::Information, QStringLiteral("Information"), text);
+}
+
+IDesktop::Answer QtDesktop::AskToSaveChanges(QWidget* owner) {
+    const auto answer = QMessageBox::warning(
+        owner, QStringLiteral("Verbatel"),
+        QStringLiteral("The language file has been modified.\nDo you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return Answer::Save;
+    return answer == QMessageBox::Discard ? Answer::Discard : Answer::Cancel;
+}
+
+QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
+    return dOpen->Run(owner, QString(), filter);
+}
+
+QString QtDesktop::SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) {
+    return dSave->Run(owner, fileName, filter);
+}
+
+void QtDesktop::OpenWithShell(const QString& target) {
+    const QUrl url = target.startsWith(QStringLiteral("mailto:")) ? QUrl(target, QUrl::TolerantMode)
+                                                                  : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+}

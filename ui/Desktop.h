@@ -1,0 +1,50 @@
+// What the main window asks of the desktop: message boxes, file dialogs and
+// the shell. Injected, so that tests can answer in place of the user.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+class IDesktop {
+public:
+    enum class Answer { Save, Discard, Cancel };
+
+    virtual ~IDesktop() = default;
+    virtual void ShowError(QWidget* owner, const QString& text) = 0;
+    virtual void ShowInformation(QWidget* owner, const QString& text) = 0;
+    // Asked before unsaved changes would be dropped.
+    virtual Answer AskToSaveChanges(QWidget* owner) = 0;
+    // The filter is a list of "description|patterns" pairs joined by "|".
+    // Each returns an empty text when the user cancels.
+    virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* owner, const QString& fileName,
+                                 const QString& filter) = 0;
+    // Hands a link or a document to the program the system associates with it.
+    virtual void OpenWithShell(const QString& target) = 0;
+};
+
+class QFileDialog;
+
+// The real desktop: QMessageBox, QFileDialog and QDesktopServices. The two
+// file dialogs are kept for the run, so each remembers its folder and the
+// filter choice it last returned a file with.
+class QtDesktop : public IDesktop {
+public:
+    QtDesktop();
+    ~QtDesktop() override;
+    void ShowError(QWidget* owner, const QString& text) override;
+    void ShowInformation(QWidget* owner, const QString& text) override;
+    Answer AskToSaveChanges(QWidget* owner) override;
+    QString OpenFileName(QWidget* owner, const QString& filter) override;
+    QString SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) override;
+    void OpenWithShell(const QString& target) override;
+
+private:
+    struct KeptDialog;
+    KeptDialog* dOpen;
+    KeptDialog* dSave;
+};
+
+// "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*" as Qt name filters.
+QStringList NameFilters(const QString& filter);

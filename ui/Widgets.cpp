@@ -1,0 +1,49 @@
+#include "Widgets.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+TNameEdit::TNameEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(4096);
+    static const QRegularExpression nameCharacters(QStringLiteral("[\\x{0001}-\\x{00FF}]*"));
+    setValidator(new QRegularExpressionValidator(nameCharacters, this));
+}
+
+int TValueEdit::Room() const {
+    const int length = document()->characterCount() - 1;
+    const int selected = int(textCursor().selectedText().size());
+    return TypingLimit - (length - selected);
+}
+
+void TValueEdit::keyPressEvent(QKeyEvent* event) {
+    const bool inserts = !event->text().isEmpty() && event->text()[0].isPrint();
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                         event->key() == Qt::Key_Tab;
+    if ((inserts || newLine) && Room() <= 0)
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TValueEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText())
+        return;
+    const int room = Room();
+    if (room > 0)
+        insertPlainText(source->text().left(room));
+}
+
+void TCurrentLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool current = view && view->currentIndex() == index;
+    if (current && !(option.state & QStyle::State_Selected)) {
+        QColor marker = option.palette.color(QPalette::Highlight);
+        marker.setAlpha(60);
+        painter->fillRect(option.rect, marker);
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}

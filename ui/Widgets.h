@@ -1,0 +1,62 @@
+// Small widget helpers shared by the windows.
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+
+// Gives a child its object name and, where given, its place and size.
+template <typename W>
+W* Place(W* widget, const char* name, int x, int y, int width = -1, int height = -1) {
+    widget->setObjectName(QString::fromLatin1(name));
+    if (width < 0) {
+        widget->adjustSize();
+        widget->move(x, y);
+    } else {
+        widget->setGeometry(x, y, width, height);
+    }
+    return widget;
+}
+
+// A push button that is never the dialog's default button.
+class TPlainButton : public QPushButton {
+public:
+    TPlainButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+        setAutoDefault(false);
+        setDefault(false);
+    }
+};
+
+// A single-line box that takes only the characters a label name can hold
+// (U+0001 to U+00FF), at most 4096 of them.
+class TNameEdit : public QLineEdit {
+public:
+    explicit TNameEdit(QWidget* parent);
+};
+
+// The value box: typing stops at 10,000 characters, while a longer value put
+// in by the program is shown whole.
+class TValueEdit : public QPlainTextEdit {
+public:
+    static constexpr int TypingLimit = 10000;
+    explicit TValueEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int Room() const;
+};
+
+#include <QStyledItemDelegate>
+
+// Marks the list's current line even when it is not highlighted, so that
+// the user always sees which entry the boxes show.
+class TCurrentLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};

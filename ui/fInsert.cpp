@@ -1,0 +1,60 @@
+#include "fInsert.h"
+
+#include "Desktop.h"
+#include "Widgets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TfrmInsert::TfrmInsert(IDesktop& desktop, QWidget* owner) : QDialog(owner), desktop(desktop) {
+    setObjectName(QStringLiteral("frmInsert"));
+    setWindowTitle(QStringLiteral("Insert New String"));
+    setFixedSize(387, 225);
+    Place(new QLabel(QStringLiteral("Name:"), this), "Label1", 8, 8);
+    txtName = Place(new TNameEdit(this), "txtName", 8, 24, 369, 21);
+    Place(new QLabel(QStringLiteral("Value:"), this), "Label2", 8, 56);
+    txtMain = Place(new QPlainTextEdit(this), "txtMain", 8, 72, 369, 105);
+    txtMain->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtMain->setTabChangesFocus(true);
+    Button1 = Place(new TPlainButton(QStringLiteral("&Add"), this), "Button1", 280, 192, 97, 25);
+    Button2 = Place(new TPlainButton(QStringLiteral("&Cancel"), this), "Button2", 176, 192, 97, 25);
+    connect(Button1, &QPushButton::clicked, this, &TfrmInsert::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfrmInsert::Button2Click);
+}
+
+bool TfrmInsert::Execute() {
+    txtName->setText(QStringLiteral("NEW:ITEM"));
+    txtMain->clear();
+    txtName->setFocus();
+    txtName->selectAll();
+    return exec() == QDialog::Accepted;
+}
+
+void TfrmInsert::Button1Click() {
+    if (txtName->text().isEmpty()) {
+        desktop.ShowError(this, QStringLiteral("Can't add an string with no name!"));
+        return;
+    }
+    resultName = txtName->text();
+    resultValue = txtMain->toPlainText();
+    accept();
+}
+
+void TfrmInsert::Button2Click() {
+    resultName.clear();
+    resultValue.clear();
+    reject();
+}
+
+// Neither button is a default or cancel button: Enter and Esc do nothing.
+void TfrmInsert::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,38 @@
+// The Insert dialog: asks for the name and value of a new entry.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class IDesktop;
+
+class TfrmInsert : public QDialog {
+    Q_OBJECT
+
+public:
+    TfrmInsert(IDesktop& desktop, QWidget* owner);
+
+    // Shows the dialog with name "NEW:ITEM" and an empty value. False when
+    // the user cancels or closes it; the name is never empty otherwise.
+    bool Execute();
+    QString ResultName() const { return resultName; }
+    QString ResultValue() const { return resultValue; }
+
+    QLineEdit* txtName;
+    QPlainTextEdit* txtMain;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Button1Click();
+    void Button2Click();
+
+    IDesktop& desktop;
+    QString resultName;
+    QString resultValue;
+};

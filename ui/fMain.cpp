@@ -1,0 +1,392 @@
+// The main window's controls and the routines that every command shares.
+#include "fMain.h"
+
+#include "Desktop.h"
+#include "EntryList.h"
+#include "Widgets.h"
+#include "mGlobal.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// The icons are compiled into this library; a static library's resources
+// are registered by hand.
+static void RegisterResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop) {
+    RegisterResources();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/verbatel.svg")));
+    CreateActions();
+    CreateMenus();
+    CreateToolbar();
+    sSplitter = new QSplitter(Qt::Horizontal);
+    sSplitter->setObjectName(QStringLiteral("sSplitter"));
+    sSplitter->setHandleWidth(7);
+    sSplitter->setOpaqueResize(true);
+    sSplitter->setChildrenCollapsible(false);
+    sSplitter->addWidget(CreateLeftPane());
+    sSplitter->addWidget(CreateEditorPane());
+    sSplitter->setStretchFactor(1, 1);
+    sSplitter->setSizes({217, 520});
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(sSplitter, 1);
+    layout->addWidget(CreateStatusStrip());
+    setCentralWidget(client);
+    setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
+    Reset();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
+    frmInsert = insert;
+    frmNew = newTable;
+    frmSearch = search;
+}
+
+QAction* TfrmMain::MakeAction(const char* name, const QString& text, const QString& hint,
+                              void (TfrmMain::*command)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(hint);
+    if (command)
+        connect(action, &QAction::triggered, this,
+                [this, command] { Guarded([=] { (this->*command)(); }); });
+    return action;
+}
+
+void TfrmMain::CreateActions() {
+    mnuFileNew =
+        MakeAction("mnuFileNew", "&New", "Create a new language file", &TfrmMain::mnuFileNewClick);
+    mnuFileOpen = MakeAction("mnuFileOpen", "&Open", "Open an existing language file",
+                             &TfrmMain::mnuFileOpenClick);
+    mnuFileClose = MakeAction("mnuFileClose", "&Close", "Close the currently opened language file",
+                              &TfrmMain::mnuFileCloseClick);
+    mnuFileSave = MakeAction("mnuFileSave", "&Save", "Save the changes to the language file",
+                             &TfrmMain::mnuFileSaveClick);
+    mnuFileSaveAs =
+        MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
+                   &TfrmMain::mnuFileSaveAsClick);
+    mnuFileImportFromBIG = MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "", nullptr);
+    mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "", nullptr);
+    mnuFileExportToINI = MakeAction("mnuFileExportToINI", "To .&INI File", "", nullptr);
+    mnuFileExit =
+        MakeAction("mnuFileExit", "&Exit", "Exit this application", &TfrmMain::mnuFileExitClick);
+    mnuActionInsert = MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
+                                 &TfrmMain::mnuActionInsertClick);
+    mnuActionInsert->setShortcut(QKeySequence(Qt::Key_Insert));
+    mnuActionDelete = MakeAction("mnuActionDelete", "&Delete String",
+                                 "Delete currently selected item", &TfrmMain::mnuActionDeleteClick);
+    mnuActionDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    mnuActionFind =
+        MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item", nullptr);
+    mnuActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuActionFindNext =
+        MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find", nullptr);
+    mnuActionFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    mnuHelpContactMe = MakeAction("mnuHelpContactMe", "&Contact Me", "", nullptr);
+    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", nullptr);
+    mnuHelpAbout =
+        MakeAction("mnuHelpAbout", "&About...", "Show information about this application", nullptr);
+    mnuPopupInsert =
+        MakeAction("mnuPopupInsert", "&Insert String", "", &TfrmMain::mnuActionInsertClick);
+    mnuPopupDelete =
+        MakeAction("mnuPopupDelete", "&Delete String", "", &TfrmMain::mnuActionDeleteClick);
+}
+
+void TfrmMain::CreateMenus() {
+    menuBar()->setObjectName(QStringLiteral("mMenu"));
+    auto addMenu = [this](const char* name, const QString& title) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    QMenu* file = addMenu("mnuFile", "&File");
+    file->addActions({mnuFileNew, mnuFileOpen, mnuFileClose});
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileLine0"));
+    file->addActions({mnuFileSave, mnuFileSaveAs});
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
+    QMenu* import = file->addMenu(QStringLiteral("&Import"));
+    import->setObjectName(QStringLiteral("mnuFileImport"));
+    import->addActions({mnuFileImportFromBIG, mnuFileImportFromINI});
+    QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+    exportMenu->setObjectName(QStringLiteral("Export1"));
+    exportMenu->addAction(mnuFileExportToINI);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
+    file->addAction(mnuFileExit);
+    QMenu* action = addMenu("mnuAction", "&Action");
+    action->addActions({mnuActionInsert, mnuActionDelete});
+    action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
+    action->addActions({mnuActionFind, mnuActionFindNext});
+    QMenu* help = addMenu("mnuHelp", "&Help");
+    help->addActions({mnuHelpContactMe, mnuHelpReadMe});
+    help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
+    help->addAction(mnuHelpAbout);
+    mnuPopup = new QMenu(this);
+    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    mnuPopup->addActions({mnuPopupInsert, mnuPopupDelete});
+}
+
+void TfrmMain::CreateToolbar() {
+    tbToolbar = addToolBar(QStringLiteral("Toolbar"));
+    tbToolbar->setObjectName(QStringLiteral("tbToolbar"));
+    tbToolbar->setMovable(false);
+    tbToolbar->setFloatable(false);
+    tbToolbar->setIconSize(QSize(21, 23));
+    tbToolbar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    auto button = [this](const char* name, const char* icon, const QString& text,
+                         const QString& hint, QAction* twin) {
+        QAction* action = MakeAction(name, text, hint, nullptr);
+        action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+        connect(action, &QAction::triggered, twin, &QAction::trigger);
+        tbToolbar->addAction(action);
+        return action;
+    };
+    tbbNew = button("tbbNew", "new", "New", "Create a new language file", mnuFileNew);
+    tbbOpen = button("tbbOpen", "open", "Open", "Open an existing language file", mnuFileOpen);
+    tbbSave =
+        button("tbbSave", "save", "Save", "Save the changes to an language file", mnuFileSave);
+    tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton4"));
+    tbbInsert =
+        button("tbbInsert", "insert", "Insert", "Insert a new string item", mnuActionInsert);
+    tbbDelete =
+        button("tbbDelete", "delete", "Delete", "Delete currently selected item", mnuActionDelete);
+    tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton7"));
+    tbbFind =
+        button("tbbFind", "find", "Find", "Find a part of text in a string item", mnuActionFind);
+    tbbFindNext =
+        button("tbbFindNext", "findnext", "Find Next", "Repeats the last find", mnuActionFindNext);
+    tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton10"));
+    ttbAbout = button("ttbAbout", "about", "About", "Show information about this application",
+                      mnuHelpAbout);
+    // Hints show in the status strip only, never as tooltips.
+    tbToolbar->installEventFilter(this);
+    for (QWidget* child : tbToolbar->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+QWidget* TfrmMain::CreateLeftPane() {
+    Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setMinimumWidth(60);
+    auto* layout = new QHBoxLayout(Panel1);
+    layout->setContentsMargins(0, 1, 0, 1);
+    layout->setSpacing(0);
+    tTabs = new QTabBar;
+    tTabs->setObjectName(QStringLiteral("tTabs"));
+    tTabs->addTab(QStringLiteral("List"));
+    tTabs->addTab(QStringLiteral("Find"));
+    tTabs->setShape(QTabBar::RoundedWest);
+    tTabs->setFocusPolicy(Qt::NoFocus);
+    tTabs->setVisible(false);
+    layout->addWidget(tTabs);
+
+    pnlList = new QWidget;
+    pnlList->setObjectName(QStringLiteral("pnlList"));
+    auto* listLayout = new QVBoxLayout(pnlList);
+    listLayout->setContentsMargins(0, 0, 1, 0);
+    items = new TEntryList(this);
+    lstItems = new QListView;
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    lstItems->setModel(items);
+    lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstItems->setUniformItemSizes(true);
+    lstItems->setItemDelegate(new TCurrentLineDelegate(lstItems));
+    lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
+    lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstItems, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
+    connect(lstItems->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!movingByCommand && current.isValid())
+                    Guarded([this] { lstItemsClick(); });
+            });
+    listLayout->addWidget(lstItems);
+    layout->addWidget(pnlList, 1);
+
+    pnlFind = new QWidget;
+    pnlFind->setObjectName(QStringLiteral("pnlFind"));
+    auto* findLayout = new QVBoxLayout(pnlFind);
+    findLayout->setContentsMargins(1, 0, 1, 0);
+    auto* lblFind = new QLabel(QStringLiteral("Find:"));
+    lblFind->setObjectName(QStringLiteral("lblFind"));
+    txtFind = new QLineEdit;
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setFocusPolicy(Qt::ClickFocus);
+    txtFind->installEventFilter(this);
+    auto* label1 = new QLabel(QStringLiteral("Found Items:"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    lstFind = new QListWidget;
+    lstFind->setObjectName(QStringLiteral("lstFind"));
+    lstFind->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (QWidget* widget : {static_cast<QWidget*>(lblFind), static_cast<QWidget*>(txtFind),
+                            static_cast<QWidget*>(label1), static_cast<QWidget*>(lstFind)})
+        findLayout->addWidget(widget);
+    pnlFind->setVisible(false);
+    layout->addWidget(pnlFind, 1);
+    return Panel1;
+}
+
+QWidget* TfrmMain::CreateEditorPane() {
+    auto* pane = new QWidget;
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 1, 6, 7);
+    layout->setSpacing(0);
+    lblName = new QLabel(QStringLiteral("Name:"));
+    lblName->setObjectName(QStringLiteral("lblName"));
+    txtName = new TNameEdit(pane);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->installEventFilter(this);
+    lblValue = new QLabel(QStringLiteral("Value:"));
+    lblValue->setObjectName(QStringLiteral("lblValue"));
+    txtMain = new TValueEdit(pane);
+    txtMain->setObjectName(QStringLiteral("txtMain"));
+    txtMain->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMain->setTabChangesFocus(false);
+    txtMain->setFocusPolicy(Qt::ClickFocus);
+    txtMain->installEventFilter(this);
+    layout->addWidget(lblName);
+    layout->addWidget(txtName);
+    layout->addSpacing(11);
+    layout->addWidget(lblValue);
+    layout->addWidget(txtMain, 1);
+    return pane;
+}
+
+QWidget* TfrmMain::CreateStatusStrip() {
+    pnlStatus = new QWidget;
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setFixedHeight(20);
+    auto* layout = new QHBoxLayout(pnlStatus);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sbHint = new QStatusBar;
+    sbHint->setObjectName(QStringLiteral("sbHint"));
+    sbHint->setSizeGripEnabled(false);
+    layout->addWidget(sbHint, 1);
+    auto panel = [layout](const char* name) {
+        auto* label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFixedWidth(128);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(2, 0, 2, 0);
+        layout->addWidget(label);
+        return label;
+    };
+    pnlLangID = panel("pnlLangID");
+    pnlCount = panel("pnlCount");
+    return pnlStatus;
+}
+
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        sbHint->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    // In a text box, Ins and Del keep their editing meaning.
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == txtName || watched == txtMain || watched == txtFind)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
+            event->accept();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    bool allowed = false;
+    Guarded([&] { allowed = MaySetTableAside(); });
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::Guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EInOutError& error) {
+        desktop.ShowError(this, error.Message());
+    } catch (const EConvertError& error) {
+        desktop.ShowError(this, error.Message());
+    }
+}
+
+QString TfrmMain::LanguageName(qint32 code) {
+    return TCSF::LanguageName(code);
+}
+
+void TfrmMain::SetTitle(const QString& name) {
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Verbatel")
+                                  : QStringLiteral("Verbatel - [%1]").arg(name));
+}
+
+void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
+    for (QAction* action :
+         {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuActionInsert, mnuActionDelete, mnuActionFind,
+          mnuActionFindNext, mnuFileExportToINI, mnuPopupInsert, mnuPopupDelete, tbbSave, tbbInsert,
+          tbbDelete, tbbFind, tbbFindNext})
+        action->setEnabled(enabled);
+    txtName->setEnabled(enabled);
+    txtMain->setEnabled(enabled);
+    txtFind->setEnabled(enabled);
+}
+
+void TfrmMain::EnableDocumentCommands() {
+    SetDocumentCommandsEnabled(true);
+}
+
+void TfrmMain::DisableDocumentCommands() {
+    SetDocumentCommandsEnabled(false);
+}
+
+// The Close command's reset: back to the state without a table.
+void TfrmMain::Reset() {
+    SetTitle(QString());
+    DisableDocumentCommands();
+    CSF.ResetTable();
+    movingByCommand = true;
+    items->Clear();
+    movingByCommand = false;
+    txtFind->clear();
+    lstFind->clear();
+    ShowNoEntry();
+    pnlLangID->setText(QStringLiteral("Language: #none"));
+    pnlCount->setText(QStringLiteral("0 String(s)"));
+    currentFileName.clear();
+    tableModified = false;
+}
+
+void TfrmMain::UpdateStatusPanels() {
+    pnlCount->setText(QStringLiteral("%1 String(s)").arg(CSF.LabelCount()));
+    pnlLangID->setText(QStringLiteral("Language: ") + LanguageName(CSF.Language()));
+}

@@ -1,0 +1,128 @@
+// The file commands: New, Open, Close, Save, Save As, Exit and the start-up
+// open, with the question before unsaved changes would be dropped.
+#include "Desktop.h"
+#include "EntryList.h"
+#include "fMain.h"
+#include "fNew.h"
+#include "mGlobal.h"
+
+namespace {
+
+const QString CsfFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*");
+
+} // namespace
+
+void TfrmMain::OpenStartupFile(const QStringList& arguments) {
+    if (arguments.size() < 2)
+        return;
+    const QString path = arguments[1];
+    Guarded([&] {
+        if (!LoadTable(path, 0))
+            desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+    });
+}
+
+// Reads a table into the reset window; on success the window holds it.
+bool TfrmMain::LoadTable(const QString& path, qint64 offset) {
+    if (!CSF.LoadFromFile(path, offset))
+        return false;
+    SetTitle(mGlobal::FileNamePart(path));
+    EnableDocumentCommands();
+    currentFileName = path;
+    if (CSF.LabelCount() > 0)
+        PresentTable();
+    return true;
+}
+
+// Asks before unsaved changes would be dropped. True when the caller may go
+// on: nothing was changed, the user saved, or chose to discard.
+bool TfrmMain::MaySetTableAside() {
+    if (!HasUnsavedChanges())
+        return true;
+    switch (desktop.AskToSaveChanges(this)) {
+    case IDesktop::Answer::Save:
+        return SaveTableFirst();
+    case IDesktop::Answer::Discard:
+        return true;
+    case IDesktop::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TfrmMain::SaveTableFirst() {
+    try {
+        if (currentFileName.isEmpty())
+            return SaveAsTable() && !HasUnsavedChanges();
+        mnuFileSaveClick();
+        return !HasUnsavedChanges();
+    } catch (const EInOutError& error) {
+        desktop.ShowError(this, error.Message());
+        return false;
+    }
+}
+
+void TfrmMain::mnuFileNewClick() {
+    if (!MaySetTableAside())
+        return;
+    const int choice = frmNew->Execute();
+    if (choice < 0)
+        return;
+    Reset();
+    CSF.NewTable(TfrmNew::LanguageCode(choice));
+    SetTitle(QStringLiteral("Untitled"));
+    EnableDocumentCommands();
+    UpdateStatusPanels();
+}
+
+void TfrmMain::mnuFileOpenClick() {
+    if (!MaySetTableAside())
+        return;
+    const QString path = desktop.OpenFileName(this, CsfFilter);
+    if (path.isEmpty())
+        return;
+    Reset();
+    if (!LoadTable(path, 0))
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+}
+
+void TfrmMain::mnuFileCloseClick() {
+    if (MaySetTableAside())
+        Reset();
+}
+
+void TfrmMain::mnuFileSaveClick() {
+    if (currentFileName.isEmpty()) {
+        SaveAsTable();
+        return;
+    }
+    if (CurrentLine() >= 0)
+        lstItemsClick();
+    CSF.SaveToFile(currentFileName);
+    TableSaved();
+}
+
+void TfrmMain::mnuFileSaveAsClick() {
+    SaveAsTable();
+}
+
+bool TfrmMain::SaveAsTable() {
+    const QString path = desktop.SaveFileName(this, currentFileName, CsfFilter);
+    if (path.isEmpty())
+        return false;
+    if (CurrentLine() >= 0)
+        lstItemsClick();
+    CSF.SaveToFile(path);
+    SetTitle(mGlobal::FileNamePart(path));
+    currentFileName = path;
+    TableSaved();
+    return true;
+}
+
+void TfrmMain::TableSaved() {
+    tableModified = false;
+}
+
+void TfrmMain::mnuFileExitClick() {
+    close();
+}

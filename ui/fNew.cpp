@@ -1,0 +1,48 @@
+#include "fNew.h"
+
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+TfrmNew::TfrmNew(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmNew"));
+    setWindowTitle(QStringLiteral("New String Table"));
+    setFixedSize(265, 114);
+    Place(new QLabel(QStringLiteral("Language:"), this), "Label1", 8, 16);
+    cboLanguage = Place(new QComboBox(this), "cboLanguage", 8, 32, 249, 24);
+    cboLanguage->addItems(
+        {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Korean")});
+    cboLanguage->setCurrentIndex(0);
+    Button1 = Place(new TPlainButton(QStringLiteral("&Ok"), this), "Button1", 160, 80, 97, 25);
+    Button2 = Place(new TPlainButton(QStringLiteral("&Cancel"), this), "Button2", 56, 80, 97, 25);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        result = cboLanguage->currentIndex();
+        accept();
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        result = -1;
+        reject();
+    });
+}
+
+int TfrmNew::Execute() {
+    result = -1;
+    cboLanguage->setFocus();
+    exec();
+    return result;
+}
+
+qint32 TfrmNew::LanguageCode(int index) {
+    static const qint32 codes[] = {0, 2, 8};
+    return codes[index];
+}
+
+void TfrmNew::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,31 @@
+// The New dialog: asks for the language of a new, empty table.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+class TfrmNew : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmNew(QWidget* owner);
+
+    // Shows the dialog; the chosen index (0 English, 1 German, 2 Korean), or
+    // -1 when the user cancels or closes it.
+    int Execute();
+    int Result() const { return result; }
+    // The language code a list index stands for.
+    static qint32 LanguageCode(int index);
+
+    QComboBox* cboLanguage;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int result = -1;
+};
