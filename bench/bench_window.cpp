@@ -1,0 +1,101 @@
+// Times the editor window on a generated 100,000-entry table: opening it
+// and showing its first entry, picking a line, Insert and Delete. Run with
+// QT_QPA_PLATFORM=offscreen, or on a desktop. Prints the median of several runs.
+#include "Desktop.h"
+#include "EntryList.h"
+#include "fInsert.h"
+#include "fMain.h"
+#include "fNew.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int Entries = 100000;
+constexpr int Runs = 7;
+
+// Answers nothing: no question is expected while the commands run.
+class SilentDesktop : public IDesktop {
+public:
+    void ShowError(QWidget*, const QString& text) override {
+        qFatal("error: %s", qPrintable(text));
+    }
+    void ShowInformation(QWidget*, const QString&) override {}
+    Answer AskToSaveChanges(QWidget*) override { return Answer::Discard; }
+    QString OpenFileName(QWidget*, const QString&) override { return QString(); }
+    QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
+    void OpenWithShell(const QString&) override {}
+};
+
+QString MakeTable(const QTemporaryDir& dir) {
+    TCSF table;
+    table.NewTable(0);
+    for (int i = 0; i < Entries; ++i) {
+        // Names in an order unlike the sorted one, as in real tables.
+        const int scrambled = int((qint64(i) * 7919) % Entries);
+        table.AddEntry("OBJECT:Generated" + QByteArray::number(scrambled),
+                       QStringLiteral("Value of entry %1\nsecond line").arg(i));
+    }
+    const QString path = dir.filePath("table.csf");
+    table.SaveToFile(path);
+    return path;
+}
+
+double Median(QList<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double Milliseconds(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    QApplication::processEvents(); // paint what the command changed
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = MakeTable(dir);
+    SilentDesktop desktop;
+    QList<double> open, pick, insert, remove;
+    for (int run = 0; run < Runs; ++run) {
+        TfrmMain window(desktop);
+        TfrmInsert frmInsert(desktop, &window);
+        TfrmNew frmNew(&window);
+        window.SetDialogs(&frmInsert, &frmNew, nullptr);
+        window.show();
+        QApplication::processEvents();
+        open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
+        const QModelIndex middle = window.items->index(Entries / 2);
+        pick.append(Milliseconds([&] { window.lstItems->setCurrentIndex(middle); }));
+        QTimer::singleShot(0, &frmInsert, [&] {
+            frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted"));
+            frmInsert.Button1->click();
+        });
+        insert.append(Milliseconds([&] { window.mnuActionInsert->trigger(); }));
+        window.lstItems->setCurrentIndex(window.items->index(Entries / 3));
+        remove.append(Milliseconds([&] { window.mnuActionDelete->trigger(); }));
+        if (window.CSF.LabelCount() != Entries)
+            qFatal("the table does not hold what the commands left");
+    }
+    QTextStream out(stdout);
+    out << "window: " << Entries << " entries; median of " << Runs << " runs\n";
+    out << QString::asprintf("open and show first entry %9.2f ms\n", Median(open));
+    out << QString::asprintf("pick a line               %9.2f ms\n", Median(pick));
+    out << QString::asprintf("Insert                    %9.2f ms\n", Median(insert));
+    out << QString::asprintf("Delete                    %9.2f ms\n", Median(remove));
+    return 0;
+}
