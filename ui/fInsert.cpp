@@ -13,6 +13,8 @@ TfrmInsert::TfrmInsert(IDesktop& desktop, QWidget* owner) : QDialog(owner), desk
     setObjectName(QStringLiteral("frmInsert"));
     setWindowTitle(QStringLiteral("Insert New String"));
     setFixedSize(387, 225);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Place(new QLabel(QStringLiteral("Name:"), this), "Label1", 8, 8);
     txtName = Place(new TNameEdit(this), "txtName", 8, 24, 369, 21);
     Place(new QLabel(QStringLiteral("Value:"), this), "Label2", 8, 56);

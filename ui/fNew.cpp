@@ -11,6 +11,8 @@ TfrmNew::TfrmNew(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmNew"));
     setWindowTitle(QStringLiteral("New String Table"));
     setFixedSize(265, 114);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Place(new QLabel(QStringLiteral("Language:"), this), "Label1", 8, 16);
     cboLanguage = Place(new QComboBox(this), "cboLanguage", 8, 32, 249, 24);
     cboLanguage->addItems(
