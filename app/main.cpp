@@ -3,6 +3,7 @@
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
+#include "fSearch.h"
 
 #include <QApplication>
 
@@ -13,7 +14,8 @@ int main(int argc, char* argv[]) {
     TfrmMain frmMain(desktop);
     TfrmInsert frmInsert(desktop, &frmMain);
     TfrmNew frmNew(&frmMain);
-    frmMain.SetDialogs(&frmInsert, &frmNew, nullptr);
+    TfrmSearch frmSearch(&frmMain);
+    frmMain.SetDialogs(&frmInsert, &frmNew, &frmSearch);
     frmMain.OpenStartupFile(QApplication::arguments());
     frmMain.show();
     return QApplication::exec();

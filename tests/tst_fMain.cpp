@@ -1,99 +1,19 @@
 #include "Builders.h"
-#include "EntryList.h"
-#include "FakeDesktop.h"
-#include "Widgets.h"
-#include "fInsert.h"
-#include "fMain.h"
-#include "fNew.h"
+#include "EditorHarness.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
-
-namespace {
-
-// The program as the entry builds it, answered by a fake desktop.
-struct Editor {
-    FakeDesktop desktop;
-    TfrmMain window{desktop};
-    TfrmInsert insert{desktop, &window};
-    TfrmNew newTable{&window};
-
-    explicit Editor(const QStringList& arguments = {}) {
-        window.SetDialogs(&insert, &newTable, nullptr);
-        window.OpenStartupFile(QStringList{"verbatel"} + arguments);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("the main window was not shown");
-    }
-
-    QStringList Lines() const {
-        QStringList lines;
-        for (int row = 0; row < window.items->Count(); ++row)
-            lines.append(QString::fromLatin1(window.items->Line(row)));
-        return lines;
-    }
-    int Current() const { return window.lstItems->currentIndex().row(); }
-    QString Name() const { return window.txtName->text(); }
-    QString Value() const { return window.txtMain->toPlainText(); }
-
-    // A click on a line of the entry list, as the user makes it.
-    void ClickLine(int row, Qt::KeyboardModifiers modifiers = {}) {
-        const QRect rect = window.lstItems->visualRect(window.items->index(row));
-        QTest::mouseClick(window.lstItems->viewport(), Qt::LeftButton, modifiers, rect.center());
-    }
-    // Replaces a box's text by typing; "\n" presses Enter.
-    static void Type(QWidget* box, const QString& text) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_Delete);
-        const QStringList lines = text.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(box, Qt::Key_Return);
-            for (QChar c : lines[i]) {
-                if (c.unicode() < 128)
-                    QTest::keyClick(box, c.toLatin1());
-                else
-                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
-            }
-        }
-    }
-    void TypeName(const QString& text) { Type(window.txtName, text); }
-    void TypeValue(const QString& text) { Type(window.txtMain, text); }
-};
-
-// Runs answer once the next modal dialog has been shown.
-void WhenShown(QDialog* dialog, const std::function<void()>& answer) {
-    QTimer::singleShot(0, dialog, [=] {
-        if (!dialog->isVisible())
-            qFatal("the dialog was not shown");
-        answer();
-    });
-}
-
-void AnswerInsert(Editor& editor, const QString& name, const QString& value) {
-    WhenShown(&editor.insert, [&editor, name, value] {
-        Editor::Type(editor.insert.txtName, name);
-        Editor::Type(editor.insert.txtMain, value);
-        editor.insert.Button1->click();
-    });
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestMain : public QObject {
     Q_OBJECT
@@ -133,6 +53,16 @@ private slots:
     void failedSaveReportsError();
     void unsavedChangesAreNeverDroppedSilently_data();
     void unsavedChangesAreNeverDroppedSilently();
+    void importsFirstLanguageFileOfArchive();
+    void archiveRefusals_data();
+    void archiveRefusals();
+    void exportsWhatTheUserSees();
+    void importsIni();
+    void iniRefusals_data();
+    void iniRefusals();
+    void iniRoundTripKeepsValues();
+    void filterListsMatchingNames();
+    void helpCommands();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -667,6 +597,183 @@ void TestMain::unsavedChangesAreNeverDroppedSilently() {
         editor.window.mnuFileClose->trigger();
         QCOMPARE(editor.desktop.questions, cancelled ? 1 : 0);
     }
+}
+
+void TestMain::importsFirstLanguageFileOfArchive() {
+    const QByteArray archive = BigBuilder()
+                                   .Add("Data\\INI\\a.ini", "[x]")
+                                   .Add("Data\\Audio\\b.wav", "RIFF")
+                                   .Add("Data\\English\\Generals.CSF", threeEntries)
+                                   .Add("Data\\German\\generals.csf", fiveEntries)
+                                   .Bytes();
+    Editor editor({Write("t.csf", fiveEntries)});
+    editor.desktop.openNames = {Write("game.big", archive)};
+    editor.window.mnuFileImportFromBIG->trigger();
+    QCOMPARE(editor.desktop.filters,
+             QStringList{"Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\English\\Generals.CSF]");
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QVERIFY(editor.window.mnuFileSave->isEnabled());
+    const QString saved = dir->filePath("out.csf");
+    editor.desktop.saveNames = {saved};
+    editor.window.mnuFileSave->trigger();
+    QCOMPARE(editor.desktop.suggested, QStringList{QString()});
+    QCOMPARE(ReadFile(saved), threeEntries);
+}
+
+void TestMain::archiveRefusals_data() {
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("informations");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no language file")
+        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes() << QStringList()
+        << QStringList{"No Language File found in the selected .big archive."} << "Verbatel";
+    QTest::newRow("not an archive")
+        << QByteArray("This is a text file, long enough, not an archive")
+        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+    QTest::newRow("index beyond the file")
+        << BigBuilder().Add("a.csf", threeEntries).Bytes().left(20)
+        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+    QTest::newRow("entry is not a table")
+        << BigBuilder().Add("x.csf", "this is not a string table at all").Bytes()
+        << QStringList{"Invalid CSF File Format!"} << QStringList() << "Verbatel - [a.big:x.csf]";
+}
+
+void TestMain::archiveRefusals() {
+    QFETCH(QByteArray, archive);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, informations);
+    QFETCH(QString, title);
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.desktop.openNames = {Write("a.big", archive)};
+    editor.window.mnuFileImportFromBIG->trigger();
+    QCOMPARE(editor.desktop.errors, errors);
+    QCOMPARE(editor.desktop.informations, informations);
+    QCOMPARE(editor.window.windowTitle(), title);
+    QCOMPARE(editor.Lines(), QStringList());
+    QVERIFY(!editor.window.mnuFileSave->isEnabled());
+}
+
+void TestMain::exportsWhatTheUserSees() {
+    const QByteArray bytes = CsfBuilder().Header(2, 2, 2).Entry("B", "b").Entry("A", "a\nb").bytes;
+    Editor editor({Write("t.csf", bytes)});
+    editor.TypeValue("typed\nnow");
+    const QString path = dir->filePath("out.ini");
+    editor.desktop.saveNames = {path};
+    editor.window.mnuFileExportToINI->trigger();
+    QCOMPARE(editor.desktop.filters, QStringList{"INI Files (*.ini)|*.ini"});
+    QCOMPARE(ReadFile(path), QByteArray("[Header]\r\nLanguage=2\r\n\r\n[Table]\r\n"
+                                        "B=b\r\nA=typed|now\r\n\r\n"));
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf]");
+    QCOMPARE(editor.window.currentFileName, dir->filePath("t.csf"));
+}
+
+void TestMain::importsIni() {
+    Editor editor;
+    editor.desktop.openNames = {
+        Write("in.ini", "[HEADER]\r\nLanguage=8\r\n\r\n[TABLE]\r\nb=2\r\nB=dup\r\na=x|y\r\n")};
+    editor.window.mnuFileImportFromINI->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [in.ini]");
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "b"}));
+    QCOMPARE(editor.window.pnlLangID->text(), "Language: Korean");
+    QCOMPARE(editor.window.CSF.Entry(3).value, "x\ny");
+    editor.ClickLine(1);
+    QCOMPARE(editor.Value(), "2");
+    const QString saved = dir->filePath("from-ini.csf");
+    editor.desktop.saveNames = {saved};
+    editor.window.mnuFileSave->trigger();
+    QCOMPARE(editor.desktop.suggested, QStringList{QString()});
+    QVERIFY(QFile::exists(saved));
+}
+
+void TestMain::iniRefusals_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no header") << QByteArray("[Table]\r\nA=b\r\n")
+                               << "This is not an valid language .ini file.";
+    QTest::newRow("no table") << QByteArray("[Header]\r\nLanguage=0\r\n")
+                              << "This is not an valid language .ini file.";
+    QTest::newRow("language not a number") << QByteArray("[Header]\r\nLanguage=two\r\n[Table]\r\n")
+                                           << "'two' is not a valid integer value";
+    QTest::newRow("spaces around equals") << QByteArray("[Header]\r\nLanguage = 2\r\n[Table]\r\n")
+                                          << "'' is not a valid integer value";
+}
+
+void TestMain::iniRefusals() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.desktop.openNames = {Write("in.ini", text)};
+    editor.window.mnuFileImportFromINI->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList{error});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel");
+    QCOMPARE(editor.Lines(), QStringList());
+    QCOMPARE(editor.window.CSF.LabelCount(), 0);
+    QVERIFY(!editor.window.mnuFileSave->isEnabled());
+}
+
+void TestMain::iniRoundTripKeepsValues() {
+    const QStringList values = {"one; two", "a = b=c", "  padded  ", "line 1\nline 2",
+                                QString::fromUtf8("안녕 Привет")};
+    CsfBuilder table;
+    table.Header(int(values.size()), int(values.size()), 0);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        table.Entry("K" + QByteArray::number(i), values[i]);
+    Editor editor({Write("t.csf", table.bytes)});
+    const QString ini = dir->filePath("t.ini");
+    editor.desktop.saveNames = {ini};
+    editor.window.mnuFileExportToINI->trigger();
+    editor.desktop.openNames = {ini};
+    editor.window.mnuFileImportFromINI->trigger();
+    QCOMPARE(editor.window.CSF.LabelCount(), values.size());
+    for (int i = 1; i <= editor.window.CSF.LabelCount(); ++i)
+        QCOMPARE(editor.window.CSF.Entry(i).value, values[i - 1]);
+}
+
+void TestMain::filterListsMatchingNames() {
+    const QByteArray bytes = CsfBuilder()
+                                 .Header(4, 4)
+                                 .Entry("GUI:Item", "1")
+                                 .Entry("other", "2")
+                                 .Entry("ITEMS:x", "3")
+                                 .Entry("anItem", "4")
+                                 .bytes;
+    Editor editor({Write("t.csf", bytes)});
+    editor.window.tTabs->setCurrentIndex(1);
+    QVERIFY(!editor.window.pnlList->isVisibleTo(&editor.window));
+    QTest::keyClicks(editor.window.txtFind, "item");
+    QStringList found;
+    for (int row = 0; row < editor.window.lstFind->count(); ++row)
+        found.append(editor.window.lstFind->item(row)->text());
+    QCOMPARE(found, QStringList({"GUI:Item", "ITEMS:x", "anItem"}));
+    const QRect second = editor.window.lstFind->visualItemRect(editor.window.lstFind->item(1));
+    QTest::mouseClick(editor.window.lstFind->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(editor.Name(), "ITEMS:x");
+    editor.window.tTabs->setCurrentIndex(0);
+    QVERIFY(editor.window.pnlList->isVisibleTo(&editor.window));
+}
+
+void TestMain::helpCommands() {
+    Editor editor;
+    editor.window.ttbAbout->trigger();
+    QCOMPARE(editor.desktop.informations.size(), 1);
+    const QStringList lines = editor.desktop.informations[0].split(u'\n');
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], "Verbatel 1.00 Beta");
+    QCOMPARE(lines[1], "by the Verbatel developers");
+    QCOMPARE(lines[2], "");
+    QCOMPARE(lines[3], "Contact Info:");
+    for (int i = 4; i < 7; ++i)
+        QVERIFY(lines[i].startsWith("   ") && lines[i][3] != u' ');
+    QVERIFY(lines[4].contains("verbatel@example.org"));
+    editor.window.mnuHelpContactMe->trigger();
+    editor.window.mnuHelpReadMe->trigger();
+    QCOMPARE(editor.desktop.shell,
+             QStringList({"mailto:verbatel@example.org?subject=\"Verbatel 1.00 Beta\"",
+                          QCoreApplication::applicationDirPath() + "/readme.txt"}));
+    QCOMPARE(editor.window.windowTitle(), "Verbatel");
 }
 
 QTEST_MAIN(TestMain)

@@ -7,6 +7,23 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+TPlainDialog::TPlainDialog(QWidget* owner, const char* name, const QString& caption, int width,
+                           int height)
+    : QDialog(owner) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setFixedSize(width, height);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+}
+
+void TPlainDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
 TNameEdit::TNameEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(4096);
     static const QRegularExpression nameCharacters(QStringLiteral("[\\x{0001}-\\x{00FF}]*"));

@@ -19,6 +19,19 @@ W* Place(W* widget, const char* name, int x, int y, int width = -1, int height =
     return widget;
 }
 
+#include <QDialog>
+
+// A fixed-size dialog with a title bar, system menu and minimise box, whose
+// Enter and Esc keys do nothing special: none of its buttons is a default
+// or cancel button.
+class TPlainDialog : public QDialog {
+public:
+    TPlainDialog(QWidget* owner, const char* name, const QString& caption, int width, int height);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A push button that is never the dialog's default button.
 class TPlainButton : public QPushButton {
 public:

@@ -3,18 +3,14 @@
 #include "Desktop.h"
 #include "Widgets.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TfrmInsert::TfrmInsert(IDesktop& desktop, QWidget* owner) : QDialog(owner), desktop(desktop) {
-    setObjectName(QStringLiteral("frmInsert"));
-    setWindowTitle(QStringLiteral("Insert New String"));
-    setFixedSize(387, 225);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+TfrmInsert::TfrmInsert(IDesktop& desktop, QWidget* owner)
+    : TPlainDialog(owner, "frmInsert", QStringLiteral("Insert New String"), 387, 225),
+      desktop(desktop) {
     Place(new QLabel(QStringLiteral("Name:"), this), "Label1", 8, 8);
     txtName = Place(new TNameEdit(this), "txtName", 8, 24, 369, 21);
     Place(new QLabel(QStringLiteral("Value:"), this), "Label2", 8, 56);
@@ -51,12 +47,4 @@ void TfrmInsert::Button2Click() {
     resultName.clear();
     resultValue.clear();
     reject();
-}
-
-// Neither button is a default or cancel button: Enter and Esc do nothing.
-void TfrmInsert::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -1,14 +1,11 @@
 // The Insert dialog: asks for the name and value of a new entry.
 #pragma once
 
-#include <QDialog>
+#include "Widgets.h"
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class IDesktop;
 
-class TfrmInsert : public QDialog {
+class TfrmInsert : public TPlainDialog {
     Q_OBJECT
 
 public:
@@ -24,9 +21,6 @@ public:
     QPlainTextEdit* txtMain;
     QPushButton* Button1;
     QPushButton* Button2;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Button1Click();

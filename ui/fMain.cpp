@@ -85,9 +85,12 @@ void TfrmMain::CreateActions() {
     mnuFileSaveAs =
         MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
                    &TfrmMain::mnuFileSaveAsClick);
-    mnuFileImportFromBIG = MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "", nullptr);
-    mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "", nullptr);
-    mnuFileExportToINI = MakeAction("mnuFileExportToINI", "To .&INI File", "", nullptr);
+    mnuFileImportFromBIG =
+        MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "", &TfrmMain::mnuFileImportClick);
+    mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
+                                      &TfrmMain::mnuFileImportFromINIClick);
+    mnuFileExportToINI =
+        MakeAction("mnuFileExportToINI", "To .&INI File", "", &TfrmMain::mnuFileExportToINIClick);
     mnuFileExit =
         MakeAction("mnuFileExit", "&Exit", "Exit this application", &TfrmMain::mnuFileExitClick);
     mnuActionInsert = MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
@@ -96,16 +99,18 @@ void TfrmMain::CreateActions() {
     mnuActionDelete = MakeAction("mnuActionDelete", "&Delete String",
                                  "Delete currently selected item", &TfrmMain::mnuActionDeleteClick);
     mnuActionDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-    mnuActionFind =
-        MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item", nullptr);
+    mnuActionFind = MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item",
+                               &TfrmMain::mnuActionFindClick);
     mnuActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuActionFindNext =
-        MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find", nullptr);
+    mnuActionFindNext = MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find",
+                                   &TfrmMain::mnuActionFindNextClick);
     mnuActionFindNext->setShortcut(QKeySequence(Qt::Key_F3));
-    mnuHelpContactMe = MakeAction("mnuHelpContactMe", "&Contact Me", "", nullptr);
-    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", nullptr);
+    mnuHelpContactMe =
+        MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
+    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", &TfrmMain::mnuHelpReadMeClick);
     mnuHelpAbout =
-        MakeAction("mnuHelpAbout", "&About...", "Show information about this application", nullptr);
+        MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
+                   &TfrmMain::mnuHelpAboutClick);
     mnuPopupInsert =
         MakeAction("mnuPopupInsert", "&Insert String", "", &TfrmMain::mnuActionInsertClick);
     mnuPopupDelete =
@@ -218,8 +223,10 @@ QWidget* TfrmMain::CreateLeftPane() {
             [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
     connect(lstItems->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (!movingByCommand && current.isValid())
-                    Guarded([this] { lstItemsClick(); });
+                if (movingByCommand || !current.isValid())
+                    return;
+                findResume.line = -1; // a line the user picked is searched from its start
+                Guarded([this] { lstItemsClick(); });
             });
     listLayout->addWidget(lstItems);
     layout->addWidget(pnlList, 1);
@@ -239,6 +246,11 @@ QWidget* TfrmMain::CreateLeftPane() {
     lstFind = new QListWidget;
     lstFind->setObjectName(QStringLiteral("lstFind"));
     lstFind->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(txtFind, &QLineEdit::textEdited, this,
+            [this] { Guarded([this] { txtFindChange(); }); });
+    connect(lstFind, &QListWidget::itemClicked, this,
+            [this] { Guarded([this] { lstFindClick(); }); });
+    connect(tTabs, &QTabBar::currentChanged, this, [this](int index) { tTabsChange(index); });
     for (QWidget* widget : {static_cast<QWidget*>(lblFind), static_cast<QWidget*>(txtFind),
                             static_cast<QWidget*>(label1), static_cast<QWidget*>(lstFind)})
         findLayout->addWidget(widget);

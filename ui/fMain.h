@@ -5,6 +5,7 @@
 #include "mBIG.h"
 #include "mCSF.h"
 #include "mINI.h"
+#include "mSearch.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -46,7 +47,13 @@ public:
     // Editor state.
     QString currentFileName;
     int lastShownIndex = -1; // the list line the boxes show; -1 when they show none
-    int findResumeCount = 0;
+    // Where Find Next goes on: right after the last match, while the current
+    // line is still its line and the search is the same.
+    struct FindResume {
+        int line = -1;
+        int offset = 0;
+        mSearch::TSearchOptions options;
+    } findResume;
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
@@ -90,6 +97,21 @@ public:
     void mnuActionInsertClick();
     void mnuActionDeleteClick();
     void lstItemsClick();
+    void mnuActionFindClick();
+    void mnuActionFindNextClick();
+    void mnuFileImportClick();
+    void mnuFileImportFromINIClick();
+    void mnuFileExportToINIClick();
+    void mnuHelpAboutClick();
+    void mnuHelpContactMeClick();
+    void mnuHelpReadMeClick();
+    void txtFindChange();
+    void lstFindClick();
+    void tTabsChange(int index);
+    void SearchEntries(const mSearch::TSearchOptions& options);
+
+    static const QString AboutText;
+    static const QString ContactAddress;
 
 protected:
     bool event(QEvent* event) override;
@@ -121,6 +143,8 @@ private:
     void SelectLine(int row);
     bool CommitBoxes();
     bool LoadTable(const QString& path, qint64 offset);
+    void OpenLoadedTable(const QString& path);
+    void SelectMatch(const mSearch::TSearchMatch& match);
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();

@@ -16,22 +16,27 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
     if (arguments.size() < 2)
         return;
     const QString path = arguments[1];
-    Guarded([&] {
-        if (!LoadTable(path, 0))
-            desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
-    });
+    Guarded([&] { OpenLoadedTable(path); });
 }
 
-// Reads a table into the reset window; on success the window holds it.
+// Reads a table into the reset window; on success the window shows it.
 bool TfrmMain::LoadTable(const QString& path, qint64 offset) {
     if (!CSF.LoadFromFile(path, offset))
         return false;
-    SetTitle(mGlobal::FileNamePart(path));
     EnableDocumentCommands();
-    currentFileName = path;
     if (CSF.LabelCount() > 0)
         PresentTable();
     return true;
+}
+
+// Opens the .csf file at path in the reset window, which then saves to it.
+void TfrmMain::OpenLoadedTable(const QString& path) {
+    if (!LoadTable(path, 0)) {
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        return;
+    }
+    SetTitle(mGlobal::FileNamePart(path));
+    currentFileName = path;
 }
 
 // Asks before unsaved changes would be dropped. True when the caller may go
@@ -82,8 +87,7 @@ void TfrmMain::mnuFileOpenClick() {
     if (path.isEmpty())
         return;
     Reset();
-    if (!LoadTable(path, 0))
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+    OpenLoadedTable(path);
 }
 
 void TfrmMain::mnuFileCloseClick() {

@@ -3,16 +3,11 @@
 #include "Widgets.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-TfrmNew::TfrmNew(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmNew"));
-    setWindowTitle(QStringLiteral("New String Table"));
-    setFixedSize(265, 114);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+TfrmNew::TfrmNew(QWidget* owner)
+    : TPlainDialog(owner, "frmNew", QStringLiteral("New String Table"), 265, 114) {
     Place(new QLabel(QStringLiteral("Language:"), this), "Label1", 8, 16);
     cboLanguage = Place(new QComboBox(this), "cboLanguage", 8, 32, 249, 24);
     cboLanguage->addItems(
@@ -40,11 +35,4 @@ int TfrmNew::Execute() {
 qint32 TfrmNew::LanguageCode(int index) {
     static const qint32 codes[] = {0, 2, 8};
     return codes[index];
-}
-
-void TfrmNew::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -1,12 +1,11 @@
 // The New dialog: asks for the language of a new, empty table.
 #pragma once
 
-#include <QDialog>
+#include "Widgets.h"
 
 class QComboBox;
-class QPushButton;
 
-class TfrmNew : public QDialog {
+class TfrmNew : public TPlainDialog {
     Q_OBJECT
 
 public:
@@ -22,9 +21,6 @@ public:
     QComboBox* cboLanguage;
     QPushButton* Button1;
     QPushButton* Button2;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int result = -1;

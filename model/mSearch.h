@@ -1,0 +1,38 @@
+// Searching the values of the entry list's lines for a piece of text.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace mSearch {
+
+struct TSearchOptions {
+    QString text;
+    bool upwards = false;
+    bool caseSensitive = false;
+    bool operator==(const TSearchOptions& other) const {
+        return text == other.text && upwards == other.upwards &&
+               caseSensitive == other.caseSensitive;
+    }
+};
+
+// A match: the list line and the matched characters of its value (as
+// stored, one character per line break). line is -1 when nothing matched.
+struct TSearchMatch {
+    int line = -1;
+    int start = 0;
+    int length = 0;
+};
+
+// Examines the lines from current downwards to the last, or upwards to the
+// first; skip leading characters of the current line's value are passed
+// over. Inside a value the search runs left to right. Case-insensitive
+// searches fold only the ASCII letters.
+TSearchMatch SearchEntries(int lineCount, int current, int skip, const TSearchOptions& options,
+                           const std::function<QString(int line)>& valueOfLine);
+
+// The position of text in value from position from on, ASCII letters folded
+// unless caseSensitive; -1 when it does not occur.
+qsizetype IndexOf(const QString& value, const QString& text, qsizetype from, bool caseSensitive);
+
+} // namespace mSearch

@@ -1,0 +1,91 @@
+// The program as its entry builds it, answered by a fake desktop, and the
+// helpers that drive it as a user would.
+#pragma once
+
+#include "EntryList.h"
+#include "FakeDesktop.h"
+#include "Widgets.h"
+#include "fInsert.h"
+#include "fMain.h"
+#include "fNew.h"
+#include "fSearch.h"
+
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+
+// The program as the entry builds it, answered by a fake desktop.
+struct Editor {
+    FakeDesktop desktop;
+    TfrmMain window{desktop};
+    TfrmInsert insert{desktop, &window};
+    TfrmNew newTable{&window};
+    TfrmSearch search{&window};
+
+    explicit Editor(const QStringList& arguments = {}) {
+        window.SetDialogs(&insert, &newTable, &search);
+        window.OpenStartupFile(QStringList{"verbatel"} + arguments);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the main window was not shown");
+    }
+
+    QStringList Lines() const {
+        QStringList lines;
+        for (int row = 0; row < window.items->Count(); ++row)
+            lines.append(QString::fromLatin1(window.items->Line(row)));
+        return lines;
+    }
+    int Current() const { return window.lstItems->currentIndex().row(); }
+    QString Name() const { return window.txtName->text(); }
+    QString Value() const { return window.txtMain->toPlainText(); }
+
+    // A click on a line of the entry list, as the user makes it.
+    void ClickLine(int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QRect rect = window.lstItems->visualRect(window.items->index(row));
+        QTest::mouseClick(window.lstItems->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    // Replaces a box's text by typing; "\n" presses Enter.
+    static void Type(QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(box, Qt::Key_Return);
+            for (QChar c : lines[i]) {
+                if (c.unicode() < 128)
+                    QTest::keyClick(box, c.toLatin1());
+                else
+                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
+            }
+        }
+    }
+    void TypeName(const QString& text) { Type(window.txtName, text); }
+    void TypeValue(const QString& text) { Type(window.txtMain, text); }
+};
+
+// Runs answer once the next modal dialog has been shown.
+inline void WhenShown(QDialog* dialog, const std::function<void()>& answer) {
+    QTimer::singleShot(0, dialog, [=] {
+        if (!dialog->isVisible())
+            qFatal("the dialog was not shown");
+        answer();
+    });
+}
+
+inline void AnswerInsert(Editor& editor, const QString& name, const QString& value) {
+    WhenShown(&editor.insert, [&editor, name, value] {
+        Editor::Type(editor.insert.txtName, name);
+        Editor::Type(editor.insert.txtMain, value);
+        editor.insert.Button1->click();
+    });
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

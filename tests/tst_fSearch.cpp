@@ -1,0 +1,200 @@
+#include "Builders.h"
+#include "EditorHarness.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString NoMatch = QStringLiteral("No string found that matches with you're search options");
+
+// Fills in the Search dialog and presses Find.
+void AnswerSearch(Editor& editor, const QString& text, bool upwards = false,
+                  bool caseSensitive = false) {
+    WhenShown(&editor.search, [&editor, text, upwards, caseSensitive] {
+        editor.search.txtFind->setText(text);
+        (upwards ? editor.search.chkUp : editor.search.chkDown)->setChecked(true);
+        editor.search.chkCaseSensitive->setChecked(caseSensitive);
+        editor.search.cmdFind->click();
+    });
+}
+
+// The shown entry's name and the selected text with its start.
+QString Found(const Editor& editor) {
+    const QTextCursor cursor = editor.window.txtMain->textCursor();
+    return QStringLiteral("%1@%2:%3")
+        .arg(editor.Name())
+        .arg(cursor.selectionStart())
+        .arg(cursor.selectedText());
+}
+
+} // namespace
+
+class TestSearchCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void findThenFindNext();
+    void findsUpwards();
+    void selectionCoversMatchInMultiLineValue();
+    void noMatchShowsInformation();
+    void pickingAnotherLineStartsAtItsBeginning();
+    void cancelAndCloseBox();
+    void emptyTextSearchesNothing();
+    void emptyTableFindsNothing();
+    void findCommitsTypedEdit();
+    void keyboardFocusStays();
+
+private:
+    QString Write(const QByteArray& bytes);
+    std::unique_ptr<QTemporaryDir> dir;
+    // Sorted lines: a0 "abc", a1 "xbcx", a2 "bc bc".
+    QByteArray table =
+        CsfBuilder().Header(3, 3).Entry("a2", "bc bc").Entry("a0", "abc").Entry("a1", "xbcx").bytes;
+};
+
+void TestSearchCommands::init() {
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+QString TestSearchCommands::Write(const QByteArray& bytes) {
+    const QString path = dir->filePath("t.csf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+void TestSearchCommands::findThenFindNext() {
+    Editor editor({Write(table)});
+    AnswerSearch(editor, "BC");
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a0@1:bc");
+    const QStringList expected = {"a1@1:bc", "a2@0:bc", "a2@3:bc"};
+    for (const QString& next : expected) {
+        editor.window.mnuActionFindNext->trigger();
+        QCOMPARE(Found(editor), next);
+    }
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
+    QCOMPARE(Found(editor), "a2@3:bc");
+    // After finding nothing the current line is searched from its start again.
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a2@0:bc");
+}
+
+void TestSearchCommands::findsUpwards() {
+    Editor editor({Write(table)});
+    editor.ClickLine(2);
+    AnswerSearch(editor, "bc", true);
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a2@0:bc");
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a2@3:bc");
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a1@1:bc");
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a0@1:bc");
+}
+
+void TestSearchCommands::selectionCoversMatchInMultiLineValue() {
+    const QByteArray bytes =
+        CsfBuilder().Header(1, 1).Entry("M", QString::fromUtf8("line one\nline 😀 two\nend")).bytes;
+    Editor editor({Write(bytes)});
+    AnswerSearch(editor, "two", false, true);
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "M@17:two");
+}
+
+void TestSearchCommands::noMatchShowsInformation() {
+    Editor editor({Write(table)});
+    editor.ClickLine(1);
+    AnswerSearch(editor, "nowhere");
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "a1");
+    QCOMPARE(editor.Value(), "xbcx");
+}
+
+void TestSearchCommands::pickingAnotherLineStartsAtItsBeginning() {
+    Editor editor({Write(table)});
+    editor.ClickLine(1);
+    AnswerSearch(editor, "x", false, true);
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a1@0:x");
+    editor.ClickLine(0);
+    editor.ClickLine(1);
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a1@0:x");
+    // A changed search text starts afresh too.
+    AnswerSearch(editor, "bcx", false, true);
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a1@1:bcx");
+}
+
+void TestSearchCommands::cancelAndCloseBox() {
+    Editor editor({Write(table)});
+    AnswerSearch(editor, "bc");
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a0@1:bc");
+    // The close box searches nothing now; Find Next still repeats the search.
+    WhenShown(&editor.search, [&] { editor.search.close(); });
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a0@1:bc");
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a1@1:bc");
+    // Cancel forgets the search: Find Next then asks again.
+    WhenShown(&editor.search, [&] { editor.search.cmdCancel->click(); });
+    editor.window.mnuActionFind->trigger();
+    bool asked = false;
+    WhenShown(&editor.search, [&] {
+        asked = true;
+        QCOMPARE(editor.search.txtFind->text(), "bc");
+        editor.search.cmdCancel->click();
+    });
+    editor.window.mnuActionFindNext->trigger();
+    QVERIFY(asked);
+    QCOMPARE(Found(editor), "a1@1:bc");
+    QVERIFY(editor.desktop.informations.isEmpty());
+}
+
+void TestSearchCommands::emptyTextSearchesNothing() {
+    Editor editor({Write(table)});
+    AnswerSearch(editor, "");
+    editor.window.mnuActionFind->trigger();
+    QVERIFY(editor.desktop.informations.isEmpty());
+    QCOMPARE(editor.window.txtMain->textCursor().hasSelection(), false);
+}
+
+void TestSearchCommands::emptyTableFindsNothing() {
+    Editor editor({Write(CsfBuilder().Header(0, 0).bytes)});
+    AnswerSearch(editor, "a");
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
+}
+
+void TestSearchCommands::findCommitsTypedEdit() {
+    Editor editor({Write(table)});
+    editor.TypeValue("typed needle");
+    AnswerSearch(editor, "needle");
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a0@6:needle");
+    QCOMPARE(editor.window.CSF.Entry(2).value, "typed needle");
+}
+
+void TestSearchCommands::keyboardFocusStays() {
+    Editor editor({Write(table)});
+    AnswerSearch(editor, "bc");
+    editor.window.mnuActionFind->trigger();
+    editor.window.lstItems->setFocus();
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.window.focusWidget(), editor.window.lstItems);
+}
+
+QTEST_MAIN(TestSearchCommands)
+#include "tst_fSearch.moc"

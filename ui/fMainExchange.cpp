@@ -1,0 +1,91 @@
+// Import from a .big archive, INI export and import, and the Help commands.
+#include "Desktop.h"
+#include "EntryList.h"
+#include "fMain.h"
+#include "mConvert.h"
+#include "mGlobal.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
+const QString IniFilter = QStringLiteral("INI Files (*.ini)|*.ini");
+
+} // namespace
+
+const QString TfrmMain::ContactAddress = QStringLiteral("verbatel@example.org");
+
+const QString TfrmMain::AboutText = QStringLiteral("Verbatel 1.00 Beta\n"
+                                                   "by the Verbatel developers\n"
+                                                   "\n"
+                                                   "Contact Info:\n"
+                                                   "   E-Mail: verbatel@example.org\n"
+                                                   "   Help: Help > Read Me\n"
+                                                   "   Files: Generals .csf string tables");
+
+void TfrmMain::mnuFileImportClick() {
+    if (!MaySetTableAside())
+        return;
+    const QString path = desktop.OpenFileName(this, BigFilter);
+    if (path.isEmpty())
+        return;
+    Reset();
+    if (!BIG.LoadIndex(path)) {
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidBigMessage));
+        return;
+    }
+    const int entry = BIG.FirstLanguageFile();
+    if (entry == 0) {
+        desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
+        return;
+    }
+    SetTitle(mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry)));
+    if (!LoadTable(path, BIG.EntryOffset(entry)))
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+}
+
+void TfrmMain::mnuFileExportToINIClick() {
+    const QString path = desktop.SaveFileName(this, QString(), IniFilter);
+    if (path.isEmpty())
+        return;
+    // The file holds what the user sees, edits in the boxes included.
+    if (CurrentLine() >= 0)
+        lstItemsClick();
+    mConvert::TableToINI(CSF, INI);
+    INI.SaveDocument(path);
+}
+
+void TfrmMain::mnuFileImportFromINIClick() {
+    if (!MaySetTableAside())
+        return;
+    const QString path = desktop.OpenFileName(this, IniFilter);
+    if (path.isEmpty())
+        return;
+    Reset();
+    INI.ResetDocument();
+    INI.LoadDocument(path);
+    if (!mConvert::TableFromINI(INI, CSF)) {
+        INI.ResetDocument();
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidIniMessage));
+        return;
+    }
+    EnableDocumentCommands();
+    SetTitle(mGlobal::FileNamePart(path));
+    if (CSF.LabelCount() > 0)
+        PresentTable();
+}
+
+void TfrmMain::mnuHelpAboutClick() {
+    desktop.ShowInformation(this, AboutText);
+}
+
+void TfrmMain::mnuHelpContactMeClick() {
+    const QString subject = AboutText.section(u'\n', 0, 0);
+    desktop.OpenWithShell(QStringLiteral("mailto:%1?subject=\"%2\"").arg(ContactAddress, subject));
+}
+
+void TfrmMain::mnuHelpReadMeClick() {
+    desktop.OpenWithShell(mGlobal::DirectoryPart(QCoreApplication::applicationFilePath()) +
+                          QStringLiteral("readme.txt"));
+}
