@@ -6,12 +6,15 @@
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
+#include "fSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -70,12 +73,14 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     const QString path = MakeTable(dir);
     SilentDesktop desktop;
-    QList<double> open, pick, insert, remove;
+    QList<double> open, pick, insert, remove, findNothing, filter;
+    int filtered = 0;
     for (int run = 0; run < Runs; ++run) {
         TfrmMain window(desktop);
         TfrmInsert frmInsert(desktop, &window);
         TfrmNew frmNew(&window);
-        window.SetDialogs(&frmInsert, &frmNew, nullptr);
+        TfrmSearch frmSearch(&window);
+        window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
         window.show();
         QApplication::processEvents();
         open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
@@ -88,6 +93,19 @@ int main(int argc, char* argv[]) {
         insert.append(Milliseconds([&] { window.mnuActionInsert->trigger(); }));
         window.lstItems->setCurrentIndex(window.items->index(Entries / 3));
         remove.append(Milliseconds([&] { window.mnuActionDelete->trigger(); }));
+        window.lstItems->setCurrentIndex(window.items->index(0));
+        QTimer::singleShot(0, &frmSearch, [&] {
+            frmSearch.txtFind->setText(QStringLiteral("found nowhere"));
+            frmSearch.chkDown->setChecked(true);
+            frmSearch.cmdFind->click();
+        });
+        window.mnuActionFind->trigger(); // shows "No string found" once
+        findNothing.append(Milliseconds([&] { window.mnuActionFindNext->trigger(); }));
+        filter.append(Milliseconds([&] {
+            window.txtFind->setText(QStringLiteral("generated1"));
+            window.txtFindChange();
+        }));
+        filtered = window.lstFind->count();
         if (window.CSF.LabelCount() != Entries)
             qFatal("the table does not hold what the commands left");
     }
@@ -97,5 +115,8 @@ int main(int argc, char* argv[]) {
     out << QString::asprintf("pick a line               %9.2f ms\n", Median(pick));
     out << QString::asprintf("Insert                    %9.2f ms\n", Median(insert));
     out << QString::asprintf("Delete                    %9.2f ms\n", Median(remove));
+    out << QString::asprintf("Find Next, nothing found  %9.2f ms\n", Median(findNothing));
+    out << QString::asprintf("name filter               %9.2f ms (%d names)\n", Median(filter),
+                             filtered);
     return 0;
 }

@@ -147,8 +147,16 @@ qsizetype EntrySizeEstimate(const t_csf_stringheader& entry) {
 
 } // namespace
 
+TCSF::FoldedName::FoldedName(const QByteArray& name) : name(name) {
+    // FNV-1a over the folded bytes.
+    size_t folded = 14695981039346656037ull;
+    for (char c : name)
+        folded = (folded ^ uchar(FoldASCII(c))) * 1099511628211ull;
+    hash = folded;
+}
+
 bool TCSF::FoldedName::operator==(const FoldedName& other) const {
-    if (name.size() != other.name.size())
+    if (hash != other.hash || name.size() != other.name.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (FoldASCII(name[i]) != FoldASCII(other.name[i]))
@@ -158,11 +166,7 @@ bool TCSF::FoldedName::operator==(const FoldedName& other) const {
 }
 
 size_t qHash(const TCSF::FoldedName& key, size_t seed) noexcept {
-    // FNV-1a over the folded bytes, mixed with the seed.
-    size_t hash = 14695981039346656037ull ^ seed;
-    for (char c : key.name)
-        hash = (hash ^ uchar(FoldASCII(c))) * 1099511628211ull;
-    return hash;
+    return key.hash ^ seed;
 }
 
 QString TCSF::LanguageName(qint32 code) {
@@ -245,19 +249,19 @@ int TCSF::PositionOfSerial(quint64 serial) const {
 }
 
 int TCSF::FindLabel(const QByteArray& name) const {
-    const auto slot = nameIndex.constFind(FoldedName{name});
+    const auto slot = nameIndex.constFind(FoldedName(name));
     return slot == nameIndex.cend() ? 0 : PositionOfSerial(slot->firstSerial);
 }
 
 void TCSF::IndexName(const t_csf_stringheader& entry) {
-    NameSlot& slot = nameIndex[FoldedName{entry.name}];
+    NameSlot& slot = nameIndex[FoldedName(entry.name)];
     if (slot.count == 0 || entry.serial < slot.firstSerial)
         slot.firstSerial = entry.serial;
     ++slot.count;
 }
 
 void TCSF::UnindexName(const t_csf_stringheader& entry) {
-    const FoldedName key{entry.name};
+    const FoldedName key(entry.name);
     const auto slot = nameIndex.find(key);
     if (slot == nameIndex.end())
         return;
@@ -270,7 +274,7 @@ void TCSF::UnindexName(const t_csf_stringheader& entry) {
     // The first of several entries with this name leaves: the next one in
     // table order takes its place. Only names held more than once get here.
     const auto next = std::find_if(entries.cbegin(), entries.cend(), [&](const auto& other) {
-        return other.serial > entry.serial && FoldedName{other.name} == key;
+        return other.serial > entry.serial && FoldedName(other.name) == key;
     });
     slot->firstSerial = next->serial;
 }
@@ -309,11 +313,11 @@ void TCSF::DeleteLabels(const QList<QByteArray>& names) {
     }
     QHash<FoldedName, int> wanted;
     for (const QByteArray& name : names)
-        ++wanted[FoldedName{name}];
+        ++wanted[FoldedName(name)];
     QList<t_csf_stringheader> kept;
     kept.reserve(entries.size());
     for (t_csf_stringheader& entry : entries) {
-        const auto found = wanted.find(FoldedName{entry.name});
+        const auto found = wanted.find(FoldedName(entry.name));
         if (found != wanted.end() && found.value() > 0)
             --found.value();
         else

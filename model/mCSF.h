@@ -87,9 +87,12 @@ public:
     static void AppendEncodedValue(QByteArray& out, const QString& text);
 
     // A name compared and hashed with ASCII letters folded; shares the
-    // entry's bytes instead of holding a folded copy.
+    // entry's bytes instead of holding a folded copy. The folded hash is
+    // computed once, so that most comparisons end at it.
     struct FoldedName {
+        explicit FoldedName(const QByteArray& name);
         QByteArray name;
+        size_t hash;
         bool operator==(const FoldedName& other) const;
     };
 
