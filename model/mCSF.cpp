@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -341,14 +342,21 @@ QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
 }
 
 QString TCSF::DecodeValue(const char* units, qsizetype n) {
-    // A unit of 0xFFFF decodes to character 0, which ends the text.
-    qsizetype length = 0;
-    while (length < n && qFromLittleEndian<quint16>(units + 2 * length) != 0xFFFF)
-        ++length;
-    QString text(length, Qt::Uninitialized);
+    // Complement every unit in place (a loop the compiler vectorises), then
+    // end the text at the first character 0, which a unit 0xFFFF gives.
+    QString text(n, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = char16_t(~qFromLittleEndian<quint16>(units + 2 * i));
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        memcpy(out, units, size_t(n) * 2);
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char16_t(~out[i]);
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char16_t(~qFromLittleEndian<quint16>(units + 2 * i));
+    }
+    const qsizetype end = QStringView(text).indexOf(QChar(0));
+    if (end >= 0)
+        text.truncate(end);
     return text;
 }
 
