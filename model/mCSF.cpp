@@ -117,33 +117,56 @@ bool ReadLabel(Cursor& in, const char* data, qsizetype size, t_csf_stringheader&
     return SkipMoreStrings(in, more, entry.stringCount, entry.moreStrings);
 }
 
-void PutWord(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
+// Writes the table's bytes into a buffer sized to them beforehand.
+class Writer {
+public:
+    explicit Writer(char* at) : at(at) {}
 
-void PutEntry(QByteArray& out, const t_csf_stringheader& entry) {
-    PutWord(out, entry.labelId);
-    PutWord(out, quint32(entry.stringCount));
-    PutWord(out, entry.NameLength());
-    out.append(entry.name).append(entry.nameTail);
-    if (entry.stringCount < 1)
-        return;
-    PutWord(out, entry.stringId);
-    PutWord(out, entry.ValueLength());
-    TCSF::AppendEncodedValue(out, entry.value);
-    out.append(entry.valueTail);
-    if (entry.stringId == CsfId::ExtraString) {
-        PutWord(out, entry.ExtraLength());
-        out.append(entry.extra);
+    void Word(quint32 value) {
+        qToLittleEndian(value, at);
+        at += 4;
     }
-    out.append(entry.moreStrings);
-}
+    void Bytes(const QByteArray& bytes) {
+        memcpy(at, bytes.constData(), size_t(bytes.size()));
+        at += bytes.size();
+    }
+    // Each character as the complement of its 16-bit unit.
+    void Units(const QString& text) {
+        for (QChar c : text) {
+            qToLittleEndian(quint16(~c.unicode()), at);
+            at += 2;
+        }
+    }
+    void Entry(const t_csf_stringheader& entry) {
+        Word(entry.labelId);
+        Word(quint32(entry.stringCount));
+        Word(entry.NameLength());
+        Bytes(entry.name);
+        Bytes(entry.nameTail);
+        if (entry.stringCount < 1)
+            return;
+        Word(entry.stringId);
+        Word(entry.ValueLength());
+        Units(entry.value);
+        Bytes(entry.valueTail);
+        if (entry.stringId == CsfId::ExtraString) {
+            Word(entry.ExtraLength());
+            Bytes(entry.extra);
+        }
+        Bytes(entry.moreStrings);
+    }
 
-qsizetype EntrySizeEstimate(const t_csf_stringheader& entry) {
-    return 28 + entry.NameLength() + 2 * qsizetype(entry.ValueLength()) + entry.ExtraLength() +
-           entry.moreStrings.size();
+    char* at;
+};
+
+qsizetype EntrySize(const t_csf_stringheader& entry) {
+    qsizetype size = 12 + qsizetype(entry.NameLength());
+    if (entry.stringCount < 1)
+        return size;
+    size += 8 + 2 * qsizetype(entry.ValueLength()) + entry.moreStrings.size();
+    if (entry.stringId == CsfId::ExtraString)
+        size += 4 + entry.ExtraLength();
+    return size;
 }
 
 } // namespace
@@ -361,17 +384,9 @@ QString TCSF::DecodeValue(const char* units, qsizetype n) {
 }
 
 QByteArray TCSF::EncodeValue(const QString& text) {
-    QByteArray units;
-    AppendEncodedValue(units, text);
+    QByteArray units(text.size() * 2, Qt::Uninitialized);
+    Writer(units.data()).Units(text);
     return units;
-}
-
-void TCSF::AppendEncodedValue(QByteArray& out, const QString& text) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * 2);
-    char* units = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        qToLittleEndian(quint16(~text[i].unicode()), units + 2 * i);
 }
 
 bool TCSF::ParseTable(const char* data, qsizetype size) {
@@ -443,14 +458,15 @@ bool TCSF::LoadFromFile(const QString& path, qint64 offset) {
 QByteArray TCSF::ToBytes() const {
     qsizetype total = HeaderSize;
     for (const t_csf_stringheader& entry : entries)
-        total += EntrySizeEstimate(entry);
-    QByteArray out;
-    out.reserve(total);
-    for (quint32 word :
-         {magic, version, quint32(labelCount), quint32(stringCount), reserved, quint32(language)})
-        PutWord(out, word);
+        total += EntrySize(entry);
+    QByteArray out(total, Qt::Uninitialized);
+    Writer writer(out.data());
+    for (quint32 word : {magic, version, quint32(labelCount), quint32(stringCount), reserved,
+                         quint32(language)})
+        writer.Word(word);
     for (const t_csf_stringheader& entry : entries)
-        PutEntry(out, entry);
+        writer.Entry(entry);
+    Q_ASSERT(writer.at == out.constData() + total);
     return out;
 }
 

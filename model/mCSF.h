@@ -84,7 +84,6 @@ public:
     static QByteArray DecodeName(const char* bytes, qsizetype n);
     static QString DecodeValue(const char* units, qsizetype n);
     static QByteArray EncodeValue(const QString& text);
-    static void AppendEncodedValue(QByteArray& out, const QString& text);
 
     // A name compared and hashed with ASCII letters folded; shares the
     // entry's bytes instead of holding a folded copy. The folded hash is

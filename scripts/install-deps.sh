@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-svg-dev
-          libqt6svg6 xvfb xauth imagemagick fonts-noto-cjk)
+# The build, the SVG icons, fonts for Chinese, Japanese and Korean text, and
+# clang with its fuzzing runtime for the fuzz targets.
+packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-noto-cjk clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do
