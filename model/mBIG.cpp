@@ -3,9 +3,7 @@
 #include "mGlobal.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
-#include <cerrno>
 
 namespace {
 
@@ -96,13 +94,8 @@ bool TBIG::LoadIndexFromDevice(QIODevice& device) {
 }
 
 bool TBIG::LoadIndex(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        mGlobal::RaiseInOutError(errno);
-    return LoadIndexFromDevice(file);
+    QFile file;
+    return mGlobal::OpenExistingFile(file, path) && LoadIndexFromDevice(file);
 }
 
 int TBIG::FirstLanguageFile() const {

@@ -4,10 +4,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -446,13 +444,8 @@ bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
 }
 
 bool TCSF::LoadFromFile(const QString& path, qint64 offset) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        mGlobal::RaiseInOutError(errno);
-    return LoadFromDevice(file, offset);
+    QFile file;
+    return mGlobal::OpenExistingFile(file, path) && LoadFromDevice(file, offset);
 }
 
 QByteArray TCSF::ToBytes() const {
@@ -461,8 +454,8 @@ QByteArray TCSF::ToBytes() const {
         total += EntrySize(entry);
     QByteArray out(total, Qt::Uninitialized);
     Writer writer(out.data());
-    for (quint32 word : {magic, version, quint32(labelCount), quint32(stringCount), reserved,
-                         quint32(language)})
+    for (quint32 word :
+         {magic, version, quint32(labelCount), quint32(stringCount), reserved, quint32(language)})
         writer.Word(word);
     for (const t_csf_stringheader& entry : entries)
         writer.Entry(entry);

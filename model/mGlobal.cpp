@@ -1,5 +1,7 @@
 #include "mGlobal.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <limits>
@@ -41,6 +43,16 @@ void RaiseInOutError(int errorNumber) {
 
 void RaiseReadBeyondEnd() {
     throw EInOutError(QString::fromLatin1(ReadBeyondEndMessage));
+}
+
+bool OpenExistingFile(QFile& file, const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseInOutError(errno);
+    return true;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {

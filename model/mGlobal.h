@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class QFile;
 #include <stdexcept>
 
 // An input/output failure: the operation that raised it is abandoned and the
@@ -36,6 +38,10 @@ QString PlatformMessage(int errorNumber);
 // Raised when a file ends where more bytes were expected.
 [[noreturn]] void RaiseReadBeyondEnd();
 extern const char* const ReadBeyondEndMessage;
+
+// Opens the file at path for reading. False when there is no file there;
+// raises EInOutError when it exists but cannot be opened.
+bool OpenExistingFile(QFile& file, const QString& path);
 
 // Writes bytes to path through a temporary file that replaces the target
 // only once everything was written; raises EInOutError otherwise, leaving

@@ -3,9 +3,7 @@
 #include "mGlobal.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
-#include <cerrno>
 
 namespace {
 
@@ -93,12 +91,9 @@ void TINI::LoadText(const QByteArray& bytes) {
 }
 
 bool TINI::LoadDocument(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    QFile file;
+    if (!mGlobal::OpenExistingFile(file, path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        mGlobal::RaiseInOutError(errno);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         mGlobal::RaiseInOutError(EIO);

@@ -26,8 +26,6 @@ class TestINI : public QObject {
 private slots:
     void readsLines_data();
     void readsLines();
-    void decodesText_data();
-    void decodesText();
     void writesExactLayout();
     void findsSectionsAndKeys();
     void loadsAndSavesFiles();
@@ -62,19 +60,6 @@ void TestINI::readsLines_data() {
     QTest::newRow("long line") << QByteArray("[s]\nk=") + QByteArray(100000, 'x')
                                << "[s]<k>=<" + QString(100000, u'x') + ">";
     QTest::newRow("empty") << QByteArray() << "";
-}
-
-void TestINI::readsLines() {
-    QFETCH(QByteArray, text);
-    QFETCH(QString, dump);
-    TINI document;
-    document.LoadText(text);
-    QCOMPARE(Dump(document), dump);
-}
-
-void TestINI::decodesText_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("dump");
     QTest::newRow("UTF-8") << QByteArray("[s]\nk=\xED\x95\x9C\xEA\xB8\x80\n")
                            << QString::fromUtf8("[s]<k>=<한글>");
     QTest::newRow("UTF-8 with byte order mark")
@@ -83,7 +68,7 @@ void TestINI::decodesText_data() {
         << QByteArray("[s]\nk=caf\xE9\n") << QString::fromUtf8("[s]<k>=<café>");
 }
 
-void TestINI::decodesText() {
+void TestINI::readsLines() {
     QFETCH(QByteArray, text);
     QFETCH(QString, dump);
     TINI document;

@@ -148,6 +148,7 @@ private:
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();
+    QString ChooseFileToLoad(const QString& filter);
     void TableSaved();
     // Runs a command; an input/output error ends it with an error box.
     void Guarded(const std::function<void()>& command);

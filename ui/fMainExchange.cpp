@@ -25,12 +25,9 @@ const QString TfrmMain::AboutText = QStringLiteral("Verbatel 1.00 Beta\n"
                                                    "   Files: Generals .csf string tables");
 
 void TfrmMain::mnuFileImportClick() {
-    if (!MaySetTableAside())
-        return;
-    const QString path = desktop.OpenFileName(this, BigFilter);
+    const QString path = ChooseFileToLoad(BigFilter);
     if (path.isEmpty())
         return;
-    Reset();
     if (!BIG.LoadIndex(path)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidBigMessage));
         return;
@@ -57,12 +54,9 @@ void TfrmMain::mnuFileExportToINIClick() {
 }
 
 void TfrmMain::mnuFileImportFromINIClick() {
-    if (!MaySetTableAside())
-        return;
-    const QString path = desktop.OpenFileName(this, IniFilter);
+    const QString path = ChooseFileToLoad(IniFilter);
     if (path.isEmpty())
         return;
-    Reset();
     INI.ResetDocument();
     INI.LoadDocument(path);
     if (!mConvert::TableFromINI(INI, CSF)) {

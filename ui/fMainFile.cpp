@@ -80,14 +80,21 @@ void TfrmMain::mnuFileNewClick() {
     UpdateStatusPanels();
 }
 
-void TfrmMain::mnuFileOpenClick() {
+// Asks for a file to read in place of the table and resets the window for
+// it; empty when the user keeps the table.
+QString TfrmMain::ChooseFileToLoad(const QString& filter) {
     if (!MaySetTableAside())
-        return;
-    const QString path = desktop.OpenFileName(this, CsfFilter);
-    if (path.isEmpty())
-        return;
-    Reset();
-    OpenLoadedTable(path);
+        return QString();
+    const QString path = desktop.OpenFileName(this, filter);
+    if (!path.isEmpty())
+        Reset();
+    return path;
+}
+
+void TfrmMain::mnuFileOpenClick() {
+    const QString path = ChooseFileToLoad(CsfFilter);
+    if (!path.isEmpty())
+        OpenLoadedTable(path);
 }
 
 void TfrmMain::mnuFileCloseClick() {
