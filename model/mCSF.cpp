@@ -2,7 +2,6 @@
 
 #include "mGlobal.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
@@ -24,6 +23,7 @@ public:
     Cursor(const char* data, qsizetype size) : data(data), size(size) {}
 
     qsizetype Left() const { return size - at; }
+    const char* Here() const { return data + at; }
 
     // A fixed-size field: the file may not end inside it.
     quint32 Word() {
@@ -90,7 +90,10 @@ bool ReadString(Cursor& in, t_csf_stringheader& entry) {
 }
 
 // The string records after the first are kept as they stand in the file.
-bool SkipMoreStrings(Cursor& in, const char* start, qint32 count, QByteArray& kept) {
+bool SkipMoreStrings(Cursor& in, qint32 count, QByteArray& kept) {
+    if (count <= 1)
+        return true;
+    const char* start = in.Here();
     const qsizetype before = in.Left();
     t_csf_stringheader scratch;
     for (qint32 n = 1; n < count; ++n) {
@@ -101,7 +104,7 @@ bool SkipMoreStrings(Cursor& in, const char* start, qint32 count, QByteArray& ke
     return true;
 }
 
-bool ReadLabel(Cursor& in, const char* data, qsizetype size, t_csf_stringheader& entry) {
+bool ReadLabel(Cursor& in, t_csf_stringheader& entry) {
     entry.labelId = in.Word();
     entry.stringCount = qint32(in.Word());
     if (entry.stringCount < 0 || !ReadName(in, entry))
@@ -111,8 +114,7 @@ bool ReadLabel(Cursor& in, const char* data, qsizetype size, t_csf_stringheader&
         return false;
     if (entry.stringCount >= 1 && !ReadString(in, entry))
         return false;
-    const char* more = data + (size - in.Left());
-    return SkipMoreStrings(in, more, entry.stringCount, entry.moreStrings);
+    return SkipMoreStrings(in, entry.stringCount, entry.moreStrings);
 }
 
 // Writes the table's bytes into a buffer sized to them beforehand.
@@ -169,11 +171,37 @@ qsizetype EntrySize(const t_csf_stringheader& entry) {
 
 } // namespace
 
+// Folds the ASCII capitals among eight bytes at once: a byte below 0x80 in
+// 'A'..'Z' gains 0x20; no sum carries into the next byte.
+static inline quint64 FoldWord(quint64 bytes) {
+    constexpr quint64 ones = 0x0101010101010101ull;
+    const quint64 low = bytes & (0x7F * ones);
+    const quint64 atLeastA = low + (0x80 - 'A') * ones;
+    const quint64 beyondZ = low + (0x80 - 'Z' - 1) * ones;
+    const quint64 capitals = atLeastA & ~beyondZ & ~bytes & (0x80 * ones);
+    return bytes | (capitals >> 2);
+}
+
+static inline size_t MixWord(size_t hash, quint64 word) {
+    hash = (hash ^ FoldWord(word)) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
 TCSF::FoldedName::FoldedName(const QByteArray& name) : name(name) {
-    // FNV-1a over the folded bytes.
-    size_t folded = 14695981039346656037ull;
-    for (char c : name)
-        folded = (folded ^ uchar(FoldASCII(c))) * 1099511628211ull;
+    const char* bytes = name.constData();
+    const qsizetype size = name.size();
+    size_t folded = 0x243F6A8885A308D3ull ^ size_t(size);
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        memcpy(&word, bytes + at, 8);
+        folded = MixWord(folded, word);
+    }
+    if (at < size) {
+        quint64 word = 0;
+        memcpy(&word, bytes + at, size_t(size - at));
+        folded = MixWord(folded, word);
+    }
     hash = folded;
 }
 
@@ -363,13 +391,20 @@ QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
 }
 
 QString TCSF::DecodeValue(const char* units, qsizetype n) {
-    // Complement every unit in place (a loop the compiler vectorises), then
-    // end the text at the first character 0, which a unit 0xFFFF gives.
+    // Complement every unit, four at a time, then end the text at the first
+    // character 0, which a unit 0xFFFF gives.
     QString text(n, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         memcpy(out, units, size_t(n) * 2);
-        for (qsizetype i = 0; i < n; ++i)
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            quint64 four;
+            memcpy(&four, out + i, 8);
+            four = ~four;
+            memcpy(out + i, &four, 8);
+        }
+        for (; i < n; ++i)
             out[i] = char16_t(~out[i]);
     } else {
         for (qsizetype i = 0; i < n; ++i)
@@ -407,7 +442,7 @@ bool TCSF::ParseTable(const char* data, qsizetype size) {
     nameIndex.reserve(expected);
     for (qint32 i = 0; i < count; ++i) {
         t_csf_stringheader entry;
-        if (!ReadLabel(in, data, size, entry))
+        if (!ReadLabel(in, entry))
             return false;
         Append(std::move(entry));
     }
