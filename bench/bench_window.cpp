@@ -1,6 +1,8 @@
 // Times the editor window on a generated 100,000-entry table: opening it
-// and showing its first entry, picking a line, Insert and Delete. Run with
-// QT_QPA_PLATFORM=offscreen, or on a desktop. Prints the median of several runs.
+// and showing its first entry, picking a line, Insert, Delete, a Find Next
+// that finds nothing and the name filter. Given tables as arguments, it also
+// times opening each of them. Run with QT_QPA_PLATFORM=offscreen, or on a
+// desktop. Prints the median of several runs.
 #include "Desktop.h"
 #include "EntryList.h"
 #include "fInsert.h"
@@ -118,5 +120,15 @@ int main(int argc, char* argv[]) {
     out << QString::asprintf("Find Next, nothing found  %9.2f ms\n", Median(findNothing));
     out << QString::asprintf("name filter               %9.2f ms (%d names)\n", Median(filter),
                              filtered);
+    for (const QString& table : QApplication::arguments().mid(1)) {
+        QList<double> times;
+        for (int run = 0; run < Runs; ++run) {
+            TfrmMain window(desktop);
+            window.show();
+            QApplication::processEvents();
+            times.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", table}); }));
+        }
+        out << QString::asprintf("open %s %9.2f ms\n", qPrintable(table), Median(times));
+    }
     return 0;
 }
