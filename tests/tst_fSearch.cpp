@@ -43,6 +43,7 @@ private slots:
     void noMatchShowsInformation();
     void pickingAnotherLineStartsAtItsBeginning();
     void cancelAndCloseBox();
+    void linesMovedByInsertStartAfresh();
     void emptyTextSearchesNothing();
     void emptyTableFindsNothing();
     void findCommitsTypedEdit();
@@ -134,6 +135,21 @@ void TestSearchCommands::pickingAnotherLineStartsAtItsBeginning() {
     AnswerSearch(editor, "bcx", false, true);
     editor.window.mnuActionFind->trigger();
     QCOMPARE(Found(editor), "a1@1:bcx");
+}
+
+void TestSearchCommands::linesMovedByInsertStartAfresh() {
+    Editor editor({Write(table)});
+    AnswerSearch(editor, "bc", false, true);
+    editor.window.mnuActionFind->trigger();
+    QCOMPARE(Found(editor), "a0@1:bc");
+    // The new entry takes line 0, which Insert then shows: its value is
+    // searched from the start, not from where the old line 0 matched.
+    AnswerInsert(editor, "0first", "bc first");
+    editor.window.mnuActionInsert->trigger();
+    QCOMPARE(editor.Lines(), QStringList({"0first", "a0", "a1", "a2"}));
+    QCOMPARE(editor.Name(), "0first");
+    editor.window.mnuActionFindNext->trigger();
+    QCOMPARE(Found(editor), "0first@0:bc");
 }
 
 void TestSearchCommands::cancelAndCloseBox() {

@@ -396,6 +396,7 @@ void TfrmMain::Reset() {
     pnlCount->setText(QStringLiteral("0 String(s)"));
     currentFileName.clear();
     tableModified = false;
+    findResume.line = -1;
 }
 
 void TfrmMain::UpdateStatusPanels() {

@@ -51,6 +51,7 @@ public:
     // line is still its line and the search is the same.
     struct FindResume {
         int line = -1;
+        QByteArray name; // the line's text then, so that moved lines do not count
         int offset = 0;
         mSearch::TSearchOptions options;
     } findResume;

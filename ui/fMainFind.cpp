@@ -31,8 +31,8 @@ void TfrmMain::SearchEntries(const mSearch::TSearchOptions& options) {
     if (!CommitBoxes())
         return;
     const int current = CurrentLine();
-    const bool resumes =
-        findResume.line >= 0 && findResume.line == current && findResume.options == options;
+    const bool resumes = findResume.line >= 0 && findResume.line == current &&
+                         items->Line(current) == findResume.name && findResume.options == options;
     const mSearch::TSearchMatch match = mSearch::SearchEntries(
         items->Count(), current, resumes ? findResume.offset : 0, options,
         [this](int line) { return CSF.Entry(CSF.FindLabel(items->Line(line))).value; });
@@ -45,7 +45,7 @@ void TfrmMain::SearchEntries(const mSearch::TSearchOptions& options) {
     SelectLine(match.line);
     ShowCurrentEntry();
     SelectMatch(match);
-    findResume = {match.line, match.start + match.length, options};
+    findResume = {match.line, items->Line(match.line), match.start + match.length, options};
 }
 
 // Selects the matched characters in the value box and scrolls them into
