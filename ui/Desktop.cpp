@@ -29,13 +29,17 @@ struct QtDesktop::KeptDialog {
     int filterIndex = 0;
 
     QString Run(QWidget* owner, const QString& fileName, const QString& filter) {
-        dialog.setParent(owner, dialog.windowFlags());
         const QStringList filters = NameFilters(filter);
         dialog.setNameFilters(filters);
         if (filterIndex < filters.size())
             dialog.selectNameFilter(filters[filterIndex]);
         dialog.selectFile(fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        // Owned by the window only while shown: the window must never delete
+        // this dialog, which lives as long as the desktop.
+        dialog.setParent(owner, dialog.windowFlags());
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        dialog.setParent(nullptr, dialog.windowFlags());
+        if (!accepted || dialog.selectedFiles().isEmpty())
             return QString();
         filterIndex = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
         return dialog.selectedFiles().first();

@@ -1,0 +1,124 @@
+#include "Desktop.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Runs act on the modal window once it is shown.
+void WhenModal(const std::function<void(QWidget*)>& act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            qFatal("no modal window was shown");
+        act(modal);
+    });
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nameFilters_data();
+    void nameFilters();
+    void fileDialogOutlivesItsOwner();
+    void fileDialogRemembersFilterChoice();
+    void messageBoxes_data();
+    void messageBoxes();
+};
+
+void TestDesktop::nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("tables") << "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*"
+                            << QStringList{"Generals .CSF Files (*.csf)", "All Files (*)"};
+    QTest::newRow("INI") << "INI Files (*.ini)|*.ini" << QStringList{"INI Files (*.ini)"};
+    QTest::newRow("several patterns")
+        << "Archives|*.big;*.BIG" << QStringList{"Archives (*.big *.BIG)"};
+}
+
+void TestDesktop::nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, names);
+    QCOMPARE(NameFilters(filter), names);
+}
+
+// The window that owned a file dialog while it was shown goes first, as at
+// the program's end; the dialog must not go with it.
+void TestDesktop::fileDialogOutlivesItsOwner() {
+    QtDesktop desktop;
+    {
+        QMainWindow owner;
+        owner.show();
+        WhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+        QCOMPARE(desktop.OpenFileName(&owner, "All Files (*.*)|*.*"), QString());
+    }
+    QMainWindow other;
+    WhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QCOMPARE(desktop.SaveFileName(&other, "x.csf", "All Files (*.*)|*.*"), QString());
+}
+
+void TestDesktop::fileDialogRemembersFilterChoice() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.txt");
+    QFile(path).open(QIODevice::WriteOnly);
+    QtDesktop desktop;
+    QMainWindow owner;
+    const QString filter = "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*";
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        QCOMPARE(dialog->selectedNameFilter(), "Generals .CSF Files (*.csf)");
+        dialog->selectNameFilter("All Files (*)");
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, filter), path);
+    WhenModal([](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        QCOMPARE(dialog->selectedNameFilter(), "All Files (*)");
+        dialog->reject();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, filter), QString());
+}
+
+void TestDesktop::messageBoxes_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("error") << true << "Error" << int(QMessageBox::Critical);
+    QTest::newRow("information") << false << "Information" << int(QMessageBox::Information);
+}
+
+void TestDesktop::messageBoxes() {
+    QFETCH(bool, error);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QtDesktop desktop;
+    QMainWindow owner;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(box->text(), "Some text");
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->defaultButton()->text(), "OK");
+        QCOMPARE(box->escapeButton(), box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    if (error)
+        desktop.ShowError(&owner, "Some text");
+    else
+        desktop.ShowInformation(&owner, "Some text");
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_Desktop.moc"
