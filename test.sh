@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the suite, the suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and each file reader under libFuzzer.
+# Builds and runs every test: the suite, each file reader under libFuzzer, and
+# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -10,12 +10,6 @@ echo "== Tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
-
-echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBATEL_SANITIZE=ON
-cmake --build build/sanitize -j "$jobs"
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 if command -v clang++ >/dev/null; then
   echo "== Fuzzing the readers"
@@ -35,3 +29,9 @@ if command -v clang++ >/dev/null; then
 else
   echo "== clang++ not found: the fuzz targets are not built"
 fi
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBATEL_SANITIZE=ON
+cmake --build build/sanitize -j "$jobs"
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
