@@ -113,9 +113,7 @@ int Run(const QStringList& args) {
         command->second.run(args.mid(1));
     } catch (const Refusal& refusal) {
         return Fail(refusal.message);
-    } catch (const EInOutError& error) {
-        return Fail(error.Message());
-    } catch (const EConvertError& error) {
+    } catch (const EError& error) {
         return Fail(error.Message());
     }
     return Success;

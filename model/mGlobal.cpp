@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <limits>
 
-EInOutError::EInOutError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+EError::EError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace mGlobal {
 

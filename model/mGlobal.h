@@ -8,19 +8,24 @@
 class QFile;
 #include <stdexcept>
 
-// An input/output failure: the operation that raised it is abandoned and the
-// message is shown to the user as it stands.
-class EInOutError : public std::runtime_error {
+// A failure the user is told about in the program's own words; the
+// operation that raised it is abandoned.
+class EError : public std::runtime_error {
 public:
-    explicit EInOutError(const QString& message);
+    explicit EError(const QString& message);
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// A text that could not be converted (for example an integer in a file).
-class EConvertError : public std::runtime_error {
+// An input/output failure.
+class EInOutError : public EError {
 public:
-    explicit EConvertError(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
+    using EError::EError;
+};
+
+// A text that could not be converted (for example an integer in a file).
+class EConvertError : public EError {
+public:
+    using EError::EError;
 };
 
 namespace mGlobal {

@@ -346,9 +346,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::Guarded(const std::function<void()>& command) {
     try {
         command();
-    } catch (const EInOutError& error) {
-        desktop.ShowError(this, error.Message());
-    } catch (const EConvertError& error) {
+    } catch (const EError& error) {
         desktop.ShowError(this, error.Message());
     }
 }

@@ -110,8 +110,10 @@ bool TfrmMain::CommitBoxes() {
         items->Replace(p, name);
         tableModified = true;
     }
+    if (!txtMain->document()->isModified())
+        return true;
     const QString value = ValueBoxText(txtMain);
-    if (txtMain->document()->isModified() && CSF.GetValue(k) != value) {
+    if (CSF.GetValue(k) != value) {
         CSF.SetValue(k, value);
         tableModified = true;
     }
