@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <functional>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -33,8 +34,8 @@ void Refuse(const char* message) {
     throw Refusal{QString::fromUtf8(message)};
 }
 
-void LoadTable(TCSF& table, const QString& path, qint64 offset = 0) {
-    if (!table.LoadFromFile(path, offset))
+void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1) {
+    if (!table.LoadFromFile(path, offset, size))
         Refuse(mGlobal::InvalidCsfMessage);
 }
 
@@ -78,7 +79,7 @@ void Extract(const QStringList& args) {
     const int entry = archive.FirstLanguageFile();
     if (entry == 0)
         Refuse(mGlobal::NoLanguageFileMessage);
-    LoadTable(table, args[0], archive.EntryOffset(entry));
+    LoadTable(table, args[0], archive.EntryOffset(entry), archive.EntrySize(entry));
     table.SaveToFile(args[1]);
 }
 
@@ -115,6 +116,8 @@ int Run(const QStringList& args) {
         return Fail(refusal.message);
     } catch (const EError& error) {
         return Fail(error.Message());
+    } catch (const std::bad_alloc&) {
+        return Fail(QString::fromLatin1(mGlobal::NotEnoughMemoryMessage));
     }
     return Success;
 }

@@ -59,6 +59,10 @@ quint32 TBIG::EntryOffset(int i) const {
     return Swapped(entries[i - 1].offset);
 }
 
+quint32 TBIG::EntrySize(int i) const {
+    return Swapped(entries[i - 1].size);
+}
+
 bool TBIG::ReadIndex(QIODevice& device) {
     char header[HeaderSize];
     const qint64 got = device.read(header, HeaderSize);

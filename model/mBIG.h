@@ -31,6 +31,8 @@ public:
 
     int FileCount() const { return int(entries.size()); }
     quint32 EntryOffset(int i) const;
+    // The entry's size in bytes: a table read from the entry must fit in it.
+    quint32 EntrySize(int i) const;
     QByteArray EntryName(int i) const { return entries[i - 1].name; }
 
     // The first entry whose name ends in ".csf" in any letter case; 0 if none.

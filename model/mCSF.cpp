@@ -2,43 +2,47 @@
 
 #include "mGlobal.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
 
 namespace {
 
 constexpr qsizetype HeaderSize = 24;
 constexpr qsizetype MinimumLabelSize = 12; // label id, string count, name length
 
-inline char FoldASCII(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+// Raised inside the reader when the bytes end inside a fixed-size field.
+struct CutShort {};
+
+inline quint32 WordAt(const char* bytes) {
+    return qFromLittleEndian<quint32>(bytes);
 }
 
-// Reads the table's bytes. Every length is checked against the bytes left
+// Walks the table's bytes. Every length is checked against the bytes left
 // before anything is read or allocated.
 class Cursor {
 public:
     Cursor(const char* data, qsizetype size) : data(data), size(size) {}
 
     qsizetype Left() const { return size - at; }
-    const char* Here() const { return data + at; }
+    qsizetype Offset() const { return at; }
 
-    // A fixed-size field: the file may not end inside it.
+    // A fixed-size field: the bytes may not end inside it.
     quint32 Word() {
         if (Left() < 4)
-            mGlobal::RaiseReadBeyondEnd();
-        const quint32 value = qFromLittleEndian<quint32>(data + at);
+            throw CutShort{};
+        const quint32 value = WordAt(data + at);
         at += 4;
         return value;
     }
 
     // A variable field of n bytes; false when it cannot fit in the rest.
-    bool Take(quint64 n, const char*& bytes) {
+    bool Skip(quint64 n) {
         if (n > quint64(Left()))
             return false;
-        bytes = data + at;
         at += qsizetype(n);
         return true;
     }
@@ -49,72 +53,51 @@ private:
     qsizetype at = 0;
 };
 
-bool ReadName(Cursor& in, t_csf_stringheader& entry) {
-    const char* bytes = nullptr;
-    const quint32 length = in.Word();
-    if (!in.Take(length, bytes))
-        return false;
-    entry.name = TCSF::DecodeName(bytes, length);
-    if (entry.name.size() < qsizetype(length))
-        entry.nameTail = QByteArray(bytes + entry.name.size(), length - entry.name.size());
-    return true;
-}
-
-bool ReadValue(Cursor& in, t_csf_stringheader& entry) {
-    const char* units = nullptr;
-    const quint32 length = in.Word();
-    if (!in.Take(quint64(length) * 2, units))
-        return false;
-    entry.value = TCSF::DecodeValue(units, length);
-    const qsizetype used = entry.value.size() * 2;
-    if (used < qsizetype(length) * 2)
-        entry.valueTail = QByteArray(units + used, qsizetype(length) * 2 - used);
-    return true;
-}
-
-bool ReadExtra(Cursor& in, QByteArray& extra) {
-    const char* bytes = nullptr;
-    const quint32 length = in.Word();
-    if (!in.Take(length, bytes))
-        return false;
-    extra = QByteArray(bytes, length);
-    return true;
-}
-
-// One string record: its id, value and, for "WRTS", the extra text.
-bool ReadString(Cursor& in, t_csf_stringheader& entry) {
-    entry.stringId = in.Word();
-    if (!ReadValue(in, entry))
-        return false;
-    return entry.stringId != CsfId::ExtraString || ReadExtra(in, entry.extra);
-}
-
-// The string records after the first are kept as they stand in the file.
-bool SkipMoreStrings(Cursor& in, qint32 count, QByteArray& kept) {
-    if (count <= 1)
-        return true;
-    const char* start = in.Here();
-    const qsizetype before = in.Left();
-    t_csf_stringheader scratch;
-    for (qint32 n = 1; n < count; ++n) {
-        if (!ReadString(in, scratch))
-            return false;
-    }
-    kept = QByteArray(start, before - in.Left());
-    return true;
-}
-
-bool ReadLabel(Cursor& in, t_csf_stringheader& entry) {
-    entry.labelId = in.Word();
-    entry.stringCount = qint32(in.Word());
-    if (entry.stringCount < 0 || !ReadName(in, entry))
+// Passes over one label record: its name and each of its string records
+// ("WRTS" ones with their extra text). False when a length does not fit.
+bool SkipLabel(Cursor& in) {
+    in.Word(); // label id
+    const qint32 strings = qint32(in.Word());
+    if (strings < 0 || !in.Skip(in.Word()))
         return false;
     // Each string record takes at least 8 bytes.
-    if (quint64(entry.stringCount) * 8 > quint64(in.Left()))
+    if (quint64(strings) * 8 > quint64(in.Left()))
         return false;
-    if (entry.stringCount >= 1 && !ReadString(in, entry))
-        return false;
-    return SkipMoreStrings(in, entry.stringCount, entry.moreStrings);
+    for (qint32 n = 0; n < strings; ++n) {
+        const quint32 id = in.Word();
+        if (!in.Skip(quint64(in.Word()) * 2))
+            return false;
+        if (id == CsfId::ExtraString && !in.Skip(in.Word()))
+            return false;
+    }
+    return true;
+}
+
+// The entry held by a label record that the reader has checked.
+t_csf_stringheader DecodeRecord(const char* bytes, qsizetype size) {
+    t_csf_stringheader entry;
+    entry.labelId = WordAt(bytes);
+    entry.stringCount = qint32(WordAt(bytes + 4));
+    const quint32 nameLength = WordAt(bytes + 8);
+    const char* at = bytes + 12;
+    entry.name = TCSF::DecodeName(at, nameLength);
+    entry.nameTail = QByteArray(at + entry.name.size(), nameLength - entry.name.size());
+    at += nameLength;
+    if (entry.stringCount >= 1) {
+        entry.stringId = WordAt(at);
+        const qsizetype units = WordAt(at + 4);
+        entry.value = TCSF::DecodeValue(at + 8, units);
+        entry.valueTail =
+            QByteArray(at + 8 + 2 * entry.value.size(), 2 * (units - entry.value.size()));
+        at += 8 + 2 * units;
+        if (entry.stringId == CsfId::ExtraString) {
+            const quint32 extraLength = WordAt(at);
+            entry.extra = QByteArray(at + 4, extraLength);
+            at += 4 + extraLength;
+        }
+    }
+    entry.moreStrings = QByteArray(at, bytes + size - at);
+    return entry;
 }
 
 // Writes the table's bytes into a buffer sized to them beforehand.
@@ -126,10 +109,11 @@ public:
         qToLittleEndian(value, at);
         at += 4;
     }
-    void Bytes(const QByteArray& bytes) {
-        memcpy(at, bytes.constData(), size_t(bytes.size()));
-        at += bytes.size();
+    void Raw(const char* bytes, qsizetype size) {
+        memcpy(at, bytes, size_t(size));
+        at += size;
     }
+    void Bytes(const QByteArray& bytes) { Raw(bytes.constData(), bytes.size()); }
     // Each character as the complement of its 16-bit unit.
     void Units(const QString& text) {
         for (QChar c : text) {
@@ -171,54 +155,6 @@ qsizetype EntrySize(const t_csf_stringheader& entry) {
 
 } // namespace
 
-// Folds the ASCII capitals among eight bytes at once: a byte below 0x80 in
-// 'A'..'Z' gains 0x20; no sum carries into the next byte.
-static inline quint64 FoldWord(quint64 bytes) {
-    constexpr quint64 ones = 0x0101010101010101ull;
-    const quint64 low = bytes & (0x7F * ones);
-    const quint64 atLeastA = low + (0x80 - 'A') * ones;
-    const quint64 beyondZ = low + (0x80 - 'Z' - 1) * ones;
-    const quint64 capitals = atLeastA & ~beyondZ & ~bytes & (0x80 * ones);
-    return bytes | (capitals >> 2);
-}
-
-static inline size_t MixWord(size_t hash, quint64 word) {
-    hash = (hash ^ FoldWord(word)) * 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
-}
-
-TCSF::FoldedName::FoldedName(const QByteArray& name) : name(name) {
-    const char* bytes = name.constData();
-    const qsizetype size = name.size();
-    size_t folded = 0x243F6A8885A308D3ull ^ size_t(size);
-    qsizetype at = 0;
-    for (; at + 8 <= size; at += 8) {
-        quint64 word;
-        memcpy(&word, bytes + at, 8);
-        folded = MixWord(folded, word);
-    }
-    if (at < size) {
-        quint64 word = 0;
-        memcpy(&word, bytes + at, size_t(size - at));
-        folded = MixWord(folded, word);
-    }
-    hash = folded;
-}
-
-bool TCSF::FoldedName::operator==(const FoldedName& other) const {
-    if (hash != other.hash || name.size() != other.name.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (FoldASCII(name[i]) != FoldASCII(other.name[i]))
-            return false;
-    }
-    return true;
-}
-
-size_t qHash(const TCSF::FoldedName& key, size_t seed) noexcept {
-    return key.hash ^ seed;
-}
-
 QString TCSF::LanguageName(qint32 code) {
     switch (code) {
     case 0:
@@ -249,17 +185,85 @@ void TCSF::NewTable(qint32 languageCode) {
 }
 
 void TCSF::ClearEntries() {
-    entries.clear();
-    nameIndex.clear();
+    source.clear();
+    records.clear();
+    edited.clear();
+    freeEdited.clear();
+    nameIndex.Clear();
+    indexed = false;
+    nextSerial = 1;
     labelCount = 0;
 }
 
+t_csf_stringheader TCSF::Entry(int i) const {
+    const Record& record = records[size_t(i - 1)];
+    if (record.at < 0)
+        return edited[size_t(~record.at)];
+    return DecodeRecord(RecordBytes(record), record.size);
+}
+
+QByteArrayView TCSF::NameOf(const Record& record) const {
+    if (record.at < 0)
+        return edited[size_t(~record.at)].name;
+    const char* bytes = RecordBytes(record);
+    const char* name = bytes + 12;
+    const quint32 stored = WordAt(bytes + 8);
+    const void* zero = memchr(name, 0, stored);
+    return QByteArrayView(name, zero ? static_cast<const char*>(zero) - name : qsizetype(stored));
+}
+
+QByteArrayView TCSF::NameView(int i) const {
+    return NameOf(records[size_t(i - 1)]);
+}
+
+QString TCSF::Value(int i) const {
+    const Record& record = records[size_t(i - 1)];
+    if (record.at < 0)
+        return edited[size_t(~record.at)].value;
+    const char* bytes = RecordBytes(record);
+    if (qint32(WordAt(bytes + 4)) < 1)
+        return QString();
+    const char* string = bytes + 12 + WordAt(bytes + 8);
+    return DecodeValue(string + 8, WordAt(string + 4));
+}
+
 QString TCSF::GetValue(int i) const {
-    return mGlobal::ReplaceAll(Entry(i).value, QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return mGlobal::ReplaceAll(Value(i), QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+// The entry, held whole from now on so that it can be changed.
+t_csf_stringheader& TCSF::EditableEntry(int i) {
+    Record& record = records[size_t(i - 1)];
+    if (record.at >= 0)
+        record.at = ~StoreEdited(Entry(i));
+    return edited[size_t(~record.at)];
+}
+
+void TCSF::EntryChanged(int i) {
+    Record& record = records[size_t(i - 1)];
+    record.size = quint32(EntrySize(edited[size_t(~record.at)]));
+}
+
+qint64 TCSF::StoreEdited(t_csf_stringheader&& entry) {
+    if (freeEdited.empty()) {
+        edited.push_back(std::move(entry));
+        return qint64(edited.size() - 1);
+    }
+    const qint64 place = freeEdited.back();
+    freeEdited.pop_back();
+    edited[size_t(place)] = std::move(entry);
+    return place;
+}
+
+void TCSF::ReleaseEdited(const Record& record) {
+    if (record.at >= 0)
+        return;
+    edited[size_t(~record.at)] = t_csf_stringheader();
+    freeEdited.push_back(~record.at);
 }
 
 void TCSF::SetValue(int i, const QString& text) {
-    t_csf_stringheader& entry = entries[i - 1];
+    t_csf_stringheader& entry = EditableEntry(i);
     entry.value = mGlobal::ReplaceAll(text, QStringLiteral("\r\n"), QStringLiteral("\n"));
     entry.valueTail.clear();
     // An emptied value drops its string record; a value given to an entry
@@ -271,69 +275,102 @@ void TCSF::SetValue(int i, const QString& text) {
         if (entry.stringId != CsfId::ExtraString)
             entry.stringId = CsfId::String;
     }
+    EntryChanged(i);
 }
 
 void TCSF::SetName(int i, const QByteArray& text) {
-    UnindexName(entries[i - 1]);
-    entries[i - 1].name = text;
-    entries[i - 1].nameTail.clear();
-    IndexName(entries[i - 1]);
+    if (indexed)
+        UnindexRecord(records[size_t(i - 1)], i - 1);
+    t_csf_stringheader& entry = EditableEntry(i);
+    entry.name = text;
+    entry.nameTail.clear();
+    EntryChanged(i);
+    if (indexed)
+        IndexRecord(records[size_t(i - 1)]);
 }
 
-// Serials rise by one per entry and deletions only move entries down, so an
-// entry stands at most at its serial's distance from the first entry; until
-// something before it is deleted it stands exactly there.
-int TCSF::PositionOfSerial(quint64 serial) const {
-    if (entries.isEmpty() || serial < entries.first().serial)
+// Serials rise with positions, so an entry stands at most at its serial's
+// distance from the first entry; until something before it is deleted it
+// stands exactly there.
+int TCSF::PositionOfSerial(quint32 serial) const {
+    if (records.empty() || serial < records.front().serial)
         return 0;
-    const quint64 farthest = serial - entries.first().serial;
-    if (farthest < quint64(entries.size()) && entries[qsizetype(farthest)].serial == serial)
+    const size_t farthest = serial - records.front().serial;
+    if (farthest < records.size() && records[farthest].serial == serial)
         return int(farthest) + 1;
-    const auto last = entries.cbegin() + qsizetype(qMin(farthest, quint64(entries.size())));
-    const auto found = std::lower_bound(
-        entries.cbegin(), last, serial,
-        [](const t_csf_stringheader& entry, quint64 wanted) { return entry.serial < wanted; });
+    const auto last = records.cbegin() + qsizetype(qMin(farthest, records.size()));
+    const auto found =
+        std::lower_bound(records.cbegin(), last, serial, [](const Record& record, quint32 wanted) {
+            return record.serial < wanted;
+        });
     if (found == last || found->serial != serial)
         return 0;
-    return int(found - entries.cbegin()) + 1;
+    return int(found - records.cbegin()) + 1;
 }
 
-int TCSF::FindLabel(const QByteArray& name) const {
-    const auto slot = nameIndex.constFind(FoldedName(name));
-    return slot == nameIndex.cend() ? 0 : PositionOfSerial(slot->firstSerial);
+QByteArrayView TCSF::NameOfSerial(quint32 serial) const {
+    return NameOf(records[size_t(PositionOfSerial(serial) - 1)]);
 }
 
-void TCSF::IndexName(const t_csf_stringheader& entry) {
-    NameSlot& slot = nameIndex[FoldedName(entry.name)];
-    if (slot.count == 0 || entry.serial < slot.firstSerial)
-        slot.firstSerial = entry.serial;
+int TCSF::FindLabel(QByteArrayView name) const {
+    EnsureIndex();
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    const TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
+    return slot ? PositionOfSerial(slot->firstSerial) : 0;
+}
+
+void TCSF::EnsureIndex() const {
+    if (indexed)
+        return;
+    nameIndex.Clear();
+    nameIndex.Reserve(qsizetype(records.size()));
+    for (const Record& record : records)
+        IndexRecord(record);
+    indexed = true;
+}
+
+void TCSF::IndexRecord(const Record& record) const {
+    const QByteArrayView name = NameOf(record);
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    TNameIndex::Slot& slot = nameIndex.FindOrAdd(name, mNameIndex::FoldedHash(name), nameOf);
+    if (slot.count == 0 || record.serial < slot.firstSerial)
+        slot.firstSerial = record.serial;
     ++slot.count;
 }
 
-void TCSF::UnindexName(const t_csf_stringheader& entry) {
-    const FoldedName key(entry.name);
-    const auto slot = nameIndex.find(key);
-    if (slot == nameIndex.end())
-        return;
+// Takes the entry at position (0-based), still in the table, out of the
+// index. When it was the first of several with its name, the next one in
+// table order takes its place; entries are taken out in table order, so
+// that one may be on its way out too.
+void TCSF::UnindexRecord(const Record& record, int position) const {
+    const QByteArrayView name = NameOf(record);
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
     if (--slot->count == 0) {
-        nameIndex.erase(slot);
+        nameIndex.Erase(*slot);
         return;
     }
-    if (slot->firstSerial != entry.serial)
+    if (slot->firstSerial != record.serial)
         return;
-    // The first of several entries with this name leaves: the next one in
-    // table order takes its place. Only names held more than once get here.
-    const auto next = std::find_if(entries.cbegin(), entries.cend(), [&](const auto& other) {
-        return other.serial > entry.serial && FoldedName(other.name) == key;
-    });
-    slot->firstSerial = next->serial;
+    for (size_t next = size_t(position) + 1;; ++next) {
+        if (mNameIndex::SameFolded(NameOf(records[next]), name)) {
+            slot->firstSerial = records[next].serial;
+            return;
+        }
+    }
 }
 
-void TCSF::Append(t_csf_stringheader&& entry) {
-    entry.serial = nextSerial++;
-    entries.append(std::move(entry));
-    labelCount = qint32(entries.size());
-    IndexName(entries.last());
+quint32 TCSF::TakeSerial() {
+    if (nextSerial == std::numeric_limits<quint32>::max())
+        Renumber();
+    return nextSerial++;
+}
+
+void TCSF::Renumber() {
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].serial = quint32(i + 1);
+    nextSerial = quint32(records.size() + 1);
+    indexed = false;
 }
 
 void TCSF::AddEntry(const QByteArray& name, const QString& value) {
@@ -344,45 +381,70 @@ void TCSF::AddEntry(const QByteArray& name, const QString& value) {
     entry.value = value;
     // An entry without a value is written without a string record.
     entry.stringCount = value.isEmpty() ? 0 : 1;
-    Append(std::move(entry));
+    const quint32 size = quint32(EntrySize(entry));
+    const quint32 serial = TakeSerial();
+    records.push_back(Record{~StoreEdited(std::move(entry)), size, serial});
+    labelCount = qint32(records.size());
     ++stringCount;
+    if (indexed)
+        IndexRecord(records.back());
 }
 
 void TCSF::DeleteEntry(int k) {
-    UnindexName(entries[k - 1]);
-    entries.removeAt(k - 1);
-    labelCount = qint32(entries.size());
-    --stringCount;
+    DeleteEntries({k});
+}
+
+void TCSF::DeleteEntries(QList<int> positions) {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    if (positions.isEmpty())
+        return;
+    if (indexed) {
+        for (int position : positions)
+            UnindexRecord(records[size_t(position - 1)], position - 1);
+    }
+    // One pass from the first doomed entry on: the rest move down.
+    size_t kept = size_t(positions.first() - 1);
+    qsizetype next = 0;
+    for (size_t at = kept; at < records.size(); ++at) {
+        if (next < positions.size() && size_t(positions[next] - 1) == at) {
+            ReleaseEdited(records[at]);
+            ++next;
+        } else {
+            records[kept++] = records[at];
+        }
+    }
+    records.resize(kept);
+    labelCount = qint32(records.size());
+    stringCount -= qint32(positions.size());
 }
 
 void TCSF::DeleteLabels(const QList<QByteArray>& names) {
-    if (names.size() == 1) {
-        if (const int k = FindLabel(names.first()))
-            DeleteEntry(k);
-        return;
+    // For each name, the match after the one its previous mention took.
+    std::unordered_map<const TNameIndex::Slot*, size_t> taken;
+    QList<int> positions;
+    EnsureIndex();
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    for (const QByteArray& name : names) {
+        const TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
+        if (!slot)
+            continue;
+        const auto previous = taken.find(slot);
+        if (previous == taken.end()) {
+            const size_t first = size_t(PositionOfSerial(slot->firstSerial) - 1);
+            taken.emplace(slot, first);
+            positions.append(int(first) + 1);
+            continue;
+        }
+        size_t next = previous->second + 1;
+        while (next < records.size() && !mNameIndex::SameFolded(NameOf(records[next]), name))
+            ++next;
+        if (next == records.size())
+            continue;
+        previous->second = next;
+        positions.append(int(next) + 1);
     }
-    QHash<FoldedName, int> wanted;
-    for (const QByteArray& name : names)
-        ++wanted[FoldedName(name)];
-    QList<t_csf_stringheader> kept;
-    kept.reserve(entries.size());
-    for (t_csf_stringheader& entry : entries) {
-        const auto found = wanted.find(FoldedName(entry.name));
-        if (found != wanted.end() && found.value() > 0)
-            --found.value();
-        else
-            kept.append(std::move(entry));
-    }
-    stringCount -= qint32(entries.size() - kept.size());
-    entries = std::move(kept);
-    labelCount = qint32(entries.size());
-    RebuildIndex();
-}
-
-void TCSF::RebuildIndex() {
-    nameIndex.clear();
-    for (const t_csf_stringheader& entry : entries)
-        IndexName(entry);
+    DeleteEntries(positions);
 }
 
 QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
@@ -422,53 +484,42 @@ QByteArray TCSF::EncodeValue(const QString& text) {
     return units;
 }
 
-bool TCSF::ParseTable(const char* data, qsizetype size) {
-    if (size < HeaderSize)
-        mGlobal::RaiseReadBeyondEnd();
-    Cursor in(data, size);
-    magic = in.Word();
-    version = in.Word();
-    const qint32 count = qint32(in.Word());
-    stringCount = qint32(in.Word());
-    reserved = in.Word();
-    language = qint32(in.Word());
-    labelCount = count;
-    if (magic != CsfId::Magic || count < 0 || count > in.Left() / MinimumLabelSize)
-        return false;
-    // The count is bounded by the bytes left; beyond that the lists grow as
-    // records are actually read.
-    const qint32 expected = qMin(count, qint32(1) << 18);
-    entries.reserve(expected);
-    nameIndex.reserve(expected);
-    for (qint32 i = 0; i < count; ++i) {
-        t_csf_stringheader entry;
-        if (!ReadLabel(in, entry))
+bool TCSF::ParseTable(bool withinEntry) {
+    Cursor in(source.constData(), source.size());
+    try {
+        magic = in.Word();
+        version = in.Word();
+        const qint32 count = qint32(in.Word());
+        stringCount = qint32(in.Word());
+        reserved = in.Word();
+        language = qint32(in.Word());
+        labelCount = count;
+        if (magic != CsfId::Magic || count < 0 || count > in.Left() / MinimumLabelSize)
             return false;
-        Append(std::move(entry));
+        records.reserve(size_t(count));
+        for (qint32 i = 0; i < count; ++i) {
+            const qsizetype start = in.Offset();
+            if (!SkipLabel(in) || in.Offset() - start > std::numeric_limits<quint32>::max())
+                return false;
+            records.push_back(Record{start, quint32(in.Offset() - start), nextSerial++});
+        }
+        return true;
+    } catch (const CutShort&) {
+        // A table inside an archive entry must fit in it.
+        if (withinEntry)
+            return false;
+        mGlobal::RaiseReadBeyondEnd();
     }
-    return true;
 }
 
-bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
+// Reads the table from bytes, which it keeps; on failure the entries are
+// emptied and the header keeps what was read.
+bool TCSF::LoadTable(QByteArray bytes, bool withinEntry) {
     ClearEntries();
-    const qint64 size = device.size();
-    if (offset < 0)
-        return false;
-    if (offset > size)
-        mGlobal::RaiseReadBeyondEnd();
+    source = std::move(bytes);
     bool loaded = false;
     try {
-        QFile* file = qobject_cast<QFile*>(&device);
-        uchar* mapped = file ? file->map(offset, size - offset) : nullptr;
-        if (mapped) {
-            loaded = ParseTable(reinterpret_cast<const char*>(mapped), size - offset);
-            file->unmap(mapped);
-        } else {
-            if (!device.seek(offset))
-                mGlobal::RaiseInOutError(EIO);
-            const QByteArray data = device.readAll();
-            loaded = ParseTable(data.constData(), data.size());
-        }
+        loaded = ParseTable(withinEntry);
     } catch (...) {
         ClearEntries();
         throw;
@@ -478,22 +529,55 @@ bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
     return loaded;
 }
 
-bool TCSF::LoadFromFile(const QString& path, qint64 offset) {
-    QFile file;
-    return mGlobal::OpenExistingFile(file, path) && LoadFromDevice(file, offset);
+bool TCSF::LoadFromBytes(QByteArray bytes) {
+    return LoadTable(std::move(bytes), false);
 }
 
+bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
+    ClearEntries();
+    if (offset < 0)
+        return false;
+    if (offset > device.size())
+        mGlobal::RaiseReadBeyondEnd();
+    if (!device.seek(offset))
+        mGlobal::RaiseInOutError(EIO);
+    QByteArray bytes = device.readAll();
+    return LoadTable(std::move(bytes), false);
+}
+
+bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
+    ClearEntries();
+    if (offset < 0)
+        return false;
+    QByteArray bytes;
+    if (!mGlobal::ReadExistingFile(path, bytes, offset, size))
+        return false;
+    return LoadTable(std::move(bytes), size >= 0);
+}
+
+// Unedited entries that follow each other in the bytes read are copied in
+// one piece.
 QByteArray TCSF::ToBytes() const {
     qsizetype total = HeaderSize;
-    for (const t_csf_stringheader& entry : entries)
-        total += EntrySize(entry);
+    for (const Record& record : records)
+        total += record.size;
     QByteArray out(total, Qt::Uninitialized);
     Writer writer(out.data());
     for (quint32 word :
          {magic, version, quint32(labelCount), quint32(stringCount), reserved, quint32(language)})
         writer.Word(word);
-    for (const t_csf_stringheader& entry : entries)
-        writer.Entry(entry);
+    for (size_t r = 0; r < records.size();) {
+        if (records[r].at < 0) {
+            writer.Entry(edited[size_t(~records[r].at)]);
+            ++r;
+            continue;
+        }
+        const qint64 start = records[r].at;
+        qint64 end = start + records[r].size;
+        for (++r; r < records.size() && records[r].at == end; ++r)
+            end += records[r].size;
+        writer.Raw(source.constData() + start, end - start);
+    }
     Q_ASSERT(writer.at == out.constData() + total);
     return out;
 }

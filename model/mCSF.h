@@ -1,10 +1,13 @@
 // The string table of one language file and its .csf reader and writer.
 #pragma once
 
+#include "mNameIndex.h"
+
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <vector>
 
 class QIODevice;
 
@@ -15,9 +18,10 @@ constexpr quint32 String = 0x53545220;      // " RTS"
 constexpr quint32 ExtraString = 0x53545257; // "WRTS"
 } // namespace CsfId
 
-// One labelled entry. Names and extra texts are byte strings; a value is
-// 16-bit text. Whatever follows a terminating zero in a stored name or value
-// is kept in its tail, so an unedited entry is written back as it was read.
+// One labelled entry, whole. Names and extra texts are byte strings; a value
+// is 16-bit text. Whatever follows a terminating zero in a stored name or
+// value is kept in its tail, so an unedited entry is written back as it was
+// read.
 struct t_csf_stringheader {
     quint32 labelId = 0;
     qint32 stringCount = 0;
@@ -28,7 +32,6 @@ struct t_csf_stringheader {
     QByteArray valueTail;   // stored units (raw bytes) from the terminating unit on
     QByteArray extra;       // the "WRTS" extra text, byte for byte
     QByteArray moreStrings; // string records after the first, byte for byte
-    quint64 serial = 0;     // the entry's place in table order, for the name index
 
     quint32 NameLength() const { return quint32(name.size() + nameTail.size()); }
     quint32 ValueLength() const { return quint32(value.size() + valueTail.size() / 2); }
@@ -37,6 +40,10 @@ struct t_csf_stringheader {
 
 Q_DECLARE_TYPEINFO(t_csf_stringheader, Q_RELOCATABLE_TYPE);
 
+// The table keeps the bytes it was read from and one small record per entry
+// that points into them; names and values are decoded when asked for, and
+// saving copies an unedited entry's bytes as they are. An edited or added
+// entry is held whole, as a t_csf_stringheader.
 class TCSF {
 public:
     // The 24-byte header, in file order. labelCount always equals the number
@@ -58,24 +65,35 @@ public:
     static QString LanguageName(qint32 code);
 
     // Entry positions are 1-based.
-    const t_csf_stringheader& Entry(int i) const { return entries[i - 1]; }
-    QByteArray GetName(int i) const { return Entry(i).name; }
+    // The whole entry, decoded.
+    t_csf_stringheader Entry(int i) const;
+    // The name without copying it; valid until the table next changes.
+    QByteArrayView NameView(int i) const;
+    QByteArray GetName(int i) const { return NameView(i).toByteArray(); }
+    // The value as stored: line breaks are single LF characters.
+    QString Value(int i) const;
     // The value as shown and searched: every LF becomes CR LF.
     QString GetValue(int i) const;
     void SetValue(int i, const QString& text);
     void SetName(int i, const QByteArray& text);
     // The first entry in table order whose name matches ignoring ASCII case; 0 if none.
-    int FindLabel(const QByteArray& name) const;
+    int FindLabel(QByteArrayView name) const;
     void AddEntry(const QByteArray& name, const QString& value);
     void DeleteEntry(int k);
+    // Deletes the entries at these positions (in any order, each once).
+    void DeleteEntries(QList<int> positions);
     // For each name, deletes the first remaining entry that matches it, as
-    // DeleteEntry(FindLabel(name)) one after the other would; in one pass.
+    // DeleteEntry(FindLabel(name)) one after the other would.
     void DeleteLabels(const QList<QByteArray>& names);
 
     // False when there is no file at path or it is not a string table; raises
-    // EInOutError when the file ends inside the header or a fixed-size field.
-    bool LoadFromFile(const QString& path, qint64 offset);
+    // EInOutError when the file ends inside the header or a fixed-size field,
+    // or is not a regular file. With a size, the table is read from that many
+    // bytes at offset (an archive entry) and refused when it does not fit.
+    bool LoadFromFile(const QString& path, qint64 offset, qint64 size = -1);
     bool LoadFromDevice(QIODevice& device, qint64 offset);
+    // The table in bytes: as LoadFromFile with offset 0, without an entry size.
+    bool LoadFromBytes(QByteArray bytes);
     // Writes the whole table atomically; raises EInOutError when that fails,
     // leaving any existing file untouched.
     bool SaveToFile(const QString& path) const;
@@ -85,35 +103,39 @@ public:
     static QString DecodeValue(const char* units, qsizetype n);
     static QByteArray EncodeValue(const QString& text);
 
-    // A name compared and hashed with ASCII letters folded; shares the
-    // entry's bytes instead of holding a folded copy. The folded hash is
-    // computed once, so that most comparisons end at it.
-    struct FoldedName {
-        explicit FoldedName(const QByteArray& name);
-        QByteArray name;
-        size_t hash;
-        bool operator==(const FoldedName& other) const;
-    };
-
 private:
-    // Entries in table order; their serials rise with their positions.
-    QList<t_csf_stringheader> entries;
-    // For each folded name: the serial of its first entry in table order and
-    // how many entries carry it.
-    struct NameSlot {
-        quint64 firstSerial = 0;
-        int count = 0;
+    // Where an entry's bytes are: at >= 0 is the offset of its label record
+    // in source, at < 0 is edited[~at]. Serials rise with positions and stay
+    // with their entry; the name index refers to entries by serial.
+    struct Record {
+        qint64 at;
+        quint32 size; // bytes the entry takes in a file
+        quint32 serial;
     };
-    QHash<FoldedName, NameSlot> nameIndex;
-    quint64 nextSerial = 1;
 
-    int PositionOfSerial(quint64 serial) const;
-    void IndexName(const t_csf_stringheader& entry);
-    void UnindexName(const t_csf_stringheader& entry);
-    void Append(t_csf_stringheader&& entry);
+    QByteArray source;                      // the bytes read, never changed
+    std::vector<Record> records;            // in table order
+    std::vector<t_csf_stringheader> edited; // entries held whole
+    std::vector<qint64> freeEdited;         // places in edited no record uses
+    quint32 nextSerial = 1;
+    // Built at the first lookup by name, kept up to date from then on.
+    mutable TNameIndex nameIndex;
+    mutable bool indexed = false;
+
+    const char* RecordBytes(const Record& record) const { return source.constData() + record.at; }
+    QByteArrayView NameOf(const Record& record) const;
+    QByteArrayView NameOfSerial(quint32 serial) const;
+    int PositionOfSerial(quint32 serial) const;
+    t_csf_stringheader& EditableEntry(int i);
+    void EntryChanged(int i);
+    qint64 StoreEdited(t_csf_stringheader&& entry);
+    void ReleaseEdited(const Record& record);
+    quint32 TakeSerial();
+    void Renumber();
+    void EnsureIndex() const;
+    void IndexRecord(const Record& record) const;
+    void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();
-    void RebuildIndex();
-    bool ParseTable(const char* data, qsizetype size);
+    bool LoadTable(QByteArray bytes, bool withinEntry);
+    bool ParseTable(bool withinEntry);
 };
-
-size_t qHash(const TCSF::FoldedName& key, size_t seed = 0) noexcept;

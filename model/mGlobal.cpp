@@ -4,7 +4,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 EError::EError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -15,6 +19,8 @@ const char* const InvalidCsfMessage = "Invalid CSF File Format!";
 const char* const InvalidBigMessage = "This is not a valid .big archive.";
 const char* const NoLanguageFileMessage = "No Language File found in the selected .big archive.";
 const char* const InvalidIniMessage = "This is not an valid language .ini file.";
+const char* const NotRegularFileMessage = "Not a regular file";
+const char* const NotEnoughMemoryMessage = "Not enough memory to load this table";
 
 QString PlatformMessage(int errorNumber) {
     switch (errorNumber) {
@@ -43,13 +49,74 @@ void RaiseReadBeyondEnd() {
     throw EInOutError(QString::fromLatin1(ReadBeyondEndMessage));
 }
 
-bool OpenExistingFile(QFile& file, const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
+namespace {
+
+// A file descriptor closed when it goes out of scope, unless released.
+class FileHandle {
+public:
+    ~FileHandle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int Release() { return std::exchange(fd, -1); }
+    int fd = -1;
+};
+
+// Opens path without blocking (a pipe with no writer would block a plain
+// open) and accepts only a regular file. False when there is none there.
+bool OpenRegular(const QString& path, FileHandle& file, qint64& size) {
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
         RaiseInOutError(errno);
+    }
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0)
+        RaiseInOutError(errno);
+    if (S_ISDIR(info.st_mode))
+        return false;
+    if (!S_ISREG(info.st_mode))
+        throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    size = info.st_size;
+    return true;
+}
+
+} // namespace
+
+bool OpenExistingFile(QFile& file, const QString& path) {
+    FileHandle handle;
+    qint64 size = 0;
+    if (!OpenRegular(path, handle, size))
+        return false;
+    if (!file.open(handle.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        RaiseInOutError(errno);
+    handle.Release();
+    return true;
+}
+
+bool ReadExistingFile(const QString& path, QByteArray& bytes, qint64 offset, qint64 length) {
+    FileHandle file;
+    qint64 size = 0;
+    if (!OpenRegular(path, file, size))
+        return false;
+    if (offset < 0 || offset > size || (length >= 0 && length > size - offset))
+        RaiseReadBeyondEnd();
+    const qint64 wanted = length < 0 ? size - offset : length;
+    bytes = QByteArray(wanted, Qt::Uninitialized);
+    char* into = bytes.data();
+    for (qint64 done = 0; done < wanted;) {
+        const ssize_t got = ::pread(file.fd, into + done,
+                                    size_t(qMin(wanted - done, qint64(1) << 30)), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            RaiseInOutError(errno);
+        if (got == 0) // the file was cut since it was opened
+            RaiseReadBeyondEnd();
+        done += got;
+    }
     return true;
 }
 

@@ -35,6 +35,8 @@ extern const char* const InvalidCsfMessage;
 extern const char* const InvalidBigMessage;
 extern const char* const NoLanguageFileMessage;
 extern const char* const InvalidIniMessage;
+extern const char* const NotRegularFileMessage;
+extern const char* const NotEnoughMemoryMessage;
 
 // The message the user reads for an operating-system error number.
 QString PlatformMessage(int errorNumber);
@@ -44,9 +46,17 @@ QString PlatformMessage(int errorNumber);
 [[noreturn]] void RaiseReadBeyondEnd();
 extern const char* const ReadBeyondEndMessage;
 
-// Opens the file at path for reading. False when there is no file there;
-// raises EInOutError when it exists but cannot be opened.
+// Opens the file at path for reading. False when there is no file there (or
+// a folder); raises EInOutError when it is not a regular file (a pipe, a
+// device: reading one could block or never end) or cannot be opened.
 bool OpenExistingFile(QFile& file, const QString& path);
+
+// Reads length bytes from offset on (to the end when length is negative) of
+// the regular file at path into bytes, with plain reads. False as
+// OpenExistingFile; raises EInOutError "Read beyond end of file" when the
+// file does not hold them, also when it shrinks while it is read.
+bool ReadExistingFile(const QString& path, QByteArray& bytes, qint64 offset = 0,
+                      qint64 length = -1);
 
 // Writes bytes to path through a temporary file that replaces the target
 // only once everything was written; raises EInOutError otherwise, leaving

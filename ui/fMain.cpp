@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <new>
 
 // The icons are compiled into this library; a static library's resources
 // are registered by hand.
@@ -348,6 +349,8 @@ void TfrmMain::Guarded(const std::function<void()>& command) {
         command();
     } catch (const EError& error) {
         desktop.ShowError(this, error.Message());
+    } catch (const std::bad_alloc&) {
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::NotEnoughMemoryMessage));
     }
 }
 

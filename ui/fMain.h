@@ -143,7 +143,7 @@ private:
     int CurrentLine() const;
     void SelectLine(int row);
     bool CommitBoxes();
-    bool LoadTable(const QString& path, qint64 offset);
+    bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
     void OpenLoadedTable(const QString& path);
     void SelectMatch(const mSearch::TSearchMatch& match);
     bool SaveAsTable();

@@ -29,16 +29,19 @@ void TfrmMain::mnuFileImportClick() {
     if (path.isEmpty())
         return;
     if (!BIG.LoadIndex(path)) {
+        Reset();
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidBigMessage));
         return;
     }
     const int entry = BIG.FirstLanguageFile();
     if (entry == 0) {
+        Reset();
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return;
     }
+    const bool isTable = LoadTable(path, BIG.EntryOffset(entry), BIG.EntrySize(entry));
     SetTitle(mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry)));
-    if (!LoadTable(path, BIG.EntryOffset(entry)))
+    if (!isTable)
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
 }
 
@@ -59,11 +62,21 @@ void TfrmMain::mnuFileImportFromINIClick() {
         return;
     INI.ResetDocument();
     INI.LoadDocument(path);
-    if (!mConvert::TableFromINI(INI, CSF)) {
+    TCSF imported;
+    bool isTable = false;
+    try {
+        isTable = mConvert::TableFromINI(INI, imported);
+    } catch (const EConvertError&) {
+        Reset(); // a document that is not a table, as below
+        throw;
+    }
+    Reset();
+    if (!isTable) {
         INI.ResetDocument();
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidIniMessage));
         return;
     }
+    CSF = std::move(imported);
     EnableDocumentCommands();
     SetTitle(mGlobal::FileNamePart(path));
     if (CSF.LabelCount() > 0)

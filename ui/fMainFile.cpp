@@ -19,10 +19,16 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
     Guarded([&] { OpenLoadedTable(path); });
 }
 
-// Reads a table into the reset window; on success the window shows it.
-bool TfrmMain::LoadTable(const QString& path, qint64 offset) {
-    if (!CSF.LoadFromFile(path, offset))
+// Reads a table in place of the window's one; on success the window shows
+// it. A read that fails with an error (the disk, the memory) leaves the
+// window as it was; a file that is not a table leaves it reset.
+bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
+    TCSF loaded;
+    const bool isTable = loaded.LoadFromFile(path, offset, size);
+    Reset();
+    if (!isTable)
         return false;
+    CSF = std::move(loaded);
     EnableDocumentCommands();
     if (CSF.LabelCount() > 0)
         PresentTable();
@@ -80,15 +86,12 @@ void TfrmMain::mnuFileNewClick() {
     UpdateStatusPanels();
 }
 
-// Asks for a file to read in place of the table and resets the window for
-// it; empty when the user keeps the table.
+// Asks for a file to read in place of the table; empty when the user keeps
+// the table.
 QString TfrmMain::ChooseFileToLoad(const QString& filter) {
     if (!MaySetTableAside())
         return QString();
-    const QString path = desktop.OpenFileName(this, filter);
-    if (!path.isEmpty())
-        Reset();
-    return path;
+    return desktop.OpenFileName(this, filter);
 }
 
 void TfrmMain::mnuFileOpenClick() {

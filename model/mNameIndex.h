@@ -1,0 +1,76 @@
+// The index from label names, ASCII letters folded, to the first entry that
+// carries each name. Names are hashed with a key drawn at random once per
+// process, so no file can choose names that all land in one place.
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <vector>
+
+namespace mNameIndex {
+
+// The name's hash with the ASCII capitals folded to lower case: names that
+// differ only in those letters hash alike. SipHash-1-3 under the process key.
+quint64 FoldedHash(QByteArrayView name);
+// True when the names are equal once ASCII capitals are folded.
+bool SameFolded(QByteArrayView a, QByteArrayView b);
+
+} // namespace mNameIndex
+
+// An open-addressing table of cells, one per distinct folded name: the serial
+// of the first entry (in table order) that carries the name, and how many do.
+// The names themselves stay with the entries; lookups are given a function
+// that returns the name of the entry with a serial.
+class TNameIndex {
+public:
+    struct Slot {
+        quint64 hash = 0;
+        quint32 firstSerial = 0;
+        quint32 count = 0; // 0: the slot is free
+    };
+
+    void Clear();
+    void Reserve(qsizetype names);
+    bool IsEmpty() const { return used == 0; }
+
+    // The slot of name, or nullptr.
+    template <class NameOfSerial>
+    Slot* Find(QByteArrayView name, quint64 hash, const NameOfSerial& nameOf) {
+        if (cells.empty())
+            return nullptr;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = cells[at];
+            if (slot.count == 0)
+                return nullptr;
+            if (slot.hash == hash && mNameIndex::SameFolded(nameOf(slot.firstSerial), name))
+                return &slot;
+        }
+    }
+
+    // The slot of name, made free for the caller to fill when it is new
+    // (count 0).
+    template <class NameOfSerial>
+    Slot& FindOrAdd(QByteArrayView name, quint64 hash, const NameOfSerial& nameOf) {
+        if (Slot* found = Find(name, hash, nameOf))
+            return *found;
+        if (2 * (used + 1) > cells.size())
+            Grow();
+        size_t at = hash & mask;
+        while (cells[at].count != 0)
+            at = (at + 1) & mask;
+        ++used;
+        cells[at].hash = hash;
+        return cells[at];
+    }
+
+    // Frees a slot whose count has dropped to 0.
+    void Erase(Slot& slot);
+
+private:
+    std::vector<Slot> cells;
+    size_t mask = 0;
+    size_t used = 0;
+
+    void Grow();
+    void Place(const Slot& slot);
+};
