@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,11 +15,23 @@ struct Outcome {
     QString err;
 };
 
-Outcome RunCli(const QStringList& arguments) {
+// Runs the tool; an address-space limit, when given, applies to it alone.
+Outcome RunCli(const QStringList& arguments, rlim_t addressSpace = RLIM_INFINITY) {
     QProcess process;
+    if (addressSpace != RLIM_INFINITY) {
+        process.setChildProcessModifier([addressSpace] {
+            const rlimit limit{addressSpace, addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     process.start(QStringLiteral(VERBATEL_CLI), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, QString(), QStringLiteral("<did not finish>")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
 
@@ -36,6 +50,9 @@ private slots:
     void refusals();
     void wrongUsage_data();
     void wrongUsage();
+    void refusesFilesThatAreNotRegular_data();
+    void refusesFilesThatAreNotRegular();
+    void reportsLackOfMemory();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -129,6 +146,11 @@ void TestCli::refusals_data() {
     QTest::newRow("extract of a bad entry")
         << "extract" << BigBuilder().Add("a.csf", "not a table, though long enough").Bytes()
         << "Invalid CSF File Format!\n";
+    // The next file's zero bytes would otherwise read as empty labels.
+    QTest::newRow("extract of a table cut inside its entry")
+        << "extract"
+        << BigBuilder().Add("a.csf", table.left(40)).Add("b.bin", QByteArray(400, '\0')).Bytes()
+        << "Invalid CSF File Format!\n";
 }
 
 // A refused input gives exit 1 and the message, and leaves the output as it was.
@@ -157,6 +179,48 @@ void TestCli::wrongUsage() {
     const Outcome outcome = RunCli(arguments);
     QCOMPARE(outcome.exitCode, 2);
     QVERIFY(outcome.err.startsWith("Usage: verbatel-cli"));
+}
+
+void TestCli::refusesFilesThatAreNotRegular_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("info of a pipe") << "info"
+                                    << "pipe";
+    QTest::newRow("copy of a pipe") << "copy"
+                                    << "pipe";
+    QTest::newRow("import of an endless device") << "import-ini"
+                                                 << "/dev/zero";
+    QTest::newRow("extract from an endless device") << "extract"
+                                                    << "/dev/zero";
+}
+
+// A pipe would block and a device never end: both are refused at once.
+void TestCli::refusesFilesThatAreNotRegular() {
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    QCOMPARE(mkfifo(QFile::encodeName(dir->filePath("pipe")).constData(), 0600), 0);
+    const QString path = input.startsWith(u'/') ? input : dir->filePath(input);
+    QStringList arguments{command, path};
+    if (command != "info")
+        arguments.append(dir->filePath("out"));
+    const Outcome outcome = RunCli(arguments);
+    QCOMPARE(outcome.err, "Not a regular file\n");
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY(!QFile::exists(dir->filePath("out")));
+}
+
+// A table of 2 GB of empty labels (a sparse file) under a 1 GB address
+// space: the tool says so and exits 1 instead of aborting.
+void TestCli::reportsLackOfMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+    const qint64 size = qint64(2000) << 20;
+    QFile file(Write("huge.csf", CsfBuilder().Header(qint32((size - 24) / 12), 0).bytes));
+    QVERIFY(file.resize(size));
+    const Outcome outcome = RunCli({"info", file.fileName()}, rlim_t(1) << 30);
+    QCOMPARE(outcome.err, "Not enough memory to load this table\n");
+    QCOMPARE(outcome.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

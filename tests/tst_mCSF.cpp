@@ -48,6 +48,68 @@ int ScanForLabel(const TCSF& table, const QByteArray& name) {
     return 0;
 }
 
+// The bytes a table of these whole entries is written as, field by field.
+QByteArray Serialize(const TCSF& header, const QList<t_csf_stringheader>& entries) {
+    CsfBuilder out;
+    out.Word(header.magic).Word(header.version).Word(quint32(entries.size()));
+    out.Word(quint32(header.stringCount)).Word(header.reserved).Word(quint32(header.language));
+    for (const t_csf_stringheader& entry : entries) {
+        out.Word(entry.labelId).Word(quint32(entry.stringCount));
+        out.Word(entry.NameLength()).Raw(entry.name + entry.nameTail);
+        if (entry.stringCount < 1)
+            continue;
+        out.Word(entry.stringId).Word(entry.ValueLength());
+        out.Raw(TCSF::EncodeValue(entry.value) + entry.valueTail);
+        if (entry.stringId == CsfId::ExtraString)
+            out.Word(entry.ExtraLength()).Raw(entry.extra);
+        out.Raw(entry.moreStrings);
+    }
+    return out.bytes;
+}
+
+int ScanEntries(const QList<t_csf_stringheader>& entries, const QByteArray& name) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (mGlobal::LowerCaseASCII(entries[i].name) == mGlobal::LowerCaseASCII(name))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// What SetValue does to a whole entry.
+void SetReferenceValue(t_csf_stringheader& entry, const QString& text) {
+    entry.value = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    entry.valueTail.clear();
+    if (entry.value.isEmpty() && entry.stringCount == 1) {
+        entry.stringCount = 0;
+    } else if (!entry.value.isEmpty() && entry.stringCount == 0) {
+        entry.stringCount = 1;
+        if (entry.stringId != CsfId::ExtraString)
+            entry.stringId = CsfId::String;
+    }
+}
+
+// A table with every kind of entry a file may hold.
+QByteArray OddTable() {
+    return CsfBuilder()
+        .Header(9, 11, 8)
+        .Entry("Plain", QString::fromUtf8("한국어\nДа"))
+        .Label("Wrts")
+        .String("with extra", CsfId::ExtraString)
+        .Extra("sound")
+        .Label("None", 0)
+        .Label("Two", 2)
+        .String("first")
+        .String("second", CsfId::ExtraString)
+        .Extra("x")
+        .Entry(QByteArray("Tail\0ed", 7), "v")
+        .Label("ValueTail")
+        .Units({0xFFBE, 0xFFFF, 0x1234})
+        .Entry("Dup", "upper")
+        .Entry("DUP", "second of the name")
+        .Entry("", "no name")
+        .bytes;
+}
+
 } // namespace
 
 class TestCSF : public QObject {
@@ -66,6 +128,10 @@ private slots:
     void loadsFilesFromDisk();
     void findLabelFoldsOnlyASCII();
     void findLabelKeepsTableOrderThroughEdits();
+    void editsMatchWholeEntryReference();
+    void namesHashAlikeOnlyWhenFoldedAlike();
+    void tableInArchiveEntryMustFit_data();
+    void tableInArchiveEntryMustFit();
     void convertsLineBreaks();
     void valueEditsDecideTheStringRecord_data();
     void valueEditsDecideTheStringRecord();
@@ -302,6 +368,131 @@ void TestCSF::findLabelKeepsTableOrderThroughEdits() {
         for (const QByteArray& probe : names)
             QCOMPARE(table.FindLabel(probe), ScanForLabel(table, probe));
     }
+}
+
+// Thousands of random edits against a plain list of whole entries: the
+// table must answer lookups and write its bytes as the list says.
+void TestCSF::editsMatchWholeEntryReference() {
+    QList<QByteArray> pool = {"Dup", "dup", "DUP", "", "None", "Plain", "a", "A"};
+    for (int i = 0; i < 150; ++i)
+        pool.append("OBJECT:Name" + QByteArray::number(i * 7919 % 1000));
+    const QList<QString> values = {QString(), "x", "line\r\nbreak", QString::fromUtf8("値 😀"),
+                                   "lone\rcr"};
+    QRandomGenerator random(20261216);
+    const auto any = [&](const auto& list) { return list[random.bounded(int(list.size()))]; };
+    TCSF table;
+    const QByteArray original = OddTable();
+    QCOMPARE(Load(table, original), 1);
+    QCOMPARE(table.ToBytes(), original);
+    QList<t_csf_stringheader> reference;
+    qint32 strings = table.StringCount(); // each entry added or deleted counts one
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        reference.append(table.Entry(i));
+    for (int step = 0; step < 4000; ++step) {
+        const int size = int(reference.size());
+        // Additions outweigh deletions, so that the table grows to hundreds.
+        const int roll = size == 0 ? 0 : random.bounded(12);
+        const int action = roll < 5 ? 0 : roll < 7 ? 1 : roll < 9 ? 2 : roll - 6;
+        const int i = size == 0 ? 0 : 1 + random.bounded(size);
+        if (action == 0) {
+            const QByteArray name = any(pool);
+            const QString value = any(values);
+            table.AddEntry(name, value);
+            t_csf_stringheader entry;
+            entry.labelId = CsfId::Label;
+            entry.name = name;
+            entry.stringId = CsfId::String;
+            entry.value = value;
+            entry.stringCount = value.isEmpty() ? 0 : 1;
+            reference.append(entry);
+            ++strings;
+        } else if (action == 1) {
+            const QByteArray name = any(pool);
+            table.SetName(i, name);
+            reference[i - 1].name = name;
+            reference[i - 1].nameTail.clear();
+        } else if (action == 2) {
+            const QString value = any(values);
+            table.SetValue(i, value);
+            SetReferenceValue(reference[i - 1], value);
+        } else if (action == 3) {
+            QList<int> doomed;
+            for (int n = random.bounded(1, 4); n > 0; --n)
+                doomed.append(1 + random.bounded(size));
+            table.DeleteEntries(doomed);
+            std::sort(doomed.begin(), doomed.end(), std::greater<int>());
+            doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+            for (int k : doomed)
+                reference.removeAt(k - 1);
+            strings -= qint32(doomed.size());
+        } else if (action == 4) {
+            const QList<QByteArray> names = {any(pool), any(pool)};
+            table.DeleteLabels(names);
+            for (const QByteArray& name : names) {
+                if (const int k = ScanEntries(reference, name)) {
+                    reference.removeAt(k - 1);
+                    --strings;
+                }
+            }
+        } else {
+            QCOMPARE(table.FindLabel(reference[i - 1].name),
+                     ScanEntries(reference, reference[i - 1].name));
+        }
+        QCOMPARE(table.LabelCount(), int(reference.size()));
+        QCOMPARE(table.StringCount(), strings);
+        const QByteArray probe = any(pool);
+        QCOMPARE(table.FindLabel(probe), ScanEntries(reference, probe));
+        if (step % 50 == 0) {
+            QCOMPARE(table.ToBytes(), Serialize(table, reference));
+            QCOMPARE(Load(table, table.ToBytes()), 1); // and on from freshly read bytes
+        }
+    }
+    QCOMPARE(table.ToBytes(), Serialize(table, reference));
+}
+
+// Lookups fold ASCII letters only; the hash must agree with that rule.
+void TestCSF::namesHashAlikeOnlyWhenFoldedAlike() {
+    using mNameIndex::FoldedHash;
+    const QByteArray longName = "CONTROLBAR:ToolTipBuildSupplyCenterWithLongName";
+    QCOMPARE(FoldedHash(longName), FoldedHash(longName.toUpper()));
+    QCOMPARE(FoldedHash("gui:ok"), FoldedHash("GUI:OK"));
+    QVERIFY(FoldedHash("\xC9t\xC9") != FoldedHash("\xE9t\xE9"));
+    QVERIFY(FoldedHash("ab") != FoldedHash(QByteArray("ab\0", 3)));
+    QVERIFY(FoldedHash("abcdefgh") != FoldedHash("abcdefgi"));
+    QVERIFY(FoldedHash("@[`{") != FoldedHash("`{@["));
+}
+
+void TestCSF::tableInArchiveEntryMustFit_data() {
+    const QByteArray table = CsfBuilder().Header(2, 2).Entry("A", "one").Entry("B", "two").bytes;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("result");
+    QTest::newRow("exact fit") << QByteArray(16, 'h') + table << qint64(table.size()) << 1;
+    QTest::newRow("entry larger than the table")
+        << QByteArray(16, 'h') + table + "more" << qint64(table.size() + 4) << 1;
+    // The next file's zero bytes would read as empty labels.
+    QTest::newRow("cut table before zeros")
+        << QByteArray(16, 'h') + table.left(40) + QByteArray(200, '\0') << qint64(40) << 0;
+    QTest::newRow("cut inside the header")
+        << QByteArray(16, 'h') + table.left(10) + QByteArray(200, '\0') << qint64(10) << 0;
+    QTest::newRow("entry beyond the archive")
+        << QByteArray(16, 'h') + table << qint64(table.size() + 1) << -1;
+}
+
+void TestCSF::tableInArchiveEntryMustFit() {
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, size);
+    QFETCH(int, result);
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "a.big", file);
+    TCSF table;
+    int outcome = -1;
+    try {
+        outcome = table.LoadFromFile(path, 16, size) ? 1 : 0;
+    } catch (const EInOutError&) {
+    }
+    QCOMPARE(outcome, result);
+    QCOMPARE(table.LabelCount(), result == 1 ? 2 : 0);
 }
 
 void TestCSF::convertsLineBreaks() {

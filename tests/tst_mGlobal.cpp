@@ -1,7 +1,34 @@
 #include "mGlobal.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// What a read gave: the bytes, "<none>" when there was no file, or the
+// message of the error it raised.
+QByteArray ReadOutcome(const QString& path, qint64 offset = 0, qint64 length = -1) {
+    QByteArray bytes;
+    try {
+        return mGlobal::ReadExistingFile(path, bytes, offset, length) ? bytes : "<none>";
+    } catch (const EInOutError& error) {
+        return error.Message().toUtf8();
+    }
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+}
+
+} // namespace
 
 class TestGlobal : public QObject {
     Q_OBJECT
@@ -18,6 +45,11 @@ private slots:
     void strToIntRefuses();
     void platformMessages_data();
     void platformMessages();
+    void readsRegularFilesOnly_data();
+    void readsRegularFilesOnly();
+    void readsRanges_data();
+    void readsRanges();
+    void fileCutWhileReadIsAnError();
 };
 
 void TestGlobal::replaceAll_data() {
@@ -155,6 +187,95 @@ void TestGlobal::platformMessages() {
     QFETCH(int, error);
     QFETCH(QString, message);
     QCOMPARE(mGlobal::PlatformMessage(error), message);
+}
+
+// A pipe without a writer would block a plain open forever, and a device
+// such as /dev/zero never ends: neither may be read.
+void TestGlobal::readsRegularFilesOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::newRow("missing") << "missing" << QByteArray("<none>");
+    QTest::newRow("folder") << "folder" << QByteArray("<none>");
+    QTest::newRow("pipe") << "pipe" << QByteArray("Not a regular file");
+    QTest::newRow("endless device") << "/dev/zero" << QByteArray("Not a regular file");
+    QTest::newRow("link to a file") << "link" << QByteArray("abc");
+}
+
+void TestGlobal::readsRegularFilesOnly() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, outcome);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("file"), "abc");
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
+    const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+    alarm(10); // a read that blocks ends the test run instead of hanging it
+    QCOMPARE(ReadOutcome(path), outcome);
+    QFile file;
+    const bool opened =
+        kind != "pipe" && kind != "/dev/zero" && mGlobal::OpenExistingFile(file, path);
+    alarm(0);
+    QCOMPARE(opened, outcome == "abc");
+}
+
+void TestGlobal::readsRanges_data() {
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::newRow("whole") << qint64(0) << qint64(-1) << QByteArray("0123456789");
+    QTest::newRow("to the end") << qint64(7) << qint64(-1) << QByteArray("789");
+    QTest::newRow("inside") << qint64(2) << qint64(3) << QByteArray("234");
+    QTest::newRow("empty at the end") << qint64(10) << qint64(0) << QByteArray("");
+    QTest::newRow("past the end") << qint64(8) << qint64(3)
+                                  << QByteArray("Read beyond end of file");
+    QTest::newRow("offset past the end")
+        << qint64(11) << qint64(-1) << QByteArray("Read beyond end of file");
+}
+
+void TestGlobal::readsRanges() {
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    QFETCH(QByteArray, outcome);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("f"), "0123456789");
+    QCOMPARE(ReadOutcome(dir.filePath("f"), offset, length), outcome);
+}
+
+// Another program cuts the file and writes it again while it is read: each
+// read gives a whole file as it then stood, or the error, never a signal.
+void TestGlobal::fileCutWhileReadIsAnError() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    QByteArray content(16 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char('a' + i % 26);
+    WriteBytes(path, content);
+    std::atomic<bool> done{false};
+    std::thread rewriter([&] {
+        const QByteArray name = QFile::encodeName(path);
+        const qsizetype half = content.size() / 2;
+        while (!done) {
+            ::truncate(name.constData(), half);
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite) && file.seek(half))
+                file.write(content.constData() + half, content.size() - half);
+        }
+    });
+    int cut = 0;
+    QElapsedTimer timer;
+    timer.start();
+    int reads = 0;
+    for (; reads < 100 || (cut == 0 && timer.elapsed() < 3000); ++reads) {
+        const QByteArray outcome = ReadOutcome(path);
+        if (outcome == "Read beyond end of file")
+            ++cut;
+        else if (!content.startsWith(outcome))
+            QFAIL("a read gave bytes that the file never held");
+    }
+    done = true;
+    rewriter.join();
+    qInfo("%d of %d reads met a cut file", cut, reads);
 }
 
 QTEST_GUILESS_MAIN(TestGlobal)
