@@ -143,6 +143,14 @@ public:
     char* at;
 };
 
+qsizetype EntrySize(const t_csf_stringheader& entry);
+
+QByteArray EncodeEntry(const t_csf_stringheader& entry) {
+    QByteArray bytes(EntrySize(entry), Qt::Uninitialized);
+    Writer(bytes.data()).Entry(entry);
+    return bytes;
+}
+
 qsizetype EntrySize(const t_csf_stringheader& entry) {
     qsizetype size = 12 + qsizetype(entry.NameLength());
     if (entry.stringCount < 1)
@@ -185,7 +193,7 @@ void TCSF::NewTable(qint32 languageCode) {
 }
 
 void TCSF::ClearEntries() {
-    source.clear();
+    source = TBytes();
     records.clear();
     edited.clear();
     freeEdited.clear();
@@ -485,7 +493,7 @@ QByteArray TCSF::EncodeValue(const QString& text) {
 }
 
 bool TCSF::ParseTable(bool withinEntry) {
-    Cursor in(source.constData(), source.size());
+    Cursor in(source.data(), source.size());
     try {
         magic = in.Word();
         version = in.Word();
@@ -514,7 +522,7 @@ bool TCSF::ParseTable(bool withinEntry) {
 
 // Reads the table from bytes, which it keeps; on failure the entries are
 // emptied and the header keeps what was read.
-bool TCSF::LoadTable(QByteArray bytes, bool withinEntry) {
+bool TCSF::LoadTable(TBytes bytes, bool withinEntry) {
     ClearEntries();
     source = std::move(bytes);
     bool loaded = false;
@@ -530,7 +538,7 @@ bool TCSF::LoadTable(QByteArray bytes, bool withinEntry) {
 }
 
 bool TCSF::LoadFromBytes(QByteArray bytes) {
-    return LoadTable(std::move(bytes), false);
+    return LoadTable(TBytes(std::move(bytes)), false);
 }
 
 bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
@@ -541,34 +549,42 @@ bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
         mGlobal::RaiseReadBeyondEnd();
     if (!device.seek(offset))
         mGlobal::RaiseInOutError(EIO);
-    QByteArray bytes = device.readAll();
-    return LoadTable(std::move(bytes), false);
+    return LoadTable(TBytes(device.readAll()), false);
 }
 
 bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
     ClearEntries();
     if (offset < 0)
         return false;
-    QByteArray bytes;
+    TBytes bytes;
     if (!mGlobal::ReadExistingFile(path, bytes, offset, size))
         return false;
     return LoadTable(std::move(bytes), size >= 0);
 }
 
-// Unedited entries that follow each other in the bytes read are copied in
-// one piece.
-QByteArray TCSF::ToBytes() const {
-    qsizetype total = HeaderSize;
-    for (const Record& record : records)
-        total += record.size;
-    QByteArray out(total, Qt::Uninitialized);
-    Writer writer(out.data());
+// Hands the table's bytes over in pieces: unedited entries that follow each
+// other in the bytes read go as one piece, straight from those bytes; the
+// header and edited entries are encoded into a small buffer first.
+void TCSF::WritePieces(const mGlobal::TPieceWriter& write) const {
+    constexpr qsizetype BufferSize = 1 << 16;
+    QByteArray buffer(BufferSize, Qt::Uninitialized);
+    Writer encoder(buffer.data());
+    const auto flush = [&] {
+        write(buffer.constData(), encoder.at - buffer.constData());
+        encoder.at = buffer.data();
+    };
     for (quint32 word :
          {magic, version, quint32(labelCount), quint32(stringCount), reserved, quint32(language)})
-        writer.Word(word);
+        encoder.Word(word);
     for (size_t r = 0; r < records.size();) {
         if (records[r].at < 0) {
-            writer.Entry(edited[size_t(~records[r].at)]);
+            if (encoder.at - buffer.constData() + qsizetype(records[r].size) > BufferSize)
+                flush();
+            const t_csf_stringheader& entry = edited[size_t(~records[r].at)];
+            if (records[r].size > BufferSize) // too large for the buffer: encoded alone
+                write(EncodeEntry(entry).constData(), records[r].size);
+            else
+                encoder.Entry(entry);
             ++r;
             continue;
         }
@@ -576,13 +592,28 @@ QByteArray TCSF::ToBytes() const {
         qint64 end = start + records[r].size;
         for (++r; r < records.size() && records[r].at == end; ++r)
             end += records[r].size;
-        writer.Raw(source.constData() + start, end - start);
+        flush();
+        write(source.data() + start, end - start);
     }
-    Q_ASSERT(writer.at == out.constData() + total);
+    flush();
+}
+
+QByteArray TCSF::ToBytes() const {
+    qsizetype total = HeaderSize;
+    for (const Record& record : records)
+        total += record.size;
+    QByteArray out(total, Qt::Uninitialized);
+    char* at = out.data();
+    WritePieces([&at](const char* piece, qsizetype size) {
+        memcpy(at, piece, size_t(size));
+        at += size;
+    });
+    Q_ASSERT(at == out.constData() + total);
     return out;
 }
 
 bool TCSF::SaveToFile(const QString& path) const {
-    mGlobal::WriteFileAtomically(path, ToBytes());
+    mGlobal::WriteFileAtomically(
+        path, [this](const mGlobal::TPieceWriter& write) { WritePieces(write); });
     return true;
 }

@@ -1,6 +1,7 @@
 // The string table of one language file and its .csf reader and writer.
 #pragma once
 
+#include "mGlobal.h"
 #include "mNameIndex.h"
 
 #include <QByteArray>
@@ -113,7 +114,7 @@ private:
         quint32 serial;
     };
 
-    QByteArray source;                      // the bytes read, never changed
+    TBytes source;                          // the bytes read, never changed
     std::vector<Record> records;            // in table order
     std::vector<t_csf_stringheader> edited; // entries held whole
     std::vector<qint64> freeEdited;         // places in edited no record uses
@@ -122,7 +123,7 @@ private:
     mutable TNameIndex nameIndex;
     mutable bool indexed = false;
 
-    const char* RecordBytes(const Record& record) const { return source.constData() + record.at; }
+    const char* RecordBytes(const Record& record) const { return source.data() + record.at; }
     QByteArrayView NameOf(const Record& record) const;
     QByteArrayView NameOfSerial(quint32 serial) const;
     int PositionOfSerial(quint32 serial) const;
@@ -136,6 +137,7 @@ private:
     void IndexRecord(const Record& record) const;
     void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();
-    bool LoadTable(QByteArray bytes, bool withinEntry);
+    bool LoadTable(TBytes bytes, bool withinEntry);
+    void WritePieces(const mGlobal::TPieceWriter& write) const;
     bool ParseTable(bool withinEntry);
 };

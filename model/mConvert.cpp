@@ -12,9 +12,11 @@ void TableToINI(const TCSF& table, TINI& document) {
     document.AddKey(1, QStringLiteral("Language"), QString::number(table.Language()));
     document.AddSection(QStringLiteral("Table"));
     for (int i = 1; i <= table.LabelCount(); ++i) {
-        const QString value =
-            mGlobal::ReplaceAll(table.GetValue(i), QStringLiteral("\r\n"), QStringLiteral("|"));
-        document.AddKey(2, QString::fromLatin1(table.GetName(i)), value);
+        // Each line break is written as "|" (the shown CR LF form, taken whole).
+        QString value = table.Value(i);
+        value.replace(u'\n', u'|');
+        const QByteArrayView name = table.NameView(i);
+        document.AddKey(2, QString::fromLatin1(name.data(), name.size()), std::move(value));
     }
 }
 

@@ -4,13 +4,38 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <limits>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 EError::EError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+TBytes::TBytes(QByteArray bytes) : length(bytes.size()) {
+    auto* held = new QByteArray(std::move(bytes));
+    block = std::shared_ptr<char>(held->data(), [held](char*) { delete held; });
+}
+
+TBytes TBytes::Allocate(qsizetype size) {
+    constexpr size_t LargePage = size_t(2) << 20;
+    const bool large = size_t(size) >= 2 * LargePage;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, large ? LargePage : alignof(std::max_align_t),
+                       size_t(qMax<qsizetype>(size, 1))) != 0)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (large)
+        madvise(memory, size_t(size), MADV_HUGEPAGE); // a hint; without it pages stay small
+#endif
+    TBytes bytes;
+    bytes.block = std::shared_ptr<char>(static_cast<char*>(memory), [](char* p) { free(p); });
+    bytes.length = size;
+    return bytes;
+}
 
 namespace mGlobal {
 
@@ -96,7 +121,7 @@ bool OpenExistingFile(QFile& file, const QString& path) {
     return true;
 }
 
-bool ReadExistingFile(const QString& path, QByteArray& bytes, qint64 offset, qint64 length) {
+bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 length) {
     FileHandle file;
     qint64 size = 0;
     if (!OpenRegular(path, file, size))
@@ -104,8 +129,8 @@ bool ReadExistingFile(const QString& path, QByteArray& bytes, qint64 offset, qin
     if (offset < 0 || offset > size || (length >= 0 && length > size - offset))
         RaiseReadBeyondEnd();
     const qint64 wanted = length < 0 ? size - offset : length;
-    bytes = QByteArray(wanted, Qt::Uninitialized);
-    char* into = bytes.data();
+    bytes = TBytes::Allocate(wanted);
+    char* into = bytes.writableData();
     for (qint64 done = 0; done < wanted;) {
         const ssize_t got = ::pread(file.fd, into + done,
                                     size_t(qMin(wanted - done, qint64(1) << 30)), offset + done);
@@ -121,13 +146,22 @@ bool ReadExistingFile(const QString& path, QByteArray& bytes, qint64 offset, qin
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    WriteFileAtomically(path,
+                        [&](const TPieceWriter& write) { write(bytes.constData(), bytes.size()); });
+}
+
+void WriteFileAtomically(const QString& path,
+                         const std::function<void(const TPieceWriter&)>& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         RaiseInOutError(errno);
+    bool written = true;
+    write([&](const char* piece, qsizetype size) {
+        written = written && file.write(piece, size) == size;
+    });
     // QSaveFile can report a short write only through flush() and error(),
     // and would still commit the cut file: check both before committing.
-    const bool written =
-        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
+    written = written && file.flush() && file.error() == QFileDevice::NoError;
     if (!written) {
         const int error = errno;
         file.cancelWriting();

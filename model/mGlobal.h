@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 class QFile;
-#include <stdexcept>
 
 // A failure the user is told about in the program's own words; the
 // operation that raised it is abandoned.
@@ -26,6 +29,26 @@ public:
 class EConvertError : public EError {
 public:
     using EError::EError;
+};
+
+// A block of bytes shared by its copies and never changed once filled. A
+// large block is placed so that the system can back it with large pages:
+// touching fresh memory page by page costs more than reading a file into it.
+class TBytes {
+public:
+    TBytes() = default;
+    explicit TBytes(QByteArray bytes);
+    // Raises std::bad_alloc when the memory cannot be had.
+    static TBytes Allocate(qsizetype size);
+
+    const char* data() const { return block.get(); }
+    char* writableData() { return block.get(); }
+    qsizetype size() const { return length; }
+    QByteArrayView view() const { return QByteArrayView(data(), length); }
+
+private:
+    std::shared_ptr<char> block;
+    qsizetype length = 0;
 };
 
 namespace mGlobal {
@@ -55,13 +78,16 @@ bool OpenExistingFile(QFile& file, const QString& path);
 // the regular file at path into bytes, with plain reads. False as
 // OpenExistingFile; raises EInOutError "Read beyond end of file" when the
 // file does not hold them, also when it shrinks while it is read.
-bool ReadExistingFile(const QString& path, QByteArray& bytes, qint64 offset = 0,
-                      qint64 length = -1);
+bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1);
 
 // Writes bytes to path through a temporary file that replaces the target
 // only once everything was written; raises EInOutError otherwise, leaving
 // any existing file as it was.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// The same, for bytes that write(piece, size) hands over piece by piece.
+using TPieceWriter = std::function<void(const char* piece, qsizetype size)>;
+void WriteFileAtomically(const QString& path,
+                         const std::function<void(const TPieceWriter&)>& write);
 
 // Every occurrence of pattern, left to right, without overlaps; the inserted
 // text is not scanned again. An empty pattern replaces nothing.

@@ -13,14 +13,14 @@ bool IsBlank(QChar c) {
     return c.unicode() <= 32;
 }
 
-QString TrimmedLeft(const QString& line) {
+QStringView TrimmedLeft(QStringView line) {
     qsizetype start = 0;
     while (start < line.size() && IsBlank(line[start]))
         ++start;
     return line.mid(start);
 }
 
-QString TrimmedRight(const QString& line) {
+QStringView TrimmedRight(QStringView line) {
     qsizetype end = line.size();
     while (end > 0 && IsBlank(line[end - 1]))
         --end;
@@ -29,7 +29,7 @@ QString TrimmedRight(const QString& line) {
 
 // UTF-8 when the bytes are valid UTF-8 (a byte order mark is skipped),
 // Latin-1 otherwise, the code page of older exports.
-QString DecodeText(const QByteArray& bytes) {
+QString DecodeText(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
@@ -39,76 +39,83 @@ QString DecodeText(const QByteArray& bytes) {
     return text;
 }
 
-// Lines end at LF or CR LF; a CR not followed by LF is dropped from its line.
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    QString line;
-    for (QChar c : text) {
-        if (c == u'\n') {
-            lines.append(line);
-            line.clear();
-        } else if (c != u'\r') {
-            line.append(c);
+// Calls read for each line. Lines end at LF or CR LF; a CR anywhere else is
+// dropped from its line.
+template <class ReadLine> void ForEachLine(const QString& text, const ReadLine& read) {
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf(u'\n');
+        const QStringView line = end < 0 ? rest : rest.left(end);
+        rest = end < 0 ? QStringView() : rest.mid(end + 1);
+        if (!line.contains(u'\r')) {
+            if (!read(line))
+                return;
+            continue;
         }
+        QString withoutCR = line.toString();
+        withoutCR.remove(u'\r');
+        if (!read(QStringView(withoutCR)))
+            return;
     }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
 }
 
 } // namespace
 
 void TINI::ResetDocument() {
     sections.clear();
+    lastSectionIsTable = false;
     fileName.clear();
 }
 
 // A ";" starts a comment only at the start of a line. In the "Table" section
 // a value keeps its trailing spaces; everywhere else the line is trimmed.
-void TINI::ReadLine(const QString& rawLine) {
-    QString line = TrimmedLeft(rawLine);
+void TINI::ReadLine(QStringView rawLine) {
+    QStringView line = TrimmedLeft(rawLine);
     if (line.startsWith(u';'))
         return;
-    const bool inTable = !sections.isEmpty() &&
-                         mGlobal::SameTextASCII(sections.last().name, QStringLiteral("Table"));
-    if (!inTable || line.startsWith(u'['))
+    if (!lastSectionIsTable || line.startsWith(u'['))
         line = TrimmedRight(line);
     if (line.startsWith(u'[')) {
         const qsizetype close = line.indexOf(u']');
-        AddSection(close < 0 ? QString() : line.mid(1, close - 1));
+        AddSection(close < 0 ? QString() : line.mid(1, close - 1).toString());
     }
     const qsizetype equals = line.indexOf(u'=');
     if (equals >= 0 && !sections.isEmpty())
-        AddKey(SectionCount(), line.left(equals), line.mid(equals + 1));
+        AddKey(SectionCount(), line.left(equals).toString(), line.mid(equals + 1).toString());
 }
 
-void TINI::LoadText(const QByteArray& bytes) {
-    for (const QString& line : SplitLines(DecodeText(bytes))) {
+void TINI::LoadText(QByteArrayView bytes) {
+    ForEachLine(DecodeText(bytes), [this](QStringView line) {
         if (line.startsWith(QChar(EndOfText)))
-            break;
+            return false;
         ReadLine(line);
-    }
+        return true;
+    });
 }
 
 bool TINI::LoadDocument(const QString& path) {
-    QFile file;
-    if (!mGlobal::OpenExistingFile(file, path))
+    TBytes bytes;
+    if (!mGlobal::ReadExistingFile(path, bytes))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        mGlobal::RaiseInOutError(EIO);
-    LoadText(bytes);
+    LoadText(bytes.view());
     fileName = path;
     return true;
 }
 
 QByteArray TINI::ToBytes() const {
-    QString text;
+    qsizetype length = 0;
     for (const TINISection& section : sections) {
-        text += u'[' + section.name + QStringLiteral("]\r\n");
+        length += section.name.size() + 6;
         for (const TINIEntry& entry : section.entries)
-            text += entry.key + u'=' + entry.value + QStringLiteral("\r\n");
-        text += QStringLiteral("\r\n");
+            length += entry.key.size() + entry.value.size() + 3;
+    }
+    QString text;
+    text.reserve(length);
+    for (const TINISection& section : sections) {
+        text.append(u'[').append(section.name).append(u"]\r\n");
+        for (const TINIEntry& entry : section.entries)
+            text.append(entry.key).append(u'=').append(entry.value).append(u"\r\n");
+        text.append(u"\r\n");
     }
     return text.toUtf8();
 }
@@ -148,8 +155,9 @@ QString TINI::ValueAt(int section, int i) const {
 
 void TINI::AddSection(const QString& name) {
     sections.append(TINISection{name, {}});
+    lastSectionIsTable = mGlobal::SameTextASCII(name, QStringLiteral("Table"));
 }
 
-void TINI::AddKey(int section, const QString& key, const QString& value) {
-    sections[section - 1].entries.append(TINIEntry{key, value});
+void TINI::AddKey(int section, QString key, QString value) {
+    sections[section - 1].entries.append(TINIEntry{std::move(key), std::move(value)});
 }

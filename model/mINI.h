@@ -2,6 +2,7 @@
 // order, duplicates kept.
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -24,7 +25,7 @@ public:
     // Adds the sections of the file at path; false only when there is no
     // file there. Raises EInOutError when it cannot be read.
     bool LoadDocument(const QString& path);
-    void LoadText(const QByteArray& bytes);
+    void LoadText(QByteArrayView bytes);
     // Writes the whole document as UTF-8 with CR LF line ends, atomically;
     // raises EInOutError when that fails.
     void SaveDocument(const QString& path);
@@ -41,10 +42,11 @@ public:
     QString ValueAt(int section, int i) const;
 
     void AddSection(const QString& name);
-    void AddKey(int section, const QString& key, const QString& value);
+    void AddKey(int section, QString key, QString value);
 
 private:
     QList<TINISection> sections;
+    bool lastSectionIsTable = false; // the section keys are added to keeps blanks
 
-    void ReadLine(const QString& line);
+    void ReadLine(QStringView line);
 };

@@ -14,9 +14,10 @@ namespace {
 // What a read gave: the bytes, "<none>" when there was no file, or the
 // message of the error it raised.
 QByteArray ReadOutcome(const QString& path, qint64 offset = 0, qint64 length = -1) {
-    QByteArray bytes;
+    TBytes bytes;
     try {
-        return mGlobal::ReadExistingFile(path, bytes, offset, length) ? bytes : "<none>";
+        return mGlobal::ReadExistingFile(path, bytes, offset, length) ? bytes.view().toByteArray()
+                                                                      : "<none>";
     } catch (const EInOutError& error) {
         return error.Message().toUtf8();
     }
