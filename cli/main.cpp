@@ -57,10 +57,8 @@ void Copy(const QStringList& args) {
 
 void ExportIni(const QStringList& args) {
     TCSF table;
-    TINI document;
     LoadTable(table, args[0]);
-    mConvert::TableToINI(table, document);
-    document.SaveDocument(args[1]);
+    mConvert::SaveTableAsINI(table, args[1]);
 }
 
 void ImportIni(const QStringList& args) {

@@ -4,6 +4,8 @@
 #include "mGlobal.h"
 #include "mINI.h"
 
+#include <cstring>
+
 namespace mConvert {
 
 void TableToINI(const TCSF& table, TINI& document) {
@@ -18,6 +20,65 @@ void TableToINI(const TCSF& table, TINI& document) {
         const QByteArrayView name = table.NameView(i);
         document.AddKey(2, QString::fromLatin1(name.data(), name.size()), std::move(value));
     }
+}
+
+namespace {
+
+// Encodes text as UTF-8 into a small buffer and hands it over when full.
+class TUtf8Pieces {
+public:
+    explicit TUtf8Pieces(const mGlobal::TPieceWriter& write)
+        : write(write), buffer(Capacity, Qt::Uninitialized), at(buffer.data()) {}
+
+    TUtf8Pieces& operator<<(QStringView text) {
+        // Long texts go in slices, so that each fits the buffer's room.
+        while (!text.isEmpty()) {
+            QStringView slice = text.left(Slice);
+            if (slice.size() == Slice && slice.back().isHighSurrogate())
+                slice.chop(1); // a pair is encoded whole
+            // As QString::toUtf8 encodes it, a lone surrogate as "?".
+            const QByteArray bytes = slice.toUtf8();
+            if (at - buffer.constData() + bytes.size() > Capacity)
+                Flush();
+            memcpy(at, bytes.constData(), size_t(bytes.size()));
+            at += bytes.size();
+            text = text.mid(slice.size());
+        }
+        return *this;
+    }
+    void Flush() {
+        write(buffer.constData(), at - buffer.constData());
+        at = buffer.data();
+    }
+
+private:
+    static constexpr qsizetype Capacity = 1 << 16;
+    static constexpr qsizetype Slice = 4096;
+    const mGlobal::TPieceWriter& write;
+    QByteArray buffer;
+    char* at;
+};
+
+} // namespace
+
+void SaveTableAsINI(const TCSF& table, const QString& path) {
+    mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
+        TUtf8Pieces out(write);
+        out << u"[Header]\r\nLanguage=" << QString::number(table.Language())
+            << u"\r\n\r\n[Table]\r\n";
+        for (int i = 1; i <= table.LabelCount(); ++i) {
+            const QByteArrayView name = table.NameView(i);
+            out << QString::fromLatin1(name.data(), name.size()) << u"=";
+            // Each line break is written as "|".
+            const QString value = table.Value(i);
+            QStringView rest(value);
+            for (qsizetype end; (end = rest.indexOf(u'\n')) >= 0; rest = rest.mid(end + 1))
+                out << rest.left(end) << u"|";
+            out << rest << u"\r\n";
+        }
+        out << u"\r\n";
+        out.Flush();
+    });
 }
 
 static void AddEntries(const TINI& document, int section, TCSF& table) {

@@ -3,6 +3,7 @@
 // name=value line per entry, line breaks written as "|".
 #pragma once
 
+class QString;
 class TCSF;
 class TINI;
 
@@ -10,6 +11,11 @@ namespace mConvert {
 
 // Replaces the document's contents with the table.
 void TableToINI(const TCSF& table, TINI& document);
+
+// Writes the table in the INI layout to path, atomically, as the document
+// TableToINI builds would be written, without building it: the text is
+// encoded piece by piece. Raises EInOutError when the write fails.
+void SaveTableAsINI(const TCSF& table, const QString& path);
 
 // Builds the table from the document. False, with the table emptied, when
 // the document has no header or no table section; raises EConvertError,

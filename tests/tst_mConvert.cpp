@@ -3,6 +3,7 @@
 #include "mGlobal.h"
 #include "mINI.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -34,6 +35,7 @@ class TestConvert : public QObject {
 
 private slots:
     void exportsLayout();
+    void savedExportEqualsDocument();
     void valuesComeBackUnchanged_data();
     void valuesComeBackUnchanged();
     void pipeBecomesLineBreak();
@@ -49,6 +51,28 @@ void TestConvert::exportsLayout() {
     mConvert::TableToINI(TableOf(2, {{"A", "a\nb"}, {"B", ""}}), document);
     QCOMPARE(document.ToBytes(), QByteArray("[Header]\r\nLanguage=2\r\n\r\n"
                                             "[Table]\r\nA=a|b\r\nB=\r\n\r\n"));
+}
+
+// The export written piece by piece holds exactly the document's bytes,
+// also for texts longer than its pieces and pairs of surrogates cut by them.
+void TestConvert::savedExportEqualsDocument() {
+    QString longValue;
+    for (int i = 0; i < 30000; ++i)
+        longValue += QString::fromUtf8(i % 7 == 0 ? "😀" : i % 5 == 0 ? "\n" : "Дa한");
+    const TCSF table = TableOf(8, {{"\xC9t\xE9", "caf\xE9"},
+                                   {"LONG", longValue},
+                                   {"EMPTY", ""},
+                                   {"LONE", QString(QChar(0xD800)) + "x"},
+                                   {"PIPES", "a|b\nc"}});
+    TINI document;
+    mConvert::TableToINI(table, document);
+    QTemporaryDir dir;
+    mConvert::SaveTableAsINI(table, dir.filePath("t.ini"));
+    QFile file(dir.filePath("t.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), document.ToBytes());
+    QVERIFY_THROWS_EXCEPTION(EInOutError,
+                             mConvert::SaveTableAsINI(table, dir.filePath("no/such/t.ini")));
 }
 
 void TestConvert::valuesComeBackUnchanged_data() {

@@ -52,8 +52,7 @@ void TfrmMain::mnuFileExportToINIClick() {
     // The file holds what the user sees, edits in the boxes included.
     if (CurrentLine() >= 0)
         lstItemsClick();
-    mConvert::TableToINI(CSF, INI);
-    INI.SaveDocument(path);
+    mConvert::SaveTableAsINI(CSF, path);
 }
 
 void TfrmMain::mnuFileImportFromINIClick() {
