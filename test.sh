@@ -16,15 +16,27 @@ if command -v clang++ >/dev/null; then
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVERBATEL_FUZZ=ON
   cmake --build build/fuzz -j "$jobs"
+  # Seeds: the small files of tests/data and a generated table of real size
+  # (7,000 labels) with its INI export.
+  seeds=build/fuzz/seeds
+  mkdir -p "$seeds"
+  cp tests/data/seed-* "$seeds"/
+  build/release/bench/make_table 7000 "$seeds/seed-generated.csf"
+  build/release/cli/verbatel-cli export-ini "$seeds/seed-generated.csf" "$seeds/seed-generated.ini"
   for reader in csf big ini; do
     corpus="build/fuzz/corpus-$reader"
     mkdir -p "$corpus"
-    cp tests/data/seed-*."$reader" "$corpus"/ 2>/dev/null || true
-    echo "fuzz_$reader: 30 seconds"
-    build/fuzz/fuzz/fuzz_$reader -max_total_time=30 -print_final_stats=1 \
-      -artifact_prefix=build/fuzz/ "$corpus" \
-      2>"build/fuzz/fuzz_$reader.log" || { tail -50 "build/fuzz/fuzz_$reader.log"; exit 1; }
-    grep -E "stat::number_of_executed_units" "build/fuzz/fuzz_$reader.log" || true
+    cp "$seeds"/seed-*."$reader" "$corpus"/
+    # Small inputs reach deeper; then inputs as large as the seeds.
+    for max_len in 4096 0; do
+      limit="up to $max_len bytes"
+      [ "$max_len" = 0 ] && limit="as large as the seeds"
+      echo "fuzz_$reader: 20 seconds, inputs $limit"
+      log="build/fuzz/fuzz_$reader-$max_len.log"
+      build/fuzz/fuzz/fuzz_$reader -max_total_time=20 -max_len=$max_len -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/ "$corpus" 2>"$log" || { tail -50 "$log"; exit 1; }
+      grep -E "stat::number_of_executed_units" "$log" || true
+    done
   done
 else
   echo "== clang++ not found: the fuzz targets are not built"

@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         if (archive.LoadIndexFromDevice(buffer) && archive.FileCount() * 9 > qsizetype(size))
             abort();
+        for (int i = 1; i <= archive.FileCount(); ++i)
+            archive.EntryOffset(i), archive.EntrySize(i);
         archive.FirstLanguageFile();
     } catch (const EInOutError&) {
     }

@@ -1,10 +1,26 @@
-// Any input either loads or is refused; a loaded table writes back exactly
-// the bytes it was read from.
+// Any input either loads or is refused; a loaded table decodes every entry,
+// finds each by its name at or before its place, and writes back exactly the
+// bytes it was read from.
 #include "mCSF.h"
 #include "mGlobal.h"
 
 #include <QBuffer>
 #include <cstdlib>
+
+namespace {
+
+void CheckEntries(const TCSF& table) {
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const t_csf_stringheader entry = table.Entry(i);
+        if (entry.name != table.NameView(i) || entry.value != table.Value(i))
+            abort();
+        const int found = table.FindLabel(table.NameView(i));
+        if (found < 1 || found > i)
+            abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -13,9 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.open(QIODevice::ReadOnly);
     TCSF table;
     try {
-        if (table.LoadFromDevice(buffer, 0) && !input.startsWith(table.ToBytes()))
-            abort();
+        if (!table.LoadFromDevice(buffer, 0))
+            return 0;
     } catch (const EInOutError&) {
+        return 0;
     }
+    CheckEntries(table);
+    if (!input.startsWith(table.ToBytes()))
+        abort();
     return 0;
 }
