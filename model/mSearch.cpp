@@ -2,25 +2,56 @@
 
 namespace mSearch {
 
-static inline char16_t Folded(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+namespace {
+
+// The code point at at with simple Unicode case folding, and how many units
+// it takes; a lone surrogate stands for itself.
+inline char32_t FoldedAt(const char16_t* text, qsizetype size, qsizetype at, int& units) {
+    const char16_t c = text[at];
+    units = 1;
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char32_t(c + (u'a' - u'A')) : c;
+    if (QChar::isHighSurrogate(c) && at + 1 < size && QChar::isLowSurrogate(text[at + 1])) {
+        units = 2;
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[at + 1]));
+    }
+    return QChar::toCaseFolded(char32_t(c));
 }
 
+// The length of text's match at at in value, 0 when none.
+qsizetype FoldedMatchAt(const QString& value, qsizetype at, const QString& text) {
+    const auto* haystack = reinterpret_cast<const char16_t*>(value.constData());
+    const auto* needle = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype i = at;
+    for (qsizetype j = 0; j < text.size();) {
+        if (i >= value.size())
+            return 0;
+        int used = 0;
+        int wanted = 0;
+        if (FoldedAt(haystack, value.size(), i, used) != FoldedAt(needle, text.size(), j, wanted))
+            return 0;
+        i += used;
+        j += wanted;
+    }
+    return i - at;
+}
+
+} // namespace
+
 qsizetype IndexOf(const QString& value, const QString& text, qsizetype from, bool caseSensitive) {
+    qsizetype length = 0;
+    return IndexOf(value, text, from, caseSensitive, length);
+}
+
+qsizetype IndexOf(const QString& value, const QString& text, qsizetype from, bool caseSensitive,
+                  qsizetype& length) {
+    length = text.size();
     if (text.isEmpty() || from < 0)
         return -1;
     if (caseSensitive)
         return value.indexOf(text, from, Qt::CaseSensitive);
-    const char16_t* haystack = reinterpret_cast<const char16_t*>(value.constData());
-    const char16_t* needle = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t first = Folded(needle[0]);
-    for (qsizetype at = from; at + text.size() <= value.size(); ++at) {
-        if (Folded(haystack[at]) != first)
-            continue;
-        qsizetype i = 1;
-        while (i < text.size() && Folded(haystack[at + i]) == Folded(needle[i]))
-            ++i;
-        if (i == text.size())
+    for (qsizetype at = from; at < value.size(); ++at) {
+        if ((length = FoldedMatchAt(value, at, text)) > 0)
             return at;
     }
     return -1;
@@ -33,9 +64,11 @@ TSearchMatch SearchEntries(int lineCount, int current, int skip, const TSearchOp
     const int step = options.upwards ? -1 : 1;
     for (int line = current; line >= 0 && line < lineCount; line += step) {
         const qsizetype from = line == current ? skip : 0;
-        const qsizetype at = IndexOf(valueOfLine(line), options.text, from, options.caseSensitive);
+        qsizetype length = 0;
+        const qsizetype at =
+            IndexOf(valueOfLine(line), options.text, from, options.caseSensitive, length);
         if (at >= 0)
-            return {line, int(at), int(options.text.size())};
+            return {line, int(at), int(length)};
     }
     return {};
 }

@@ -27,12 +27,15 @@ struct TSearchMatch {
 // Examines the lines from current downwards to the last, or upwards to the
 // first; skip leading characters of the current line's value are passed
 // over. Inside a value the search runs left to right. Case-insensitive
-// searches fold only the ASCII letters.
+// searches compare with Unicode simple case folding.
 TSearchMatch SearchEntries(int lineCount, int current, int skip, const TSearchOptions& options,
                            const std::function<QString(int line)>& valueOfLine);
 
-// The position of text in value from position from on, ASCII letters folded
-// unless caseSensitive; -1 when it does not occur.
+// The position of text in value from position from on, case folded unless
+// caseSensitive; -1 when it does not occur. length is given the number of
+// units of value that the match covers.
 qsizetype IndexOf(const QString& value, const QString& text, qsizetype from, bool caseSensitive);
+qsizetype IndexOf(const QString& value, const QString& text, qsizetype from, bool caseSensitive,
+                  qsizetype& length);
 
 } // namespace mSearch

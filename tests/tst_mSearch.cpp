@@ -36,9 +36,20 @@ void TestSearch::searchEntries_data() {
         << QStringList{"one Two"} << 0 << 0 << "TWO" << false << false << 0 << 4;
     QTest::newRow("case-sensitive")
         << QStringList{"one Two", "TWO"} << 0 << 0 << "TWO" << false << true << 1 << 0;
-    QTest::newRow("non-ASCII letters keep their case")
-        << QStringList{QString::fromUtf8("Привет")} << 0 << 0 << QString::fromUtf8("привет")
-        << false << false << -1 << 0;
+    QTest::newRow("Cyrillic capitals fold")
+        << QStringList{QString::fromUtf8("Да. Всегда")} << 0 << 0 << QString::fromUtf8("всегда")
+        << false << false << 0 << 4;
+    QTest::newRow("Cyrillic kept when case counts")
+        << QStringList{QString::fromUtf8("Всегда")} << 0 << 0 << QString::fromUtf8("всегда")
+        << false << true << -1 << 0;
+    QTest::newRow("Greek final sigma folds with sigma")
+        << QStringList{QString::fromUtf8("ΛΟΓΟΣ")} << 0 << 0 << QString::fromUtf8("λογος") << false
+        << false << 0 << 0;
+    QTest::newRow("Latin-1 capitals fold") << QStringList{QString::fromUtf8("x ÉTÉ")} << 0 << 0
+                                           << QString::fromUtf8("été") << false << false << 0 << 2;
+    QTest::newRow("letters beyond the basic plane")
+        << QStringList{QString::fromUtf8("a 𐐀𐐁")} << 0 << 0 << QString::fromUtf8("𐐨𐐩") << false
+        << false << 0 << 2;
     QTest::newRow("Korean") << QStringList{QString::fromUtf8("안녕하세요")} << 0 << 0
                             << QString::fromUtf8("하세") << false << true << 0 << 2;
     QTest::newRow("multi-line value")
