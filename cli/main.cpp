@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <new>
@@ -34,6 +36,15 @@ void Refuse(const char* message) {
     throw Refusal{QString::fromUtf8(message)};
 }
 
+// Writes to standard output; a write that fails (a full device, a closed
+// pipe) is an error of the command.
+void WriteOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        fflush(stdout) != 0)
+        mGlobal::RaiseInOutError(errno);
+}
+
 void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1) {
     if (!table.LoadFromFile(path, offset, size))
         Refuse(mGlobal::InvalidCsfMessage);
@@ -42,11 +53,13 @@ void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size 
 void Info(const QStringList& args) {
     TCSF table;
     LoadTable(table, args[0]);
-    QTextStream out(stdout);
-    out << "Labels: " << table.LabelCount() << "\n"
-        << "Strings: " << table.StringCount() << "\n"
-        << "Language: " << table.Language() << " " << TCSF::LanguageName(table.Language()) << "\n"
-        << "Version: " << table.version << "\n";
+    const QString text = QStringLiteral("Labels: %1\nStrings: %2\nLanguage: %3 %4\nVersion: %5\n")
+                             .arg(table.LabelCount())
+                             .arg(table.StringCount())
+                             .arg(table.Language())
+                             .arg(TCSF::LanguageName(table.Language()))
+                             .arg(table.version);
+    WriteOut(text);
 }
 
 void Copy(const QStringList& args) {

@@ -45,6 +45,7 @@ const char* const InvalidBigMessage = "This is not a valid .big archive.";
 const char* const NoLanguageFileMessage = "No Language File found in the selected .big archive.";
 const char* const InvalidIniMessage = "This is not an valid language .ini file.";
 const char* const NotRegularFileMessage = "Not a regular file";
+const char* const TargetIsFolderMessage = "Cannot save: the chosen name is a folder, not a file";
 const char* const NotEnoughMemoryMessage = "Not enough memory to load this table";
 
 QString PlatformMessage(int errorNumber) {
@@ -152,6 +153,11 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
 
 void WriteFileAtomically(const QString& path,
                          const std::function<void(const TPieceWriter&)>& write) {
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw EInOutError(QString::fromLatin1(TargetIsFolderMessage));
+    struct stat old;
+    const bool replaces = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         RaiseInOutError(errno);
@@ -169,6 +175,9 @@ void WriteFileAtomically(const QString& path,
     }
     if (!file.commit())
         RaiseInOutError(errno);
+    // The new file replaces the old one with the old one's permissions.
+    if (replaces)
+        ::chmod(QFile::encodeName(path).constData(), old.st_mode & 07777);
 }
 
 QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement) {

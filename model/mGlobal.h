@@ -60,6 +60,7 @@ extern const char* const NoLanguageFileMessage;
 extern const char* const InvalidIniMessage;
 extern const char* const NotRegularFileMessage;
 extern const char* const NotEnoughMemoryMessage;
+extern const char* const TargetIsFolderMessage;
 
 // The message the user reads for an operating-system error number.
 QString PlatformMessage(int errorNumber);

@@ -53,6 +53,7 @@ private slots:
     void refusesFilesThatAreNotRegular_data();
     void refusesFilesThatAreNotRegular();
     void reportsLackOfMemory();
+    void infoToFullDeviceFails();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -221,6 +222,15 @@ void TestCli::reportsLackOfMemory() {
     const Outcome outcome = RunCli({"info", file.fileName()}, rlim_t(1) << 30);
     QCOMPARE(outcome.err, "Not enough memory to load this table\n");
     QCOMPARE(outcome.exitCode, 1);
+}
+
+void TestCli::infoToFullDeviceFails() {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VERBATEL_CLI), {"info", Write("t.csf", table)});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), "Disk full\n");
+    QCOMPARE(process.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -51,6 +51,8 @@ private slots:
     void readsRanges_data();
     void readsRanges();
     void fileCutWhileReadIsAnError();
+    void atomicWriteKeepsPermissions();
+    void atomicWriteToFolderSaysSo();
 };
 
 void TestGlobal::replaceAll_data() {
@@ -277,6 +279,34 @@ void TestGlobal::fileCutWhileReadIsAnError() {
     done = true;
     rewriter.join();
     qInfo("%d of %d reads met a cut file", cut, reads);
+}
+
+void TestGlobal::atomicWriteKeepsPermissions() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    WriteBytes(path, "old");
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, readOnly));
+    try {
+        mGlobal::WriteFileAtomically(path, QByteArray("new"));
+    } catch (const EInOutError&) {
+        QSKIP("this user may not replace a read-only file");
+    }
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             readOnly);
+    QCOMPARE(ReadOutcome(path), QByteArray("new"));
+}
+
+void TestGlobal::atomicWriteToFolderSaysSo() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    try {
+        mGlobal::WriteFileAtomically(dir.filePath("folder"), QByteArray("x"));
+        QFAIL("a folder was written to");
+    } catch (const EInOutError& error) {
+        QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::TargetIsFolderMessage));
+    }
+    QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestGlobal)
