@@ -505,6 +505,7 @@ bool TCSF::ParseTable(bool withinEntry) {
         if (magic != CsfId::Magic || count < 0 || count > in.Left() / MinimumLabelSize)
             return false;
         records.reserve(size_t(count));
+        mGlobal::AdviseLargePages(records.data(), qsizetype(records.capacity() * sizeof(Record)));
         for (qint32 i = 0; i < count; ++i) {
             const qsizetype start = in.Offset();
             if (!SkipLabel(in) || in.Offset() - start > std::numeric_limits<quint32>::max())
@@ -539,6 +540,30 @@ bool TCSF::LoadTable(TBytes bytes, bool withinEntry) {
 
 bool TCSF::LoadFromBytes(QByteArray bytes) {
     return LoadTable(TBytes(std::move(bytes)), false);
+}
+
+void TCSF::NewTableOf(qint32 languageCode, const QList<QByteArray>& names,
+                      const QList<QString>& values) {
+    qsizetype total = HeaderSize;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        total += 12 + names[i].size() + (values[i].isEmpty() ? 0 : 8 + 2 * values[i].size());
+    TBytes bytes = TBytes::Allocate(total);
+    Writer out(bytes.writableData());
+    const quint32 count = quint32(names.size());
+    for (quint32 word : {CsfId::Magic, quint32(3), count, count, quint32(0), quint32(languageCode)})
+        out.Word(word);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        out.Word(CsfId::Label);
+        out.Word(values[i].isEmpty() ? 0 : 1);
+        out.Word(quint32(names[i].size()));
+        out.Bytes(names[i]);
+        if (values[i].isEmpty())
+            continue;
+        out.Word(CsfId::String);
+        out.Word(quint32(values[i].size()));
+        out.Units(values[i]);
+    }
+    LoadTable(std::move(bytes), false);
 }
 
 bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
@@ -603,6 +628,7 @@ QByteArray TCSF::ToBytes() const {
     for (const Record& record : records)
         total += record.size;
     QByteArray out(total, Qt::Uninitialized);
+    mGlobal::AdviseLargePages(out.data(), total);
     char* at = out.data();
     WritePieces([&at](const char* piece, qsizetype size) {
         memcpy(at, piece, size_t(size));

@@ -95,6 +95,10 @@ public:
     bool LoadFromDevice(QIODevice& device, qint64 offset);
     // The table in bytes: as LoadFromFile with offset 0, without an entry size.
     bool LoadFromBytes(QByteArray bytes);
+    // The table that NewTable(languageCode) and then AddEntry for each name
+    // and value in turn would give, built straight in bytes.
+    void NewTableOf(qint32 languageCode, const QList<QByteArray>& names,
+                    const QList<QString>& values);
     // Writes the whole table atomically; raises EInOutError when that fails,
     // leaving any existing file untouched.
     bool SaveToFile(const QString& path) const;

@@ -81,14 +81,6 @@ void SaveTableAsINI(const TCSF& table, const QString& path) {
     });
 }
 
-static void AddEntries(const TINI& document, int section, TCSF& table) {
-    for (int i = 1; i <= document.EntryCount(section); ++i) {
-        const QString value = mGlobal::ReplaceAll(document.ValueAt(section, i), QStringLiteral("|"),
-                                                  QStringLiteral("\n"));
-        table.AddEntry(document.KeyAt(section, i).toLatin1(), value);
-    }
-}
-
 bool TableFromINI(const TINI& document, TCSF& table) {
     table.ResetTable();
     const int header = document.FindSection(QStringLiteral("header"));
@@ -96,8 +88,16 @@ bool TableFromINI(const TINI& document, TCSF& table) {
     if (header == 0 || body == 0)
         return false;
     const int key = document.FindKey(header, QStringLiteral("Language"));
-    table.NewTable(mGlobal::StrToInt(document.ValueAt(header, key)));
-    AddEntries(document, body, table);
+    const qint32 language = mGlobal::StrToInt(document.ValueAt(header, key));
+    QList<QByteArray> names;
+    QList<QString> values;
+    names.reserve(document.EntryCount(body));
+    values.reserve(document.EntryCount(body));
+    for (int i = 1; i <= document.EntryCount(body); ++i) {
+        names.append(document.KeyAt(body, i).toLatin1());
+        values.append(document.ValueAt(body, i).replace(u'|', u'\n'));
+    }
+    table.NewTableOf(language, names, values);
     return true;
 }
 

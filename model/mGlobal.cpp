@@ -27,10 +27,8 @@ TBytes TBytes::Allocate(qsizetype size) {
     if (posix_memalign(&memory, large ? LargePage : alignof(std::max_align_t),
                        size_t(qMax<qsizetype>(size, 1))) != 0)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
     if (large)
-        madvise(memory, size_t(size), MADV_HUGEPAGE); // a hint; without it pages stay small
-#endif
+        mGlobal::AdviseLargePages(memory, size);
     TBytes bytes;
     bytes.block = std::shared_ptr<char>(static_cast<char*>(memory), [](char* p) { free(p); });
     bytes.length = size;
@@ -38,6 +36,19 @@ TBytes TBytes::Allocate(qsizetype size) {
 }
 
 namespace mGlobal {
+
+void AdviseLargePages(void* data, qsizetype size) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr LargePage = quintptr(2) << 20;
+    const quintptr start = (quintptr(data) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(LargePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 const char* const ReadBeyondEndMessage = "Read beyond end of file";
 const char* const InvalidCsfMessage = "Invalid CSF File Format!";

@@ -62,6 +62,10 @@ extern const char* const NotRegularFileMessage;
 extern const char* const NotEnoughMemoryMessage;
 extern const char* const TargetIsFolderMessage;
 
+// Asks the system to back the untouched memory at data with large pages
+// when it can: a hint, for blocks of several megabytes about to be filled.
+void AdviseLargePages(void* data, qsizetype size);
+
 // The message the user reads for an operating-system error number.
 QString PlatformMessage(int errorNumber);
 // Raises EInOutError with the message for errorNumber.

@@ -31,7 +31,9 @@ QStringView TrimmedRight(QStringView line) {
 // Latin-1 otherwise, the code page of older exports.
 QString DecodeText(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    mGlobal::AdviseLargePages(text.data(), 2 * bytes.size());
+    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
     if (utf8.hasError())
         return QString::fromLatin1(bytes);
     if (text.startsWith(QChar(0xFEFF)))
