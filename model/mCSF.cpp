@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -492,43 +493,72 @@ QByteArray TCSF::EncodeValue(const QString& text) {
     return units;
 }
 
-bool TCSF::ParseTable(bool withinEntry) {
-    Cursor in(source.data(), source.size());
+// Takes in the records whose bytes are all among the first available of
+// size bytes. Called as the bytes arrive, so that each record is read while
+// it is still in the cache, and a last time when all are there (complete):
+// only then is a record that does not fit an error.
+bool TCSF::ParseSome(const char* data, qsizetype size, qsizetype available, bool complete,
+                     ParseState& state) {
+    Cursor in(data, available);
     try {
-        magic = in.Word();
-        version = in.Word();
-        const qint32 count = qint32(in.Word());
-        stringCount = qint32(in.Word());
-        reserved = in.Word();
-        language = qint32(in.Word());
-        labelCount = count;
-        if (magic != CsfId::Magic || count < 0 || count > in.Left() / MinimumLabelSize)
+        if (state.count < 0 && !ParseHeader(data, available, size, state))
             return false;
-        records.reserve(size_t(count));
-        mGlobal::AdviseLargePages(records.data(), qsizetype(records.capacity() * sizeof(Record)));
-        for (qint32 i = 0; i < count; ++i) {
+        in.Skip(quint64(state.at));
+        for (; state.done < state.count; ++state.done) {
             const qsizetype start = in.Offset();
             if (!SkipLabel(in) || in.Offset() - start > std::numeric_limits<quint32>::max())
-                return false;
+                return !complete;
             records.push_back(Record{start, quint32(in.Offset() - start), nextSerial++});
+            state.at = in.Offset();
         }
         return true;
     } catch (const CutShort&) {
+        if (!complete)
+            return true;
         // A table inside an archive entry must fit in it.
-        if (withinEntry)
+        if (state.withinEntry)
             return false;
         mGlobal::RaiseReadBeyondEnd();
     }
 }
 
+bool TCSF::ParseHeader(const char* data, qsizetype available, qsizetype size, ParseState& state) {
+    Cursor in(data, qMin(available, HeaderSize));
+    magic = in.Word();
+    version = in.Word();
+    const qint32 count = qint32(in.Word());
+    stringCount = qint32(in.Word());
+    reserved = in.Word();
+    language = qint32(in.Word());
+    labelCount = count;
+    if (magic != CsfId::Magic || count < 0 || count > (size - HeaderSize) / MinimumLabelSize)
+        return false;
+    records.reserve(size_t(count));
+    mGlobal::AdviseLargePages(records.data(), qsizetype(records.capacity() * sizeof(Record)));
+    state.count = count;
+    state.at = HeaderSize;
+    return true;
+}
+
 // Reads the table from bytes, which it keeps; on failure the entries are
 // emptied and the header keeps what was read.
 bool TCSF::LoadTable(TBytes bytes, bool withinEntry) {
+    return Loading([&](ParseState& state) {
+        state.withinEntry = withinEntry;
+        const bool parsed = ParseSome(bytes.data(), bytes.size(), bytes.size(), true, state);
+        source = std::move(bytes);
+        return parsed;
+    });
+}
+
+// Runs a load on an emptied table; on failure or an error the entries are
+// emptied again.
+bool TCSF::Loading(const std::function<bool(ParseState&)>& load) {
     ClearEntries();
-    source = std::move(bytes);
+    ParseState state;
     bool loaded = false;
     try {
-        loaded = ParseTable(withinEntry);
+        loaded = load(state) && state.done == state.count;
     } catch (...) {
         ClearEntries();
         throw;
@@ -578,13 +608,23 @@ bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
 }
 
 bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
-    ClearEntries();
-    if (offset < 0)
+    if (offset < 0) {
+        ClearEntries();
         return false;
-    TBytes bytes;
-    if (!mGlobal::ReadExistingFile(path, bytes, offset, size))
-        return false;
-    return LoadTable(std::move(bytes), size >= 0);
+    }
+    return Loading([&](ParseState& state) {
+        state.withinEntry = size >= 0;
+        bool parsed = true;
+        TBytes bytes;
+        const auto arrived = [&](const TBytes& filling, qint64 ready) {
+            parsed = parsed && ParseSome(filling.data(), filling.size(), ready,
+                                         ready == filling.size(), state);
+        };
+        if (!mGlobal::ReadExistingFile(path, bytes, offset, size, arrived))
+            return false;
+        source = std::move(bytes);
+        return parsed;
+    });
 }
 
 // Hands the table's bytes over in pieces: unedited entries that follow each

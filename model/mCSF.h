@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -141,7 +142,17 @@ private:
     void IndexRecord(const Record& record) const;
     void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();
+    // How far a load has come.
+    struct ParseState {
+        qsizetype at = 0;  // where the next record starts
+        qint32 count = -1; // labels the header announces; -1 before it is read
+        qint32 done = 0;   // records taken in
+        bool withinEntry = false;
+    };
     bool LoadTable(TBytes bytes, bool withinEntry);
+    bool Loading(const std::function<bool(ParseState&)>& load);
+    bool ParseSome(const char* data, qsizetype size, qsizetype available, bool complete,
+                   ParseState& state);
+    bool ParseHeader(const char* data, qsizetype available, qsizetype size, ParseState& state);
     void WritePieces(const mGlobal::TPieceWriter& write) const;
-    bool ParseTable(bool withinEntry);
 };

@@ -23,9 +23,10 @@ TBytes::TBytes(QByteArray bytes) : length(bytes.size()) {
 TBytes TBytes::Allocate(qsizetype size) {
     constexpr size_t LargePage = size_t(2) << 20;
     const bool large = size_t(size) >= 2 * LargePage;
-    void* memory = nullptr;
-    if (posix_memalign(&memory, large ? LargePage : alignof(std::max_align_t),
-                       size_t(qMax<qsizetype>(size, 1))) != 0)
+    // Memory the C library hands back is already touched and costs nothing
+    // more; fresh memory is advised in its aligned middle.
+    void* memory = malloc(size_t(qMax<qsizetype>(size, 1)));
+    if (!memory)
         throw std::bad_alloc();
     if (large)
         mGlobal::AdviseLargePages(memory, size);
@@ -133,7 +134,8 @@ bool OpenExistingFile(QFile& file, const QString& path) {
     return true;
 }
 
-bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 length) {
+bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 length,
+                      const TArrived& arrived) {
     FileHandle file;
     qint64 size = 0;
     if (!OpenRegular(path, file, size))
@@ -143,9 +145,13 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
     const qint64 wanted = length < 0 ? size - offset : length;
     bytes = TBytes::Allocate(wanted);
     char* into = bytes.writableData();
+    // In parts that stay in the cache, for a reader that looks at them at once.
+    const qint64 part = arrived ? qint64(1) << 19 : qint64(1) << 30;
+    if (wanted == 0 && arrived)
+        arrived(bytes, 0);
     for (qint64 done = 0; done < wanted;) {
-        const ssize_t got = ::pread(file.fd, into + done,
-                                    size_t(qMin(wanted - done, qint64(1) << 30)), offset + done);
+        const ssize_t got =
+            ::pread(file.fd, into + done, size_t(qMin(wanted - done, part)), offset + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -153,6 +159,8 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
         if (got == 0) // the file was cut since it was opened
             RaiseReadBeyondEnd();
         done += got;
+        if (arrived)
+            arrived(bytes, done);
     }
     return true;
 }

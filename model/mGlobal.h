@@ -83,7 +83,11 @@ bool OpenExistingFile(QFile& file, const QString& path);
 // the regular file at path into bytes, with plain reads. False as
 // OpenExistingFile; raises EInOutError "Read beyond end of file" when the
 // file does not hold them, also when it shrinks while it is read.
-bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1);
+// arrived, when given, is called with bytes and how many of them are there
+// after each part of the read, the last time with all of them.
+using TArrived = std::function<void(const TBytes& bytes, qint64 ready)>;
+bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1,
+                      const TArrived& arrived = nullptr);
 
 // Writes bytes to path through a temporary file that replaces the target
 // only once everything was written; raises EInOutError otherwise, leaving

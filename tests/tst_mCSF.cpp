@@ -130,6 +130,7 @@ private slots:
     void findLabelKeepsTableOrderThroughEdits();
     void editsMatchWholeEntryReference();
     void namesHashAlikeOnlyWhenFoldedAlike();
+    void fileReadInPartsLoadsAsBytes();
     void tableInArchiveEntryMustFit_data();
     void tableInArchiveEntryMustFit();
     void convertsLineBreaks();
@@ -460,6 +461,32 @@ void TestCSF::namesHashAlikeOnlyWhenFoldedAlike() {
     QVERIFY(FoldedHash("ab") != FoldedHash(QByteArray("ab\0", 3)));
     QVERIFY(FoldedHash("abcdefgh") != FoldedHash("abcdefgi"));
     QVERIFY(FoldedHash("@[`{") != FoldedHash("`{@["));
+}
+
+// A file is read in parts and its records taken in as they arrive: records
+// that straddle the parts, and files cut anywhere, must load as the same
+// bytes loaded at once do.
+void TestCSF::fileReadInPartsLoadsAsBytes() {
+    TCSF made;
+    made.NewTable(0);
+    for (int i = 0; i < 12000; ++i)
+        made.AddEntry("NAME:" + QByteArray::number(i), QString(i % 300, QChar(u'a' + i % 26)));
+    const QByteArray whole = made.ToBytes();
+    QVERIFY(whole.size() > 3 * (1 << 19));
+    QTemporaryDir dir;
+    for (qsizetype size : {whole.size(), whole.size() - 1, qsizetype(1 << 19) + 5, qsizetype(30)}) {
+        const QString path = WriteFile(dir, "t.csf", whole.left(size));
+        TCSF atOnce;
+        const int expected = Load(atOnce, whole.left(size));
+        TCSF inParts;
+        int outcome = -1;
+        try {
+            outcome = inParts.LoadFromFile(path, 0) ? 1 : 0;
+        } catch (const EInOutError&) {
+        }
+        QCOMPARE(outcome, expected);
+        QCOMPARE(inParts.ToBytes(), atOnce.ToBytes());
+    }
 }
 
 void TestCSF::tableInArchiveEntryMustFit_data() {
