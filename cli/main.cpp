@@ -75,9 +75,8 @@ void ExportIni(const QStringList& args) {
 }
 
 void ImportIni(const QStringList& args) {
-    TINI document;
     TCSF table;
-    if (!document.LoadDocument(args[0]) || !mConvert::TableFromINI(document, table))
+    if (!mConvert::LoadTableFromINI(args[0], table))
         Refuse(mGlobal::InvalidIniMessage);
     table.SaveToFile(args[1]);
 }

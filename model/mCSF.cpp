@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -572,30 +573,6 @@ bool TCSF::LoadFromBytes(QByteArray bytes) {
     return LoadTable(TBytes(std::move(bytes)), false);
 }
 
-void TCSF::NewTableOf(qint32 languageCode, const QList<QByteArray>& names,
-                      const QList<QString>& values) {
-    qsizetype total = HeaderSize;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        total += 12 + names[i].size() + (values[i].isEmpty() ? 0 : 8 + 2 * values[i].size());
-    TBytes bytes = TBytes::Allocate(total);
-    Writer out(bytes.writableData());
-    const quint32 count = quint32(names.size());
-    for (quint32 word : {CsfId::Magic, quint32(3), count, count, quint32(0), quint32(languageCode)})
-        out.Word(word);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        out.Word(CsfId::Label);
-        out.Word(values[i].isEmpty() ? 0 : 1);
-        out.Word(quint32(names[i].size()));
-        out.Bytes(names[i]);
-        if (values[i].isEmpty())
-            continue;
-        out.Word(CsfId::String);
-        out.Word(quint32(values[i].size()));
-        out.Units(values[i]);
-    }
-    LoadTable(std::move(bytes), false);
-}
-
 bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
     ClearEntries();
     if (offset < 0)
@@ -682,4 +659,43 @@ bool TCSF::SaveToFile(const QString& path) const {
     mGlobal::WriteFileAtomically(
         path, [this](const mGlobal::TPieceWriter& write) { WritePieces(write); });
     return true;
+}
+
+TCsfBuilder::TCsfBuilder() : bytes(HeaderSize, '\0') {}
+
+void TCsfBuilder::Word(quint32 value) {
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 4);
+}
+
+void TCsfBuilder::Add(QStringView name, QStringView value) {
+    Word(CsfId::Label);
+    Word(value.isEmpty() ? 0 : 1);
+    Word(quint32(name.size()));
+    for (QChar c : name)
+        bytes.append(c.unicode() > 0xFF ? '?' : char(c.unicode()));
+    if (!value.isEmpty()) {
+        Word(CsfId::String);
+        Word(quint32(value.size()));
+        const qsizetype at = bytes.size();
+        bytes.resize(at + 2 * value.size());
+        char* units = bytes.data() + at;
+        for (QChar c : value) {
+            qToLittleEndian(quint16(~c.unicode()), units);
+            units += 2;
+        }
+    }
+    ++count;
+}
+
+void TCsfBuilder::MakeTable(qint32 languageCode, TCSF& table) {
+    char* header = bytes.data();
+    for (quint32 word :
+         {CsfId::Magic, quint32(3), count, count, quint32(0), quint32(languageCode)}) {
+        qToLittleEndian(word, header);
+        header += 4;
+    }
+    table.LoadFromBytes(std::exchange(bytes, QByteArray(HeaderSize, '\0')));
+    count = 0;
 }

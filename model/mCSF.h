@@ -96,10 +96,6 @@ public:
     bool LoadFromDevice(QIODevice& device, qint64 offset);
     // The table in bytes: as LoadFromFile with offset 0, without an entry size.
     bool LoadFromBytes(QByteArray bytes);
-    // The table that NewTable(languageCode) and then AddEntry for each name
-    // and value in turn would give, built straight in bytes.
-    void NewTableOf(qint32 languageCode, const QList<QByteArray>& names,
-                    const QList<QString>& values);
     // Writes the whole table atomically; raises EInOutError when that fails,
     // leaving any existing file untouched.
     bool SaveToFile(const QString& path) const;
@@ -155,4 +151,21 @@ private:
                    ParseState& state);
     bool ParseHeader(const char* data, qsizetype available, qsizetype size, ParseState& state);
     void WritePieces(const mGlobal::TPieceWriter& write) const;
+};
+
+// Builds a new table entry by entry, straight in the file's layout: the
+// table that NewTable and then AddEntry for each entry in turn would make.
+class TCsfBuilder {
+public:
+    TCsfBuilder();
+    // The name's characters are taken as Latin-1, "?" beyond U+00FF.
+    void Add(QStringView name, QStringView value);
+    // Replaces the table's contents; the builder starts anew.
+    void MakeTable(qint32 languageCode, TCSF& table);
+
+private:
+    QByteArray bytes;
+    quint32 count = 0;
+
+    void Word(quint32 value);
 };

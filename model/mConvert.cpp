@@ -89,16 +89,71 @@ bool TableFromINI(const TINI& document, TCSF& table) {
         return false;
     const int key = document.FindKey(header, QStringLiteral("Language"));
     const qint32 language = mGlobal::StrToInt(document.ValueAt(header, key));
-    QList<QByteArray> names;
-    QList<QString> values;
-    names.reserve(document.EntryCount(body));
-    values.reserve(document.EntryCount(body));
-    for (int i = 1; i <= document.EntryCount(body); ++i) {
-        names.append(document.KeyAt(body, i).toLatin1());
-        values.append(document.ValueAt(body, i).replace(u'|', u'\n'));
-    }
-    table.NewTableOf(language, names, values);
+    TCsfBuilder entries;
+    for (int i = 1; i <= document.EntryCount(body); ++i)
+        entries.Add(document.KeyAt(body, i), document.ValueAt(body, i).replace(u'|', u'\n'));
+    entries.MakeTable(language, table);
     return true;
+}
+
+namespace {
+
+// Takes from the text what TableFromINI takes from its document: the first
+// "Language" key of the first "Header" section and the entries of the first
+// "Table" section, names and sections matched with ASCII letters folded.
+class TTableImport : public TINIVisitor {
+public:
+    void Section(QStringView name) override {
+        ++section;
+        if (header == 0 && mGlobal::SameTextASCII(name, u"header"))
+            header = section;
+        if (body == 0 && mGlobal::SameTextASCII(name, u"table"))
+            body = section;
+    }
+    void Key(QStringView key, QStringView value) override {
+        if (section == header && !hasLanguage && mGlobal::SameTextASCII(key, u"Language")) {
+            language = value.toString();
+            hasLanguage = true;
+        }
+        if (section == body) {
+            scratch.resize(0);
+            scratch.append(value).replace(u'|', u'\n');
+            entries.Add(key, scratch);
+        }
+    }
+    bool Finish(TCSF& table) {
+        table.ResetTable();
+        if (header == 0 || body == 0)
+            return false;
+        entries.MakeTable(mGlobal::StrToInt(language), table);
+        return true;
+    }
+
+private:
+    int section = 0;
+    int header = 0;
+    int body = 0;
+    bool hasLanguage = false;
+    QString language;
+    QString scratch;
+    TCsfBuilder entries;
+};
+
+} // namespace
+
+bool TableFromINIText(QByteArrayView text, TCSF& table) {
+    TTableImport import;
+    mINI::ReadText(text, import);
+    return import.Finish(table);
+}
+
+bool LoadTableFromINI(const QString& path, TCSF& table) {
+    TBytes bytes;
+    if (!mGlobal::ReadExistingFile(path, bytes)) {
+        table.ResetTable();
+        return false;
+    }
+    return TableFromINIText(bytes.view(), table);
 }
 
 } // namespace mConvert

@@ -3,6 +3,8 @@
 // name=value line per entry, line breaks written as "|".
 #pragma once
 
+#include <QByteArrayView>
+
 class QString;
 class TCSF;
 class TINI;
@@ -21,5 +23,11 @@ void SaveTableAsINI(const TCSF& table, const QString& path);
 // the document has no header or no table section; raises EConvertError,
 // with the table emptied, when the language is not a whole number.
 bool TableFromINI(const TINI& document, TCSF& table);
+
+// The table TableFromINI builds from the document that this INI text reads
+// as, built without the document.
+bool TableFromINIText(QByteArrayView text, TCSF& table);
+// The same for the INI file at path; false also when there is no file.
+bool LoadTableFromINI(const QString& path, TCSF& table);
 
 } // namespace mConvert

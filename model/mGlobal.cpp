@@ -243,8 +243,17 @@ QString LowerCaseASCII(const QString& text) {
     return result;
 }
 
-bool SameTextASCII(const QString& a, const QString& b) {
-    return a.size() == b.size() && LowerCaseASCII(a) == LowerCaseASCII(b);
+bool SameTextASCII(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') ? char16_t(c.unicode() + ('a' - 'A')) : c.unicode();
+    };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
 }
 
 static int HexDigit(QChar c) {

@@ -112,7 +112,7 @@ QString DirectoryPart(const QString& path);
 // stays as it is.
 QByteArray LowerCaseASCII(const QByteArray& text);
 QString LowerCaseASCII(const QString& text);
-bool SameTextASCII(const QString& a, const QString& b);
+bool SameTextASCII(QStringView a, QStringView b);
 
 // Converts a whole number the way the INI import expects: leading spaces,
 // then an optional sign and decimal digits, or "$", "x" or "0x" and up to

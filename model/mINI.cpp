@@ -61,38 +61,80 @@ template <class ReadLine> void ForEachLine(const QString& text, const ReadLine& 
     }
 }
 
+// Reads one line: a ";" starts a comment only at the start of a line. In
+// the "Table" section a value keeps its trailing spaces; everywhere else the
+// line is trimmed.
+class TLineReader {
+public:
+    TLineReader(TINIVisitor& visitor, bool inSection, bool inTable)
+        : visitor(visitor), inSection(inSection), inTable(inTable) {}
+
+    void Read(QStringView rawLine) {
+        QStringView line = TrimmedLeft(rawLine);
+        if (line.startsWith(u';'))
+            return;
+        if (!inTable || line.startsWith(u'['))
+            line = TrimmedRight(line);
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            const QStringView name = close < 0 ? QStringView() : line.mid(1, close - 1);
+            visitor.Section(name);
+            inSection = true;
+            inTable = name.compare(u"Table", Qt::CaseInsensitive) == 0 && IsASCII(name);
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0 && inSection)
+            visitor.Key(line.left(equals), line.mid(equals + 1));
+    }
+
+private:
+    TINIVisitor& visitor;
+    bool inSection;
+    bool inTable;
+
+    static bool IsASCII(QStringView text) {
+        for (QChar c : text) {
+            if (c.unicode() >= 0x80)
+                return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
+
+namespace mINI {
+
+void ReadText(QByteArrayView bytes, TINIVisitor& visitor, bool inSection, bool inTable) {
+    TLineReader reader(visitor, inSection, inTable);
+    ForEachLine(DecodeText(bytes), [&reader](QStringView line) {
+        if (line.startsWith(QChar(EndOfText)))
+            return false;
+        reader.Read(line);
+        return true;
+    });
+}
+
+} // namespace mINI
 
 void TINI::ResetDocument() {
     sections.clear();
-    lastSectionIsTable = false;
     fileName.clear();
 }
 
-// A ";" starts a comment only at the start of a line. In the "Table" section
-// a value keeps its trailing spaces; everywhere else the line is trimmed.
-void TINI::ReadLine(QStringView rawLine) {
-    QStringView line = TrimmedLeft(rawLine);
-    if (line.startsWith(u';'))
-        return;
-    if (!lastSectionIsTable || line.startsWith(u'['))
-        line = TrimmedRight(line);
-    if (line.startsWith(u'[')) {
-        const qsizetype close = line.indexOf(u']');
-        AddSection(close < 0 ? QString() : line.mid(1, close - 1).toString());
-    }
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals >= 0 && !sections.isEmpty())
-        AddKey(SectionCount(), line.left(equals).toString(), line.mid(equals + 1).toString());
-}
-
 void TINI::LoadText(QByteArrayView bytes) {
-    ForEachLine(DecodeText(bytes), [this](QStringView line) {
-        if (line.startsWith(QChar(EndOfText)))
-            return false;
-        ReadLine(line);
-        return true;
-    });
+    struct Builder : TINIVisitor {
+        TINI& document;
+        explicit Builder(TINI& document) : document(document) {}
+        void Section(QStringView name) override { document.AddSection(name.toString()); }
+        void Key(QStringView key, QStringView value) override {
+            document.AddKey(document.SectionCount(), key.toString(), value.toString());
+        }
+    } builder(*this);
+    const bool inSection = !sections.isEmpty();
+    const bool inTable =
+        inSection && mGlobal::SameTextASCII(sections.last().name, QStringLiteral("Table"));
+    mINI::ReadText(bytes, builder, inSection, inTable);
 }
 
 bool TINI::LoadDocument(const QString& path) {
@@ -157,7 +199,6 @@ QString TINI::ValueAt(int section, int i) const {
 
 void TINI::AddSection(const QString& name) {
     sections.append(TINISection{name, {}});
-    lastSectionIsTable = mGlobal::SameTextASCII(name, QStringLiteral("Table"));
 }
 
 void TINI::AddKey(int section, QString key, QString value) {

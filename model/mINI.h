@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 struct TINIEntry {
     QString key;
@@ -16,6 +17,27 @@ struct TINISection {
     QList<TINIEntry> entries;
     int EntryCount() const { return int(entries.size()); }
 };
+
+// Takes the sections and keys of an INI text in file order, as they are
+// read; keys before the first section go to the section the reader was in.
+class TINIVisitor {
+public:
+    virtual ~TINIVisitor() = default;
+    virtual void Section(QStringView name) = 0;
+    virtual void Key(QStringView key, QStringView value) = 0;
+};
+
+namespace mINI {
+
+// Reads INI text with the document's rules: UTF-8 when valid (a byte order
+// mark skipped), else Latin-1; lines end at LF or CR LF; Ctrl+Z at a line's
+// start ends the text; ";" at a line's start is a comment; lines are
+// trimmed, but in a "Table" section a value keeps its trailing blanks.
+// inSection and inTable tell where the reader stands before the text.
+void ReadText(QByteArrayView bytes, TINIVisitor& visitor, bool inSection = false,
+              bool inTable = false);
+
+} // namespace mINI
 
 class TINI {
 public:
@@ -46,7 +68,4 @@ public:
 
 private:
     QList<TINISection> sections;
-    bool lastSectionIsTable = false; // the section keys are added to keeps blanks
-
-    void ReadLine(QStringView line);
 };

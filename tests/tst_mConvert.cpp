@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -36,6 +37,8 @@ class TestConvert : public QObject {
 private slots:
     void exportsLayout();
     void savedExportEqualsDocument();
+    void textImportEqualsDocumentImport_data();
+    void textImportEqualsDocumentImport();
     void valuesComeBackUnchanged_data();
     void valuesComeBackUnchanged();
     void pipeBecomesLineBreak();
@@ -73,6 +76,51 @@ void TestConvert::savedExportEqualsDocument() {
     QCOMPARE(file.readAll(), document.ToBytes());
     QVERIFY_THROWS_EXCEPTION(EInOutError,
                              mConvert::SaveTableAsINI(table, dir.filePath("no/such/t.ini")));
+}
+
+void TestConvert::textImportEqualsDocumentImport_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("plain") << QByteArray("[Header]\r\nLanguage=2\r\n[Table]\r\nA=a|b\r\nB=\r\n");
+    QTest::newRow("table first, lower case")
+        << QByteArray("[table]\nX= kept  \n[header]\nlanguage=8\n");
+    QTest::newRow("second sections ignored")
+        << QByteArray("[Header]\nLanguage=1\nLanguage=5\n[Table]\nA=1\n[HEADER]\nLanguage=7\n"
+                      "[Table]\nB=2\n");
+    QTest::newRow("keys before any section") << QByteArray("A=1\n[Header]\nLanguage=0\n[Table]\n");
+    QTest::newRow("no table") << QByteArray("[Header]\nLanguage=0\n");
+    QTest::newRow("no language") << QByteArray("[Header]\n[Table]\nA=b\n");
+    QTest::newRow("bad language") << QByteArray("[Header]\nLanguage=x\n[Table]\nA=b\n");
+    QTest::newRow("comments, blanks, end of text")
+        << QByteArray("; c\n  [Header] \n Language = 3\n[Table]\n ;x=1\n  k=v \n\x1A" "after=1\n");
+    QTest::newRow("names beyond Latin-1")
+        << QByteArray("\xEF\xBB\xBF[Header]\nLanguage=0\n[Table]\n\xD0\x96=\xD0\x96\n");
+    QTest::newRow("Latin-1 text") << QByteArray(
+        "[Header]\nLanguage=0\n[Table]\ncaf\xE9=\xE9" "t\xE9\n");
+    QTest::newRow("section with a key on its line")
+        << QByteArray("[Header]Language=4\n[Table]x=y\n");
+}
+
+// The streaming import and the document's import give the same table, or
+// the same refusal.
+void TestConvert::textImportEqualsDocumentImport() {
+    QFETCH(QByteArray, text);
+    const auto outcome = [](const std::function<bool(TCSF&)>& import) {
+        TCSF table;
+        table.NewTable(0);
+        table.AddEntry("OLD", "old");
+        try {
+            return import(table) ? table.ToBytes() : QByteArray("refused") + table.ToBytes();
+        } catch (const EConvertError& error) {
+            return error.Message().toUtf8() + table.ToBytes();
+        }
+    };
+    const QByteArray viaDocument = outcome([&](TCSF& table) {
+        TINI document;
+        document.LoadText(text);
+        return mConvert::TableFromINI(document, table);
+    });
+    QCOMPARE(outcome([&](TCSF& table) { return mConvert::TableFromINIText(text, table); }),
+             viaDocument);
 }
 
 void TestConvert::valuesComeBackUnchanged_data() {

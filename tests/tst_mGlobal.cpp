@@ -129,7 +129,8 @@ void TestGlobal::pathParts() {
 void TestGlobal::lowerCaseASCII() {
     QCOMPARE(mGlobal::LowerCaseASCII(QByteArray("AZaz09:\xC9\xE9")), QByteArray("azaz09:\xC9\xE9"));
     QCOMPARE(mGlobal::LowerCaseASCII(QString::fromUtf8("ABC ÉД")), QString::fromUtf8("abc ÉД"));
-    QVERIFY(mGlobal::SameTextASCII("Header", "hEADER"));
+    QVERIFY(mGlobal::SameTextASCII(u"Header", u"hEADER"));
+    QVERIFY(!mGlobal::SameTextASCII(u"Header", u"Headers"));
     QVERIFY(!mGlobal::SameTextASCII(QString::fromUtf8("É"), QString::fromUtf8("é")));
 }
 

@@ -4,7 +4,6 @@
 
 #include "mBIG.h"
 #include "mCSF.h"
-#include "mINI.h"
 #include "mSearch.h"
 
 #include <QMainWindow>
@@ -42,7 +41,6 @@ public:
 
     TCSF CSF;
     TBIG BIG;
-    TINI INI;
 
     // Editor state.
     QString currentFileName;

@@ -59,19 +59,16 @@ void TfrmMain::mnuFileImportFromINIClick() {
     const QString path = ChooseFileToLoad(IniFilter);
     if (path.isEmpty())
         return;
-    INI.ResetDocument();
-    INI.LoadDocument(path);
     TCSF imported;
     bool isTable = false;
     try {
-        isTable = mConvert::TableFromINI(INI, imported);
+        isTable = mConvert::LoadTableFromINI(path, imported);
     } catch (const EConvertError&) {
         Reset(); // a document that is not a table, as below
         throw;
     }
     Reset();
     if (!isTable) {
-        INI.ResetDocument();
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidIniMessage));
         return;
     }
