@@ -61,7 +61,48 @@ private:
 
 } // namespace
 
+static bool INICanName(QByteArrayView name) {
+    if (!name.isEmpty() &&
+        (name[0] == '[' || name[0] == ';' || name[0] == '\x1A' || uchar(name[0]) <= 32))
+        return false;
+    return !name.contains('=') && !name.contains('\r') && !name.contains('\n');
+}
+
+QList<int> EntriesINICannotName(const TCSF& table) {
+    QList<int> refused;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        if (!INICanName(table.NameView(i)))
+            refused.append(i);
+    }
+    return refused;
+}
+
+// Names the first few refused labels, in a form that shows blanks and line
+// breaks.
+static QString RefusedNamesMessage(const TCSF& table, const QList<int>& refused) {
+    QStringList shown;
+    for (qsizetype i = 0; i < qMin<qsizetype>(refused.size(), 5); ++i) {
+        const QByteArrayView name = table.NameView(refused[i]);
+        QString text = QString::fromLatin1(name.data(), name.size());
+        text.replace(u'\r', QStringLiteral("\\r"))
+            .replace(u'\n', QStringLiteral("\\n"))
+            .replace(QChar(0x1A), QStringLiteral("^Z"));
+        shown.append(u'"' + text + u'"');
+    }
+    if (refused.size() > shown.size())
+        shown.append(QStringLiteral("..."));
+    return QStringLiteral(
+               "%1 label(s) cannot be exported to an INI file, which could not give them "
+               "back: a name there may not start with \"[\", \";\", Ctrl+Z or a blank, "
+               "nor hold \"=\", CR or LF. Rename them first: %2")
+        .arg(refused.size())
+        .arg(shown.join(QStringLiteral(", ")));
+}
+
 void SaveTableAsINI(const TCSF& table, const QString& path) {
+    const QList<int> refused = EntriesINICannotName(table);
+    if (!refused.isEmpty())
+        throw EConvertError(RefusedNamesMessage(table, refused));
     mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
         TUtf8Pieces out(write);
         out << u"[Header]\r\nLanguage=" << QString::number(table.Language())
@@ -81,6 +122,21 @@ void SaveTableAsINI(const TCSF& table, const QString& path) {
     });
 }
 
+// A name with characters beyond U+00FF would lose them; the table is
+// emptied and the import refused.
+static void CheckName(QStringView name, int line, TCSF& table) {
+    for (QChar c : name) {
+        if (c.unicode() > 0xFF) {
+            table.ResetTable();
+            throw EConvertError(
+                QStringLiteral("Line %1: the label name \"%2\" holds characters beyond U+00FF, "
+                               "which a label name cannot hold.")
+                    .arg(line)
+                    .arg(name));
+        }
+    }
+}
+
 bool TableFromINI(const TINI& document, TCSF& table) {
     table.ResetTable();
     const int header = document.FindSection(QStringLiteral("header"));
@@ -90,8 +146,10 @@ bool TableFromINI(const TINI& document, TCSF& table) {
     const int key = document.FindKey(header, QStringLiteral("Language"));
     const qint32 language = mGlobal::StrToInt(document.ValueAt(header, key));
     TCsfBuilder entries;
-    for (int i = 1; i <= document.EntryCount(body); ++i)
+    for (int i = 1; i <= document.EntryCount(body); ++i) {
+        CheckName(document.KeyAt(body, i), document.LineAt(body, i), table);
         entries.Add(document.KeyAt(body, i), document.ValueAt(body, i).replace(u'|', u'\n'));
+    }
     entries.MakeTable(language, table);
     return true;
 }
@@ -110,12 +168,15 @@ public:
         if (body == 0 && mGlobal::SameTextASCII(name, u"table"))
             body = section;
     }
-    void Key(QStringView key, QStringView value) override {
+    explicit TTableImport(TCSF& table) : target(&table) {}
+
+    void Key(QStringView key, QStringView value, int line) override {
         if (section == header && !hasLanguage && mGlobal::SameTextASCII(key, u"Language")) {
             language = value.toString();
             hasLanguage = true;
         }
         if (section == body) {
+            CheckName(key, line, *target);
             scratch.resize(0);
             scratch.append(value).replace(u'|', u'\n');
             entries.Add(key, scratch);
@@ -137,12 +198,14 @@ private:
     QString language;
     QString scratch;
     TCsfBuilder entries;
+    TCSF* target;
 };
 
 } // namespace
 
 bool TableFromINIText(QByteArrayView text, TCSF& table) {
-    TTableImport import;
+    table.ResetTable();
+    TTableImport import(table);
     mINI::ReadText(text, import);
     return import.Finish(table);
 }

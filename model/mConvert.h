@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 
 class QString;
 class TCSF;
@@ -14,14 +15,20 @@ namespace mConvert {
 // Replaces the document's contents with the table.
 void TableToINI(const TCSF& table, TINI& document);
 
+// The positions of the entries whose names the INI layout cannot give back:
+// names that start with "[", ";", Ctrl+Z or a blank, or hold "=", CR or LF.
+QList<int> EntriesINICannotName(const TCSF& table);
+
 // Writes the table in the INI layout to path, atomically, as the document
 // TableToINI builds would be written, without building it: the text is
-// encoded piece by piece. Raises EInOutError when the write fails.
+// encoded piece by piece. Raises EConvertError, writing nothing, when some
+// names cannot be given back, and EInOutError when the write fails.
 void SaveTableAsINI(const TCSF& table, const QString& path);
 
 // Builds the table from the document. False, with the table emptied, when
 // the document has no header or no table section; raises EConvertError,
-// with the table emptied, when the language is not a whole number.
+// with the table emptied, when the language is not a whole number or a name
+// holds characters beyond U+00FF, which a table's names cannot hold.
 bool TableFromINI(const TINI& document, TCSF& table);
 
 // The table TableFromINI builds from the document that this INI text reads

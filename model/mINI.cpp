@@ -30,6 +30,12 @@ QStringView TrimmedRight(QStringView line) {
 // UTF-8 when the bytes are valid UTF-8 (a byte order mark is skipped),
 // Latin-1 otherwise, the code page of older exports.
 QString DecodeText(QByteArrayView bytes) {
+    // What Windows editors save as "Unicode": UTF-16 after a byte order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE);
+        return utf16.decode(bytes.sliced(2));
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text(bytes.size(), Qt::Uninitialized);
     mGlobal::AdviseLargePages(text.data(), 2 * bytes.size());
@@ -70,35 +76,29 @@ public:
         : visitor(visitor), inSection(inSection), inTable(inTable) {}
 
     void Read(QStringView rawLine) {
-        QStringView line = TrimmedLeft(rawLine);
-        if (line.startsWith(u';'))
+        ++line;
+        QStringView text = TrimmedLeft(rawLine);
+        if (text.startsWith(u';'))
             return;
-        if (!inTable || line.startsWith(u'['))
-            line = TrimmedRight(line);
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.indexOf(u']');
-            const QStringView name = close < 0 ? QStringView() : line.mid(1, close - 1);
+        if (!inTable || text.startsWith(u'['))
+            text = TrimmedRight(text);
+        if (text.startsWith(u'[')) {
+            const qsizetype close = text.indexOf(u']');
+            const QStringView name = close < 0 ? QStringView() : text.mid(1, close - 1);
             visitor.Section(name);
             inSection = true;
-            inTable = name.compare(u"Table", Qt::CaseInsensitive) == 0 && IsASCII(name);
+            inTable = mGlobal::SameTextASCII(name, u"Table");
         }
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = text.indexOf(u'=');
         if (equals >= 0 && inSection)
-            visitor.Key(line.left(equals), line.mid(equals + 1));
+            visitor.Key(text.left(equals), text.mid(equals + 1), line);
     }
 
 private:
     TINIVisitor& visitor;
     bool inSection;
     bool inTable;
-
-    static bool IsASCII(QStringView text) {
-        for (QChar c : text) {
-            if (c.unicode() >= 0x80)
-                return false;
-        }
-        return true;
-    }
+    int line = 0;
 };
 
 } // namespace
@@ -127,8 +127,8 @@ void TINI::LoadText(QByteArrayView bytes) {
         TINI& document;
         explicit Builder(TINI& document) : document(document) {}
         void Section(QStringView name) override { document.AddSection(name.toString()); }
-        void Key(QStringView key, QStringView value) override {
-            document.AddKey(document.SectionCount(), key.toString(), value.toString());
+        void Key(QStringView key, QStringView value, int line) override {
+            document.AddKey(document.SectionCount(), key.toString(), value.toString(), line);
         }
     } builder(*this);
     const bool inSection = !sections.isEmpty();
@@ -201,6 +201,6 @@ void TINI::AddSection(const QString& name) {
     sections.append(TINISection{name, {}});
 }
 
-void TINI::AddKey(int section, QString key, QString value) {
-    sections[section - 1].entries.append(TINIEntry{std::move(key), std::move(value)});
+void TINI::AddKey(int section, QString key, QString value, int line) {
+    sections[section - 1].entries.append(TINIEntry{std::move(key), std::move(value), line});
 }

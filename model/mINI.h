@@ -10,6 +10,7 @@
 struct TINIEntry {
     QString key;
     QString value;
+    int line = 0; // where the entry stood in the text read, from 1; 0 when added
 };
 
 struct TINISection {
@@ -24,16 +25,16 @@ class TINIVisitor {
 public:
     virtual ~TINIVisitor() = default;
     virtual void Section(QStringView name) = 0;
-    virtual void Key(QStringView key, QStringView value) = 0;
+    virtual void Key(QStringView key, QStringView value, int line) = 0;
 };
 
 namespace mINI {
 
-// Reads INI text with the document's rules: UTF-8 when valid (a byte order
-// mark skipped), else Latin-1; lines end at LF or CR LF; Ctrl+Z at a line's
-// start ends the text; ";" at a line's start is a comment; lines are
-// trimmed, but in a "Table" section a value keeps its trailing blanks.
-// inSection and inTable tell where the reader stands before the text.
+// Reads INI text with the document's rules: UTF-16 after its byte order
+// mark, UTF-8 when valid (a byte order mark skipped), else Latin-1; lines end at LF or CR LF;
+// Ctrl+Z at a line's start ends the text; ";" at a line's start is a comment; lines are trimmed,
+// but in a "Table" section a value keeps its trailing blanks. inSection and inTable tell where the
+// reader stands before the text.
 void ReadText(QByteArrayView bytes, TINIVisitor& visitor, bool inSection = false,
               bool inTable = false);
 
@@ -62,9 +63,11 @@ public:
     // Position 0 gives empty text, also for a section without entries.
     QString KeyAt(int section, int i) const;
     QString ValueAt(int section, int i) const;
+    // The line the entry was read from, 0 when it was added.
+    int LineAt(int section, int i) const { return sections[section - 1].entries[i - 1].line; }
 
     void AddSection(const QString& name);
-    void AddKey(int section, QString key, QString value);
+    void AddKey(int section, QString key, QString value, int line = 0);
 
 private:
     QList<TINISection> sections;

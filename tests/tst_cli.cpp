@@ -136,6 +136,15 @@ void TestCli::refusals_data() {
         << "Invalid CSF File Format!\n";
     QTest::newRow("import without sections")
         << "import-ini" << QByteArray("a=b\n") << "This is not an valid language .ini file.\n";
+    QTest::newRow("export of a name the layout cannot give back")
+        << "export-ini" << CsfBuilder().Header(1, 1).Entry("A=B", "v").bytes
+        << "1 label(s) cannot be exported to an INI file, which could not give them back: a name "
+           "there may not start with \"[\", \";\", Ctrl+Z or a blank, nor hold \"=\", CR or LF. "
+           "Rename them first: \"A=B\"\n";
+    QTest::newRow("import of a name beyond Latin-1")
+        << "import-ini" << QByteArray("[Header]\nLanguage=0\n[Table]\n\xD0\x96=2\n")
+        << QString::fromUtf8("Line 4: the label name \"Ж\" holds characters beyond U+00FF, which a "
+                             "label name cannot hold.\n");
     QTest::newRow("import with a bad language")
         << "import-ini" << QByteArray("[Header]\nLanguage=x\n[Table]\n")
         << "'x' is not a valid integer value\n";

@@ -37,6 +37,10 @@ class TestConvert : public QObject {
 private slots:
     void exportsLayout();
     void savedExportEqualsDocument();
+    void exportRefusesNamesItCannotGiveBack_data();
+    void exportRefusesNamesItCannotGiveBack();
+    void importRefusesNamesBeyondLatin1();
+    void importReadsUtf16WithByteOrderMark();
     void textImportEqualsDocumentImport_data();
     void textImportEqualsDocumentImport();
     void valuesComeBackUnchanged_data();
@@ -78,6 +82,80 @@ void TestConvert::savedExportEqualsDocument() {
                              mConvert::SaveTableAsINI(table, dir.filePath("no/such/t.ini")));
 }
 
+void TestConvert::exportRefusesNamesItCannotGiveBack_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("bracket first") << QByteArray("[A") << true;
+    QTest::newRow("semicolon first") << QByteArray(";A") << true;
+    QTest::newRow("Ctrl+Z first") << QByteArray("\x1A"
+                                                "A")
+                                  << true;
+    QTest::newRow("space first") << QByteArray(" A") << true;
+    QTest::newRow("tab first") << QByteArray("\tA") << true;
+    QTest::newRow("equals") << QByteArray("A=B") << true;
+    QTest::newRow("CR") << QByteArray("A\rB") << true;
+    QTest::newRow("LF") << QByteArray("A\nB") << true;
+    QTest::newRow("space last") << QByteArray("A ") << false;
+    QTest::newRow("bracket and semicolon later") << QByteArray("A[;]") << false;
+    QTest::newRow("pipe") << QByteArray("A|B") << false;
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+// Re-importing an export must give every name back; an export that could
+// not is refused and writes nothing.
+void TestConvert::exportRefusesNamesItCannotGiveBack() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, refused);
+    const TCSF table = TableOf(0, {{"OK", "1"}, {name, "v"}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    if (refused) {
+        try {
+            mConvert::SaveTableAsINI(table, path);
+            QFAIL("the export was written");
+        } catch (const EConvertError& error) {
+            QVERIFY(error.Message().startsWith("1 label(s) cannot be exported to an INI file"));
+        }
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    mConvert::SaveTableAsINI(table, path);
+    TCSF back;
+    QVERIFY(mConvert::LoadTableFromINI(path, back));
+    QCOMPARE(back.ToBytes(), table.ToBytes());
+}
+
+void TestConvert::importRefusesNamesBeyondLatin1() {
+    TCSF table;
+    table.AddEntry("OLD", "old");
+    try {
+        mConvert::TableFromINIText("[Header]\nLanguage=0\n[Table]\nA=1\n\xD0\x96=2\n", table);
+        QFAIL("the import was accepted");
+    } catch (const EConvertError& error) {
+        QCOMPARE(error.Message(),
+                 QString::fromUtf8("Line 5: the label name \"Ж\" holds characters "
+                                   "beyond U+00FF, which a label name cannot hold."));
+    }
+    QCOMPARE(table.LabelCount(), 0);
+}
+
+// What Windows Notepad saves as "Unicode" reads as the same text in UTF-8.
+void TestConvert::importReadsUtf16WithByteOrderMark() {
+    const QString text = QString::fromUtf8("[Header]\r\nLanguage=8\r\n[Table]\r\nK=한국 😀|x\r\n");
+    TCSF fromUtf8;
+    QVERIFY(mConvert::TableFromINIText(text.toUtf8(), fromUtf8));
+    QCOMPARE(fromUtf8.GetValue(1), QString::fromUtf8("한국 😀\r\nx"));
+    for (QStringConverter::Encoding encoding :
+         {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        const QByteArray bytes = encoder.encode(text);
+        TCSF fromUtf16;
+        QVERIFY(mConvert::TableFromINIText(bytes, fromUtf16));
+        QCOMPARE(fromUtf16.ToBytes(), fromUtf8.ToBytes());
+    }
+}
+
 void TestConvert::textImportEqualsDocumentImport_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("plain") << QByteArray("[Header]\r\nLanguage=2\r\n[Table]\r\nA=a|b\r\nB=\r\n");
@@ -91,11 +169,12 @@ void TestConvert::textImportEqualsDocumentImport_data() {
     QTest::newRow("no language") << QByteArray("[Header]\n[Table]\nA=b\n");
     QTest::newRow("bad language") << QByteArray("[Header]\nLanguage=x\n[Table]\nA=b\n");
     QTest::newRow("comments, blanks, end of text")
-        << QByteArray("; c\n  [Header] \n Language = 3\n[Table]\n ;x=1\n  k=v \n\x1A" "after=1\n");
+        << QByteArray("; c\n  [Header] \n Language = 3\n[Table]\n ;x=1\n  k=v \n\x1A"
+                      "after=1\n");
     QTest::newRow("names beyond Latin-1")
         << QByteArray("\xEF\xBB\xBF[Header]\nLanguage=0\n[Table]\n\xD0\x96=\xD0\x96\n");
-    QTest::newRow("Latin-1 text") << QByteArray(
-        "[Header]\nLanguage=0\n[Table]\ncaf\xE9=\xE9" "t\xE9\n");
+    QTest::newRow("Latin-1 text") << QByteArray("[Header]\nLanguage=0\n[Table]\ncaf\xE9=\xE9"
+                                                "t\xE9\n");
     QTest::newRow("section with a key on its line")
         << QByteArray("[Header]Language=4\n[Table]x=y\n");
 }
