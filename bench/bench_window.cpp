@@ -36,6 +36,7 @@ public:
     }
     void ShowInformation(QWidget*, const QString&) override {}
     Answer AskToSaveChanges(QWidget*) override { return Answer::Discard; }
+    bool AskYesNo(QWidget*, const QString&) override { return false; }
     QString OpenFileName(QWidget*, const QString&) override { return QString(); }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}

@@ -10,9 +10,11 @@
 #include "fNew.h"
 #include "fSearch.h"
 
+#include <QCheckBox>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <functional>
 
@@ -82,6 +84,17 @@ inline void AnswerInsert(Editor& editor, const QString& name, const QString& val
         Editor::Type(editor.insert.txtName, name);
         Editor::Type(editor.insert.txtMain, value);
         editor.insert.Button1->click();
+    });
+}
+
+// Fills in the Search dialog and presses Find.
+inline void AnswerSearch(Editor& editor, const QString& text, bool upwards = false,
+                         bool caseSensitive = false) {
+    WhenShown(&editor.search, [&editor, text, upwards, caseSensitive] {
+        editor.search.txtFind->setText(text);
+        (upwards ? editor.search.chkUp : editor.search.chkDown)->setChecked(true);
+        editor.search.chkCaseSensitive->setChecked(caseSensitive);
+        editor.search.cmdFind->click();
     });
 }
 

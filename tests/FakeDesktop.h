@@ -16,6 +16,8 @@ public:
     QStringList filters;   // every filter a file dialog was given
     QStringList suggested; // every file name the save dialog was given
     QStringList shell;     // every target handed to the shell
+    QStringList asked;     // every yes/no question
+    QList<bool> yesNo;     // the answers to them, in turn; none left: No
     int questions = 0;
 
     void ShowError(QWidget*, const QString& text) override { errors.append(text); }
@@ -23,6 +25,10 @@ public:
     Answer AskToSaveChanges(QWidget*) override {
         ++questions;
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+    bool AskYesNo(QWidget*, const QString& question) override {
+        asked.append(question);
+        return !yesNo.isEmpty() && yesNo.takeFirst();
     }
     QString OpenFileName(QWidget*, const QString& filter) override {
         filters.append(filter);

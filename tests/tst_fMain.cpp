@@ -31,7 +31,7 @@ private slots:
     void renamesInPlace();
     void refusesRenameToExistingName_data();
     void refusesRenameToExistingName();
-    void emptyNameBoxCommitsNothing();
+    void emptyNameBoxIsRefused();
     void nameBoxTakesOnlyNameCharacters();
     void duplicatesShowTheFirst();
     void insertAddsEntry();
@@ -41,6 +41,8 @@ private slots:
     void deleteKeepsListAndTableInStep_data();
     void deleteKeepsListAndTableInStep();
     void deleteTwiceInARow();
+    void deleteRemovesTheShownEntry_data();
+    void deleteRemovesTheShownEntry();
     void insAndDelKeepEditingMeaningInBoxes();
     void newAsksForLanguage_data();
     void newAsksForLanguage();
@@ -247,16 +249,26 @@ void TestMain::refusesRenameToExistingName() {
     QCOMPARE(editor.window.txtName->selectedText(), name);
     QCOMPARE(editor.Value(), "typed");
     QCOMPARE(editor.window.CSF.ToBytes(), threeEntries);
-    QVERIFY(editor.window.lstItems->selectionModel()->isRowSelected(1, QModelIndex()));
+    // The highlight stays with the edited line, as the current line does.
+    QVERIFY(editor.window.lstItems->selectionModel()->isRowSelected(0, QModelIndex()));
+    QVERIFY(!editor.window.lstItems->selectionModel()->isRowSelected(1, QModelIndex()));
 }
 
-void TestMain::emptyNameBoxCommitsNothing() {
+// An emptied name box is refused with a word; the typed value stays.
+void TestMain::emptyNameBoxIsRefused() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.TypeName("");
     editor.TypeValue("changed");
     editor.ClickLine(1);
+    QCOMPARE(editor.desktop.errors, QStringList{"A label name cannot be empty."});
     QCOMPARE(editor.window.CSF.ToBytes(), threeEntries);
-    QCOMPARE(editor.Name(), "B");
+    QCOMPARE(editor.Current(), 0);
+    QCOMPARE(editor.Name(), "");
+    QCOMPARE(editor.Value(), "changed");
+    editor.TypeName("a");
+    editor.ClickLine(1);
+    QCOMPARE(editor.desktop.errors.size(), 1);
+    QCOMPARE(editor.window.CSF.Value(2), "changed");
 }
 
 void TestMain::nameBoxTakesOnlyNameCharacters() {
@@ -315,8 +327,14 @@ void TestMain::insertRefusals() {
     const QByteArray before = editor.window.CSF.ToBytes();
     WhenShown(&editor.insert, [&] {
         if (how == "name B") {
+            // Refused in the dialog, which keeps both texts for the user.
             Editor::Type(editor.insert.txtName, "B");
+            Editor::Type(editor.insert.txtMain, "a typed translation");
             editor.insert.Button1->click();
+            QVERIFY(editor.insert.isVisible());
+            QCOMPARE(editor.insert.txtName->text(), "B");
+            QCOMPARE(editor.insert.txtMain->toPlainText(), "a typed translation");
+            editor.insert.Button2->click();
         } else if (how == "no name") {
             Editor::Type(editor.insert.txtName, "");
             editor.insert.Button1->click();
@@ -396,6 +414,42 @@ void TestMain::deleteTwiceInARow() {
     QCOMPARE(editor.Name(), "E1");
 }
 
+void TestMain::deleteRemovesTheShownEntry_data() {
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("Find") << "find" << QStringList{"E0", "E1", "E2", "E4"};
+    QTest::newRow("Insert") << "insert" << QStringList{"E1", "E2", "E3", "E4", "NEW"};
+    QTest::newRow("refused rename") << "rename" << QStringList{"E0", "E1", "E2", "E4"};
+}
+
+// A command that moves the current line moves the highlight with it, so
+// Delete removes the entry the user is looking at.
+void TestMain::deleteRemovesTheShownEntry() {
+    QFETCH(QString, move);
+    QFETCH(QStringList, left);
+    Editor editor({Write("t.csf", fiveEntries)});
+    if (move == "find") {
+        editor.ClickLine(1);
+        AnswerSearch(editor, "three");
+        editor.window.mnuActionFind->trigger();
+    } else if (move == "insert") {
+        editor.ClickLine(3);
+        AnswerInsert(editor, "NEW", "new");
+        editor.window.mnuActionInsert->trigger();
+    } else {
+        editor.ClickLine(4);
+        editor.ClickLine(3);
+        editor.TypeName("E0");
+        editor.ClickLine(4);
+        QCOMPARE(editor.Current(), 3);
+        editor.TypeName("E3");
+    }
+    const QString shown = editor.Name();
+    editor.window.mnuActionDelete->trigger();
+    QVERIFY(!editor.Lines().contains(shown));
+    QCOMPARE(editor.Lines(), left);
+}
+
 void TestMain::insAndDelKeepEditingMeaningInBoxes() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.window.activateWindow();
@@ -410,6 +464,12 @@ void TestMain::insAndDelKeepEditingMeaningInBoxes() {
     QCOMPARE(editor.Name(), "");
     QCOMPARE(editor.window.CSF.LabelCount(), 3);
     QVERIFY(!editor.insert.isVisible());
+    // Delete in the list commits the boxes first: an emptied name stops it.
+    editor.window.lstItems->setFocus();
+    QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
+    QCOMPARE(editor.desktop.errors, QStringList{"A label name cannot be empty."});
+    QCOMPARE(editor.window.CSF.LabelCount(), 3);
+    editor.TypeName("a");
     editor.window.lstItems->setFocus();
     QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
     QCOMPARE(editor.window.CSF.LabelCount(), 2);

@@ -10,17 +10,6 @@ namespace {
 
 const QString NoMatch = QStringLiteral("No string found that matches with you're search options");
 
-// Fills in the Search dialog and presses Find.
-void AnswerSearch(Editor& editor, const QString& text, bool upwards = false,
-                  bool caseSensitive = false) {
-    WhenShown(&editor.search, [&editor, text, upwards, caseSensitive] {
-        editor.search.txtFind->setText(text);
-        (upwards ? editor.search.chkUp : editor.search.chkDown)->setChecked(true);
-        editor.search.chkCaseSensitive->setChecked(caseSensitive);
-        editor.search.cmdFind->click();
-    });
-}
-
 // The shown entry's name and the selected text with its start.
 QString Found(const Editor& editor) {
     const QTextCursor cursor = editor.window.txtMain->textCursor();

@@ -87,6 +87,12 @@ IDesktop::Answer QtDesktop::AskToSaveChanges(QWidget* owner) {
     return answer == QMessageBox::Discard ? Answer::Discard : Answer::Cancel;
 }
 
+bool QtDesktop::AskYesNo(QWidget* owner, const QString& question) {
+    return QMessageBox::warning(owner, QStringLiteral("Verbatel"), question,
+                                QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
     return dOpen->Run(owner, QString(), filter);
 }

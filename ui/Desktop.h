@@ -15,6 +15,8 @@ public:
     virtual void ShowInformation(QWidget* owner, const QString& text) = 0;
     // Asked before unsaved changes would be dropped.
     virtual Answer AskToSaveChanges(QWidget* owner) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& question) = 0;
     // The filter is a list of "description|patterns" pairs joined by "|".
     // Each returns an empty text when the user cancels.
     virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
@@ -36,6 +38,7 @@ public:
     void ShowError(QWidget* owner, const QString& text) override;
     void ShowInformation(QWidget* owner, const QString& text) override;
     Answer AskToSaveChanges(QWidget* owner) override;
+    bool AskYesNo(QWidget* owner, const QString& question) override;
     QString OpenFileName(QWidget* owner, const QString& filter) override;
     QString SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) override;
     void OpenWithShell(const QString& target) override;

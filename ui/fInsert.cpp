@@ -38,6 +38,13 @@ void TfrmInsert::Button1Click() {
         desktop.ShowError(this, QStringLiteral("Can't add an string with no name!"));
         return;
     }
+    // Refused here, so that both texts stay for the user to change.
+    if (nameTaken && nameTaken(txtName->text())) {
+        desktop.ShowError(this, QStringLiteral("String item name already exists!"));
+        txtName->setFocus();
+        txtName->selectAll();
+        return;
+    }
     resultName = txtName->text();
     resultValue = txtMain->toPlainText();
     accept();

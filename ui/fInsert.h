@@ -3,6 +3,8 @@
 
 #include "Widgets.h"
 
+#include <functional>
+
 class IDesktop;
 
 class TfrmInsert : public TPlainDialog {
@@ -16,6 +18,10 @@ public:
     bool Execute();
     QString ResultName() const { return resultName; }
     QString ResultValue() const { return resultValue; }
+    // Tells Add whether a name is taken; a taken name keeps the dialog open.
+    void SetNameTaken(std::function<bool(const QString& name)> taken) {
+        nameTaken = std::move(taken);
+    }
 
     QLineEdit* txtName;
     QPlainTextEdit* txtMain;
@@ -27,6 +33,7 @@ private:
     void Button2Click();
 
     IDesktop& desktop;
+    std::function<bool(const QString&)> nameTaken;
     QString resultName;
     QString resultValue;
 };

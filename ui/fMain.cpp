@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "EntryList.h"
 #include "Widgets.h"
+#include "fInsert.h"
 #include "mGlobal.h"
 
 #include <QCloseEvent>
@@ -59,6 +60,8 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
     frmInsert = insert;
+    frmInsert->SetNameTaken(
+        [this](const QString& name) { return CSF.FindLabel(name.toLatin1()) > 0; });
     frmNew = newTable;
     frmSearch = search;
 }
@@ -220,6 +223,7 @@ QWidget* TfrmMain::CreateLeftPane() {
     lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
     lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstItems->viewport()->installEventFilter(this);
     connect(lstItems, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
     connect(lstItems->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -324,6 +328,15 @@ bool TfrmMain::event(QEvent* event) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
+    // A click on another line first stores the boxes; when they are refused
+    // the click is dropped, so the current line and the highlight stay.
+    if (watched == lstItems->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                            event->type() == QEvent::MouseButtonDblClick)) {
+        bool refused = false;
+        Guarded([&] { refused = !CommitBoxes(); });
+        if (refused)
+            return true;
+    }
     // In a text box, Ins and Del keep their editing meaning.
     if (event->type() == QEvent::ShortcutOverride &&
         (watched == txtName || watched == txtMain || watched == txtFind)) {

@@ -141,6 +141,7 @@ private:
     int CurrentLine() const;
     void SelectLine(int row);
     bool CommitBoxes();
+    bool RefuseBoxes(int line, const QString& why);
     bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
     void OpenLoadedTable(const QString& path);
     void SelectMatch(const mSearch::TSearchMatch& match);

@@ -34,11 +34,12 @@ int TfrmMain::CurrentLine() const {
     return current.isValid() ? current.row() : -1;
 }
 
-// Moves the focus line and scrolls it into view; the highlighted lines stay.
+// Moves the current line and scrolls it into view; the highlight moves with
+// it, so that Delete removes the line the user is looking at.
 void TfrmMain::SelectLine(int row) {
     movingByCommand = true;
     const QModelIndex index = items->index(row);
-    lstItems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    lstItems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     lstItems->scrollTo(index);
     movingByCommand = false;
 }
@@ -93,19 +94,16 @@ bool TfrmMain::HasUnsavedChanges() const {
 // the user changed is stored, so showing an entry never alters it. False
 // when a rename was refused; the typed texts then stay in the boxes.
 bool TfrmMain::CommitBoxes() {
-    if (lastShownIndex < 0 || txtName->text().isEmpty())
+    if (lastShownIndex < 0)
         return true;
     const int p = lastShownIndex;
     const QByteArray name = NameBoxText(txtName);
     const int k = CSF.FindLabel(items->Line(p));
+    if (name.isEmpty() && !CSF.NameView(k).isEmpty()) // the user emptied the name box
+        return RefuseBoxes(p, QStringLiteral("A label name cannot be empty."));
     if (txtName->isModified() && CSF.GetName(k) != name) {
-        if (CSF.FindLabel(name) > 0) {
-            SelectLine(p);
-            desktop.ShowError(this, QStringLiteral("String entry already exists!"));
-            txtName->setFocus();
-            txtName->selectAll();
-            return false;
-        }
+        if (CSF.FindLabel(name) > 0)
+            return RefuseBoxes(p, QStringLiteral("String entry already exists!"));
         CSF.SetName(k, name);
         items->Replace(p, name);
         tableModified = true;
@@ -118,6 +116,16 @@ bool TfrmMain::CommitBoxes() {
         tableModified = true;
     }
     return true;
+}
+
+// Goes back to the edited line and says why its boxes were not stored; the
+// typed texts stay.
+bool TfrmMain::RefuseBoxes(int line, const QString& why) {
+    SelectLine(line);
+    desktop.ShowError(this, why);
+    txtName->setFocus();
+    txtName->selectAll();
+    return false;
 }
 
 void TfrmMain::lstItemsClick() {
