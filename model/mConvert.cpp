@@ -99,10 +99,14 @@ static QString RefusedNamesMessage(const TCSF& table, const QList<int>& refused)
         .arg(shown.join(QStringLiteral(", ")));
 }
 
-void SaveTableAsINI(const TCSF& table, const QString& path) {
+void CheckINICanName(const TCSF& table) {
     const QList<int> refused = EntriesINICannotName(table);
     if (!refused.isEmpty())
         throw EConvertError(RefusedNamesMessage(table, refused));
+}
+
+void SaveTableAsINI(const TCSF& table, const QString& path) {
+    CheckINICanName(table);
     mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
         TUtf8Pieces out(write);
         out << u"[Header]\r\nLanguage=" << QString::number(table.Language())

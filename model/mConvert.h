@@ -18,6 +18,9 @@ void TableToINI(const TCSF& table, TINI& document);
 // The positions of the entries whose names the INI layout cannot give back:
 // names that start with "[", ";", Ctrl+Z or a blank, or hold "=", CR or LF.
 QList<int> EntriesINICannotName(const TCSF& table);
+// Raises EConvertError, naming the first of them and their count, when
+// there are such entries.
+void CheckINICanName(const TCSF& table);
 
 // Writes the table in the INI layout to path, atomically, as the document
 // TableToINI builds would be written, without building it: the text is

@@ -53,12 +53,15 @@ private slots:
     void saveOfNewTableAsksForName();
     void saveAfterRefusedRename();
     void failedSaveReportsError();
+    void saveAsksBeforeOverwritingChangedFile_data();
+    void saveAsksBeforeOverwritingChangedFile();
     void unsavedChangesAreNeverDroppedSilently_data();
     void unsavedChangesAreNeverDroppedSilently();
     void importsFirstLanguageFileOfArchive();
     void archiveRefusals_data();
     void archiveRefusals();
     void exportsWhatTheUserSees();
+    void exportRefusesNamesItCannotGiveBack();
     void importsIni();
     void iniRefusals_data();
     void iniRefusals();
@@ -610,6 +613,32 @@ void TestMain::failedSaveReportsError() {
     QCOMPARE(editor.window.currentFileName, dir->filePath("t.csf"));
 }
 
+void TestMain::saveAsksBeforeOverwritingChangedFile_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("keep the other program's file") << false;
+    QTest::newRow("overwrite it") << true;
+}
+
+void TestMain::saveAsksBeforeOverwritingChangedFile() {
+    QFETCH(bool, overwrite);
+    const QString path = Write("t.csf", threeEntries);
+    Editor editor({path});
+    editor.TypeValue("mine");
+    editor.window.mnuFileSaveClick(); // unchanged on disk: no question
+    QVERIFY(editor.desktop.asked.isEmpty());
+    const QByteArray theirs = CsfBuilder().Header(1, 1).Entry("THEIRS", "x").bytes;
+    Write("t.csf", theirs);
+    QFile(path).setFileTime(QDateTime::currentDateTime().addSecs(5),
+                            QFileDevice::FileModificationTime);
+    editor.TypeValue("mine again");
+    editor.desktop.yesNo = {overwrite};
+    editor.window.mnuFileSave->trigger();
+    QCOMPARE(editor.desktop.asked, QStringList{"The file has been changed by another program since "
+                                               "it was opened. Overwrite it?"});
+    QCOMPARE(ReadFile(path) == theirs, !overwrite);
+    QCOMPARE(editor.window.HasUnsavedChanges(), !overwrite);
+}
+
 void TestMain::unsavedChangesAreNeverDroppedSilently_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("answer");
@@ -729,6 +758,19 @@ void TestMain::exportsWhatTheUserSees() {
     QCOMPARE(editor.window.currentFileName, dir->filePath("t.csf"));
 }
 
+void TestMain::exportRefusesNamesItCannotGiveBack() {
+    const QByteArray bytes = CsfBuilder().Header(2, 2).Entry("[A", "a").Entry("B", "b").bytes;
+    Editor editor({Write("t.csf", bytes)});
+    const QString path = dir->filePath("out.ini");
+    editor.desktop.saveNames = {path};
+    editor.window.mnuFileExportToINI->trigger();
+    QCOMPARE(editor.desktop.errors.size(), 1);
+    QVERIFY(editor.desktop.errors[0].startsWith("1 label(s) cannot be exported to an INI file"));
+    QVERIFY(editor.desktop.errors[0].endsWith("\"[A\""));
+    QCOMPARE(editor.desktop.saveNames, QStringList{path}); // no file name was asked for
+    QVERIFY(!QFile::exists(path));
+}
+
 void TestMain::importsIni() {
     Editor editor;
     editor.desktop.openNames = {
@@ -757,6 +799,10 @@ void TestMain::iniRefusals_data() {
                               << "This is not an valid language .ini file.";
     QTest::newRow("language not a number") << QByteArray("[Header]\r\nLanguage=two\r\n[Table]\r\n")
                                            << "'two' is not a valid integer value";
+    QTest::newRow("name beyond Latin-1")
+        << QByteArray("[Header]\r\nLanguage=0\r\n[Table]\r\n\xD0\x96=x\r\n")
+        << QString::fromUtf8("Line 4: the label name \"Ж\" holds characters beyond U+00FF, which "
+                             "a label name cannot hold.");
     QTest::newRow("spaces around equals") << QByteArray("[Header]\r\nLanguage = 2\r\n[Table]\r\n")
                                           << "'' is not a valid integer value";
 }

@@ -6,6 +6,7 @@
 #include "mCSF.h"
 #include "mSearch.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <functional>
 
@@ -140,6 +141,8 @@ private:
     void SetTitle(const QString& name);
     int CurrentLine() const;
     void SelectLine(int row);
+    void RememberFileOnDisk();
+    bool FileChangedOnDisk() const;
     bool CommitBoxes();
     bool RefuseBoxes(int line, const QString& why);
     bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
@@ -158,5 +161,9 @@ private:
     TfrmNew* frmNew = nullptr;
     TfrmSearch* frmSearch = nullptr;
     bool tableModified = false;
+    struct {
+        qint64 size = -1;
+        QDateTime time;
+    } fileOnDisk; // the saved file as it was when read or written here
     bool movingByCommand = false;
 };

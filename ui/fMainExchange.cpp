@@ -46,12 +46,14 @@ void TfrmMain::mnuFileImportClick() {
 }
 
 void TfrmMain::mnuFileExportToINIClick() {
+    // The file holds what the user sees, edits in the boxes included; a
+    // table the layout cannot give back is refused before a name is asked.
+    if (CurrentLine() >= 0 && !CommitBoxes())
+        return;
+    mConvert::CheckINICanName(CSF);
     const QString path = desktop.SaveFileName(this, QString(), IniFilter);
     if (path.isEmpty())
         return;
-    // The file holds what the user sees, edits in the boxes included.
-    if (CurrentLine() >= 0)
-        lstItemsClick();
     mConvert::SaveTableAsINI(CSF, path);
 }
 

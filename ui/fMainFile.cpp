@@ -6,6 +6,8 @@
 #include "fNew.h"
 #include "mGlobal.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString CsfFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*");
@@ -43,6 +45,20 @@ void TfrmMain::OpenLoadedTable(const QString& path) {
     }
     SetTitle(mGlobal::FileNamePart(path));
     currentFileName = path;
+    RememberFileOnDisk();
+}
+
+void TfrmMain::RememberFileOnDisk() {
+    const QFileInfo info(currentFileName);
+    fileOnDisk = {info.size(), info.lastModified()};
+}
+
+// True when another program replaced or changed the file since it was read
+// or saved here: its size or time differ.
+bool TfrmMain::FileChangedOnDisk() const {
+    const QFileInfo info(currentFileName);
+    return info.exists() &&
+           (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
 // Asks before unsaved changes would be dropped. True when the caller may go
@@ -112,7 +128,12 @@ void TfrmMain::mnuFileSaveClick() {
     }
     if (CurrentLine() >= 0)
         lstItemsClick();
+    if (FileChangedOnDisk() &&
+        !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
+                                               "it was opened. Overwrite it?")))
+        return;
     CSF.SaveToFile(currentFileName);
+    RememberFileOnDisk();
     TableSaved();
 }
 
@@ -129,6 +150,7 @@ bool TfrmMain::SaveAsTable() {
     CSF.SaveToFile(path);
     SetTitle(mGlobal::FileNamePart(path));
     currentFileName = path;
+    RememberFileOnDisk();
     TableSaved();
     return true;
 }
