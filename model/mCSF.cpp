@@ -429,6 +429,65 @@ void TCSF::DeleteEntries(QList<int> positions) {
     stringCount -= qint32(positions.size());
 }
 
+QList<TCSF::TTakenEntry> TCSF::TakeEntries(QList<int> positions) {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QList<TTakenEntry> taken;
+    taken.reserve(positions.size());
+    for (int position : positions)
+        taken.append(TTakenEntry{position, Entry(position), records[size_t(position - 1)].serial});
+    DeleteEntries(positions);
+    return taken;
+}
+
+// Each entry goes back with its serial; the serials still rise with the
+// positions when the table is as it was when they were taken. Otherwise the
+// serials are numbered anew.
+void TCSF::PutBackEntries(const QList<TTakenEntry>& taken) {
+    if (taken.isEmpty())
+        return;
+    // One pass from the first position on: the entries after it move up.
+    const size_t first = size_t(taken.first().position - 1);
+    std::vector<Record> tail(records.begin() + qsizetype(first), records.end());
+    records.resize(first);
+    records.reserve(first + tail.size() + size_t(taken.size()));
+    size_t next = 0;
+    for (const TTakenEntry& each : taken) {
+        while (records.size() < size_t(each.position - 1) && next < tail.size())
+            records.push_back(tail[next++]);
+        t_csf_stringheader entry = each.entry;
+        const quint32 size = quint32(EntrySize(entry));
+        records.push_back(Record{~StoreEdited(std::move(entry)), size, each.key});
+    }
+    records.insert(records.end(), tail.begin() + qsizetype(next), tail.end());
+    labelCount = qint32(records.size());
+    stringCount += qint32(taken.size());
+    bool ordered = true;
+    for (const TTakenEntry& each : taken) {
+        const size_t at = size_t(each.position - 1);
+        ordered = ordered && (at == 0 || records[at - 1].serial < records[at].serial) &&
+                  (at + 1 == records.size() || records[at].serial < records[at + 1].serial);
+    }
+    if (!ordered) {
+        Renumber();
+        return;
+    }
+    nextSerial = qMax(nextSerial, taken.last().key + 1);
+    if (indexed) {
+        for (const TTakenEntry& each : taken)
+            IndexRecord(records[size_t(each.position - 1)]);
+    }
+}
+
+void TCSF::SetEntry(int i, const t_csf_stringheader& entry) {
+    if (indexed)
+        UnindexRecord(records[size_t(i - 1)], i - 1);
+    EditableEntry(i) = entry;
+    EntryChanged(i);
+    if (indexed)
+        IndexRecord(records[size_t(i - 1)]);
+}
+
 void TCSF::DeleteLabels(const QList<QByteArray>& names) {
     // For each name, the match after the one its previous mention took.
     std::unordered_map<const TNameIndex::Slot*, size_t> taken;

@@ -88,6 +88,20 @@ public:
     // DeleteEntry(FindLabel(name)) one after the other would.
     void DeleteLabels(const QList<QByteArray>& names);
 
+    // An entry taken out whole, with what puts it back at its place.
+    struct TTakenEntry {
+        int position = 0; // where it stood, 1-based
+        t_csf_stringheader entry;
+        quint32 key = 0; // its place in table order, for the name index
+    };
+    // Takes out the entries at these positions (each once), in table order.
+    QList<TTakenEntry> TakeEntries(QList<int> positions);
+    // Puts taken entries back, in the order TakeEntries gave them, so that
+    // each stands at its position again: the table is as it was before.
+    void PutBackEntries(const QList<TTakenEntry>& taken);
+    // Replaces entry i whole.
+    void SetEntry(int i, const t_csf_stringheader& entry);
+
     // False when there is no file at path or it is not a string table; raises
     // EInOutError when the file ends inside the header or a fixed-size field,
     // or is not a regular file. With a size, the table is read from that many

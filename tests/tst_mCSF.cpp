@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(QList<quint16>)
@@ -131,6 +132,7 @@ private slots:
     void editsMatchWholeEntryReference();
     void namesHashAlikeOnlyWhenFoldedAlike();
     void fileReadInPartsLoadsAsBytes();
+    void takenEntriesGoBackExactly();
     void tableInArchiveEntryMustFit_data();
     void tableInArchiveEntryMustFit();
     void convertsLineBreaks();
@@ -487,6 +489,52 @@ void TestCSF::fileReadInPartsLoadsAsBytes() {
         QCOMPARE(outcome, expected);
         QCOMPARE(inParts.ToBytes(), atOnce.ToBytes());
     }
+}
+
+// Random edits, each taken back as an undo would take it: entries taken out
+// whole and put back, renames and value edits replaced by the whole entry
+// they changed. Undoing them all gives the bytes read; lookups stay right.
+void TestCSF::takenEntriesGoBackExactly() {
+    const QList<QByteArray> pool = {"Dup", "dup", "DUP", "", "None", "Plain", "a", "A", "b"};
+    QRandomGenerator random(20261217);
+    TCSF table;
+    const QByteArray original = OddTable();
+    QCOMPARE(Load(table, original), 1);
+    table.FindLabel("x"); // the index is built and must follow every step
+    QList<std::function<void()>> undo;
+    QList<QByteArray> states = {original};
+    for (int step = 0; step < 600; ++step) {
+        const int size = table.LabelCount();
+        const int action = size == 0 ? 0 : random.bounded(4);
+        const int i = size == 0 ? 0 : 1 + random.bounded(size);
+        if (action == 0) {
+            table.AddEntry(pool[random.bounded(int(pool.size()))], QString::number(step));
+            undo.append([&table] { table.TakeEntries({table.LabelCount()}); });
+        } else if (action == 1) {
+            const t_csf_stringheader before = table.Entry(i);
+            table.SetName(i, pool[random.bounded(int(pool.size()))]);
+            undo.append([&table, i, before] { table.SetEntry(i, before); });
+        } else if (action == 2) {
+            const t_csf_stringheader before = table.Entry(i);
+            table.SetValue(i, step % 3 ? QString::number(step) : QString());
+            undo.append([&table, i, before] { table.SetEntry(i, before); });
+        } else {
+            QList<int> doomed;
+            for (int n = random.bounded(1, 4); n > 0; --n)
+                doomed.append(1 + random.bounded(size));
+            const QList<TCSF::TTakenEntry> taken = table.TakeEntries(doomed);
+            undo.append([&table, taken] { table.PutBackEntries(taken); });
+        }
+        states.append(table.ToBytes());
+    }
+    while (!undo.isEmpty()) {
+        undo.takeLast()();
+        states.removeLast();
+        QCOMPARE(table.ToBytes(), states.last());
+        for (const QByteArray& probe : pool)
+            QCOMPARE(table.FindLabel(probe), ScanForLabel(table, probe));
+    }
+    QCOMPARE(table.ToBytes(), original);
 }
 
 void TestCSF::tableInArchiveEntryMustFit_data() {
