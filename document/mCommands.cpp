@@ -1,0 +1,72 @@
+#include "mCommands.h"
+
+#include "mDocument.h"
+
+#include <QCoreApplication>
+
+TRenameEntry::TRenameEntry(TCsfDocument& document, int position, const QByteArray& name)
+    : QUndoCommand(QCoreApplication::translate("TRenameEntry", "Rename")), document(document),
+      position(position), name(name), before(document.Table().Entry(position)) {}
+
+void TRenameEntry::redo() {
+    document.SetName(position, name);
+}
+
+void TRenameEntry::undo() {
+    document.SetEntry(position, before);
+}
+
+TChangeValue::TChangeValue(TCsfDocument& document, int position, const QString& value)
+    : QUndoCommand(QCoreApplication::translate("TChangeValue", "Edit Value")), document(document),
+      position(position), value(value), before(document.Table().Entry(position)) {}
+
+void TChangeValue::redo() {
+    document.SetValue(position, value);
+}
+
+void TChangeValue::undo() {
+    document.SetEntry(position, before);
+}
+
+bool TChangeValue::mergeWith(const QUndoCommand* other) {
+    const auto* next = static_cast<const TChangeValue*>(other);
+    if (next->position != position)
+        return false;
+    value = next->value;
+    return true;
+}
+
+TInsertEntry::TInsertEntry(TCsfDocument& document, const QByteArray& name, const QString& value)
+    : QUndoCommand(QCoreApplication::translate("TInsertEntry", "Insert")), document(document),
+      name(name), value(value) {}
+
+void TInsertEntry::redo() {
+    if (taken.isEmpty()) {
+        position = document.Append(name, value);
+        return;
+    }
+    document.PutBack(taken);
+    taken.clear();
+}
+
+void TInsertEntry::undo() {
+    taken = document.Take({position});
+}
+
+static QString DeleteText(qsizetype count) {
+    return count == 1
+               ? QCoreApplication::translate("TDeleteEntries", "Delete Entry")
+               : QCoreApplication::translate("TDeleteEntries", "Delete %1 Entries").arg(count);
+}
+
+TDeleteEntries::TDeleteEntries(TCsfDocument& document, const QList<int>& positions)
+    : QUndoCommand(DeleteText(positions.size())), document(document), positions(positions) {}
+
+void TDeleteEntries::redo() {
+    taken = document.Take(positions);
+}
+
+void TDeleteEntries::undo() {
+    document.PutBack(taken);
+    taken.clear();
+}

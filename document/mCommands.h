@@ -1,0 +1,65 @@
+// The edits of a table as undoable commands. Each keeps whole entries, so
+// that undo gives back every byte an entry had.
+#pragma once
+
+#include "mCSF.h"
+
+#include <QUndoCommand>
+
+class TCsfDocument;
+
+class TRenameEntry : public QUndoCommand {
+public:
+    TRenameEntry(TCsfDocument& document, int position, const QByteArray& name);
+    void redo() override;
+    void undo() override;
+
+private:
+    TCsfDocument& document;
+    int position;
+    QByteArray name;
+    t_csf_stringheader before;
+};
+
+// Successive edits of one entry's value merge into one step.
+class TChangeValue : public QUndoCommand {
+public:
+    TChangeValue(TCsfDocument& document, int position, const QString& value);
+    void redo() override;
+    void undo() override;
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    TCsfDocument& document;
+    int position;
+    QString value;
+    t_csf_stringheader before;
+};
+
+class TInsertEntry : public QUndoCommand {
+public:
+    TInsertEntry(TCsfDocument& document, const QByteArray& name, const QString& value);
+    void redo() override;
+    void undo() override;
+    int Position() const { return position; }
+
+private:
+    TCsfDocument& document;
+    QByteArray name;
+    QString value;
+    int position = 0;
+    QList<TCSF::TTakenEntry> taken; // the entry while it is undone
+};
+
+class TDeleteEntries : public QUndoCommand {
+public:
+    TDeleteEntries(TCsfDocument& document, const QList<int>& positions);
+    void redo() override;
+    void undo() override;
+
+private:
+    TCsfDocument& document;
+    QList<int> positions;
+    QList<TCSF::TTakenEntry> taken;
+};

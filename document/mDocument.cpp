@@ -1,0 +1,124 @@
+#include "mDocument.h"
+
+#include "mCommands.h"
+#include "mConvert.h"
+
+#include <algorithm>
+
+TCsfDocument::TCsfDocument(QObject* parent) : QObject(parent) {
+    connect(&undoStack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { emit ModifiedChanged(!clean); });
+}
+
+void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
+    const bool wasModified = IsModified();
+    table = std::move(loaded);
+    origin = from;
+    fileName = path;
+    undoStack.clear();
+    emit TableReset();
+    if (wasModified)
+        emit ModifiedChanged(false);
+}
+
+bool TCsfDocument::LoadFile(const QString& path) {
+    TCSF loaded;
+    if (!loaded.LoadFromFile(path, 0))
+        return false;
+    Replace(std::move(loaded), TOrigin::File, path);
+    return true;
+}
+
+bool TCsfDocument::LoadArchiveEntry(const QString& archive, qint64 offset, qint64 size) {
+    TCSF loaded;
+    if (!loaded.LoadFromFile(archive, offset, size))
+        return false;
+    Replace(std::move(loaded), TOrigin::ArchiveEntry, QString());
+    return true;
+}
+
+bool TCsfDocument::ImportINI(const QString& path) {
+    TCSF imported;
+    if (!mConvert::LoadTableFromINI(path, imported))
+        return false;
+    Replace(std::move(imported), TOrigin::IniImport, QString());
+    return true;
+}
+
+void TCsfDocument::NewTable(qint32 languageCode) {
+    TCSF made;
+    made.NewTable(languageCode);
+    Replace(std::move(made), TOrigin::New, QString());
+}
+
+void TCsfDocument::Close() {
+    Replace(TCSF(), TOrigin::None, QString());
+}
+
+void TCsfDocument::SaveAs(const QString& path) {
+    table.SaveToFile(path);
+    fileName = path;
+    undoStack.setClean();
+}
+
+void TCsfDocument::Rename(int i, const QByteArray& name) {
+    undoStack.push(new TRenameEntry(*this, i, name));
+}
+
+void TCsfDocument::ChangeValue(int i, const QString& value) {
+    undoStack.push(new TChangeValue(*this, i, value));
+}
+
+int TCsfDocument::Insert(const QByteArray& name, const QString& value) {
+    auto* command = new TInsertEntry(*this, name, value);
+    undoStack.push(command);
+    return command->Position();
+}
+
+void TCsfDocument::Delete(const QList<int>& positions) {
+    QList<int> unique = positions;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    if (!unique.isEmpty())
+        undoStack.push(new TDeleteEntries(*this, unique));
+}
+
+void TCsfDocument::SetName(int i, const QByteArray& name) {
+    table.SetName(i, name);
+    emit EntryChanged(i);
+}
+
+void TCsfDocument::SetValue(int i, const QString& value) {
+    table.SetValue(i, value);
+    emit EntryChanged(i);
+}
+
+void TCsfDocument::SetEntry(int i, const t_csf_stringheader& entry) {
+    table.SetEntry(i, entry);
+    emit EntryChanged(i);
+}
+
+int TCsfDocument::Append(const QByteArray& name, const QString& value) {
+    table.AddEntry(name, value);
+    emit EntriesInserted({table.LabelCount()});
+    return table.LabelCount();
+}
+
+QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
+    QList<TCSF::TTakenEntry> taken = table.TakeEntries(positions);
+    QList<int> removed;
+    removed.reserve(taken.size());
+    for (const TCSF::TTakenEntry& each : taken)
+        removed.append(each.position);
+    emit EntriesRemoved(removed);
+    return taken;
+}
+
+void TCsfDocument::PutBack(const QList<TCSF::TTakenEntry>& taken) {
+    table.PutBackEntries(taken);
+    QList<int> inserted;
+    inserted.reserve(taken.size());
+    for (const TCSF::TTakenEntry& each : taken)
+        inserted.append(each.position);
+    emit EntriesInserted(inserted);
+}

@@ -1,0 +1,72 @@
+// The document the window shows: one table, where it came from, and the
+// undo stack that every edit goes through. Views follow it by its signals
+// and never copy its entries.
+#pragma once
+
+#include "mCSF.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+class TCsfDocument : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TOrigin { None, File, ArchiveEntry, IniImport, New };
+
+    explicit TCsfDocument(QObject* parent = nullptr);
+
+    const TCSF& Table() const { return table; }
+    QUndoStack* UndoStack() { return &undoStack; }
+    TOrigin Origin() const { return origin; }
+    // The file Save writes to; empty when the table has none yet.
+    QString FileName() const { return fileName; }
+    // Changed since it was read or last saved: the stack is off its clean index.
+    bool IsModified() const { return !undoStack.isClean(); }
+
+    // Each replaces the table, when the file is one, and starts a fresh undo
+    // stack. False, with the document as it was, when the file is not a
+    // table; errors of the model's readers are raised, also leaving it as it was.
+    bool LoadFile(const QString& path);
+    bool LoadArchiveEntry(const QString& archive, qint64 offset, qint64 size);
+    bool ImportINI(const QString& path);
+    void NewTable(qint32 languageCode);
+    void Close();
+    // Writes the table to path, which Save uses from then on, and marks the
+    // document unchanged.
+    void SaveAs(const QString& path);
+
+    // Edits, each one step on the undo stack. Positions are 1-based.
+    void Rename(int i, const QByteArray& name);
+    // Successive value edits of the same entry are one step.
+    void ChangeValue(int i, const QString& value);
+    // The new entry goes last; its position is returned.
+    int Insert(const QByteArray& name, const QString& value);
+    void Delete(const QList<int>& positions);
+
+    // The changes the commands make, each announced to the views.
+    void SetName(int i, const QByteArray& name);
+    void SetValue(int i, const QString& value);
+    void SetEntry(int i, const t_csf_stringheader& entry);
+    int Append(const QByteArray& name, const QString& value);
+    QList<TCSF::TTakenEntry> Take(const QList<int>& positions);
+    void PutBack(const QList<TCSF::TTakenEntry>& taken);
+
+signals:
+    // The whole table was replaced.
+    void TableReset();
+    // Entries now stand at these positions (ascending).
+    void EntriesInserted(const QList<int>& positions);
+    // Entries that stood at these positions (ascending) are gone.
+    void EntriesRemoved(const QList<int>& positions);
+    void EntryChanged(int position);
+    void ModifiedChanged(bool modified);
+
+private:
+    TCSF table;
+    TOrigin origin = TOrigin::None;
+    QString fileName;
+    QUndoStack undoStack;
+
+    void Replace(TCSF&& loaded, TOrigin from, const QString& path);
+};

@@ -1,0 +1,171 @@
+#include "Builders.h"
+#include "mDocument.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+namespace {
+
+// A table as real ones look, with the odd entries files may hold: WRTS
+// extras, entries without a string or with two, tails after a zero, and
+// names that differ only in letter case.
+QByteArray RealLookingTable() {
+    CsfBuilder table;
+    const int plain = 400;
+    table.Header(plain + 6, plain + 7, 0);
+    for (int i = 0; i < plain; ++i)
+        table.Entry("OBJECT:Unit" + QByteArray::number(i * 7919 % 1000),
+                    QString::fromUtf8(i % 2 ? "Постройте казармы\n%1" : "막사 %1").arg(i));
+    table.Label("GUI:Wrts").String("with extra", CsfId::ExtraString).Extra("sound.wav");
+    table.Label("GUI:None", 0);
+    table.Label("GUI:Two", 2).String("first").String("second");
+    table.Entry(QByteArray("GUI:Tail\0ed", 11), "v");
+    table.Entry("GUI:Case", "lower").Entry("GUI:CASE", "upper");
+    return table.bytes;
+}
+
+QString WriteTable(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath("t.csf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void undoAndRedoEveryEditExactly();
+    void modifiedFollowsTheCleanState();
+    void valueEditsOfOneEntryMergeIntoOneStep();
+    void stepsSayWhatTheyUndo();
+    void loadingStartsAFreshStack();
+};
+
+// Thousands of random edits, then all undone: the bytes read come back;
+// then all redone: the edited bytes come back, step by step both ways.
+void TestDocument::undoAndRedoEveryEditExactly() {
+    QTemporaryDir dir;
+    const QByteArray original = RealLookingTable();
+    TCsfDocument document;
+    QVERIFY(document.LoadFile(WriteTable(dir, original)));
+    const QList<QByteArray> names = {"GUI:Case", "gui:case", "OBJECT:Unit7", "", "NEW", "new"};
+    const QList<QString> values = {QString(), "x", "two\r\nlines", QString::fromUtf8("値 😀")};
+    QRandomGenerator random(20261218);
+    std::map<int, QByteArray> states{{0, original}}; // bytes at each index of the stack
+    for (int step = 0; step < 3000; ++step) {
+        const int size = document.Table().LabelCount();
+        const int i = size == 0 ? 0 : 1 + random.bounded(size);
+        const int action = size == 0 ? 2 : random.bounded(4);
+        if (action == 0) {
+            document.Rename(i, names[random.bounded(int(names.size()))]);
+        } else if (action == 1) {
+            document.ChangeValue(i, values[random.bounded(int(values.size()))]);
+        } else if (action == 2) {
+            document.Insert(names[random.bounded(int(names.size()))], QString::number(step));
+        } else {
+            QList<int> doomed;
+            for (int n = random.bounded(1, 5); n > 0; --n)
+                doomed.append(1 + random.bounded(size));
+            document.Delete(doomed);
+        }
+        states[document.UndoStack()->index()] = document.Table().ToBytes();
+    }
+    const int top = document.UndoStack()->index();
+    while (document.UndoStack()->canUndo()) {
+        document.UndoStack()->undo();
+        QCOMPARE(document.Table().ToBytes(), states.at(document.UndoStack()->index()));
+    }
+    QCOMPARE(document.Table().ToBytes(), original);
+    QVERIFY(!document.IsModified());
+    while (document.UndoStack()->canRedo()) {
+        document.UndoStack()->redo();
+        QCOMPARE(document.Table().ToBytes(), states.at(document.UndoStack()->index()));
+    }
+    QCOMPARE(document.UndoStack()->index(), top);
+}
+
+void TestDocument::modifiedFollowsTheCleanState() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    QVERIFY(document.LoadFile(WriteTable(dir, RealLookingTable())));
+    QSignalSpy modified(&document, &TCsfDocument::ModifiedChanged);
+    QVERIFY(!document.IsModified());
+    document.ChangeValue(1, "edited");
+    QVERIFY(document.IsModified());
+    document.UndoStack()->undo();
+    QVERIFY(!document.IsModified()); // back to the saved state: nothing to ask
+    document.UndoStack()->redo();
+    document.SaveAs(dir.filePath("saved.csf"));
+    QVERIFY(!document.IsModified());
+    QCOMPARE(document.FileName(), dir.filePath("saved.csf"));
+    document.UndoStack()->undo(); // before the save: changed again
+    QVERIFY(document.IsModified());
+    QCOMPARE(modified.size(), 5);
+    QCOMPARE(modified.last().at(0).toBool(), true);
+}
+
+void TestDocument::valueEditsOfOneEntryMergeIntoOneStep() {
+    QTemporaryDir dir;
+    const QByteArray original = RealLookingTable();
+    TCsfDocument document;
+    QVERIFY(document.LoadFile(WriteTable(dir, original)));
+    document.ChangeValue(3, "a");
+    document.ChangeValue(3, "ab");
+    document.ChangeValue(3, "abc");
+    QCOMPARE(document.UndoStack()->count(), 1);
+    document.ChangeValue(4, "other entry");
+    document.ChangeValue(3, "abcd");
+    QCOMPARE(document.UndoStack()->count(), 3);
+    document.UndoStack()->undo();
+    QCOMPARE(document.Table().Value(3), "abc");
+    document.UndoStack()->undo();
+    document.UndoStack()->undo();
+    QCOMPARE(document.Table().ToBytes(), original);
+}
+
+void TestDocument::stepsSayWhatTheyUndo() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    QVERIFY(document.LoadFile(WriteTable(dir, RealLookingTable())));
+    document.Rename(1, "RENAMED");
+    QCOMPARE(document.UndoStack()->undoText(), "Rename");
+    document.ChangeValue(1, "v");
+    QCOMPARE(document.UndoStack()->undoText(), "Edit Value");
+    document.Insert("NEW", "n");
+    QCOMPARE(document.UndoStack()->undoText(), "Insert");
+    document.Delete({5});
+    QCOMPARE(document.UndoStack()->undoText(), "Delete Entry");
+    document.Delete({7, 3, 9, 3});
+    QCOMPARE(document.UndoStack()->undoText(), "Delete 3 Entries");
+}
+
+void TestDocument::loadingStartsAFreshStack() {
+    QTemporaryDir dir;
+    const QString path = WriteTable(dir, RealLookingTable());
+    TCsfDocument document;
+    QSignalSpy reset(&document, &TCsfDocument::TableReset);
+    QVERIFY(document.LoadFile(path));
+    document.Delete({1, 2});
+    QVERIFY(document.UndoStack()->canUndo());
+    QVERIFY(document.LoadFile(path));
+    QVERIFY(!document.UndoStack()->canUndo());
+    QVERIFY(!document.IsModified());
+    QCOMPARE(document.Origin(), TCsfDocument::TOrigin::File);
+    document.NewTable(2);
+    QCOMPARE(document.Origin(), TCsfDocument::TOrigin::New);
+    QCOMPARE(document.FileName(), QString());
+    QCOMPARE(document.Table().Language(), 2);
+    QCOMPARE(reset.size(), 3);
+    QVERIFY(!document.LoadFile(dir.filePath("missing.csf")));
+    QCOMPARE(document.Origin(), TCsfDocument::TOrigin::New); // as it was
+}
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "tst_mDocument.moc"
