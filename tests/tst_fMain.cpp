@@ -68,6 +68,7 @@ private slots:
     void iniRoundTripKeepsValues();
     void filterListsMatchingNames();
     void helpCommands();
+    void fileCommandsHaveStandardShortcuts();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -880,6 +881,27 @@ void TestMain::helpCommands() {
              QStringList({"mailto:verbatel@example.org?subject=\"Verbatel 1.00 Beta\"",
                           QCoreApplication::applicationDirPath() + "/readme.txt"}));
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
+}
+
+void TestMain::fileCommandsHaveStandardShortcuts() {
+    Editor editor({Write("t.csf", threeEntries)});
+    const QList<QPair<const char*, QKeySequence::StandardKey>> expected = {
+        {"mnuFileNew", QKeySequence::New},
+        {"mnuFileOpen", QKeySequence::Open},
+        {"mnuFileSave", QKeySequence::Save},
+        {"mnuFileSaveAs", QKeySequence::SaveAs}};
+    for (const auto& [name, key] : expected) {
+        const auto* action = editor.window.findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), QKeySequence(key));
+    }
+    // Ctrl+S saves what was typed.
+    editor.TypeValue("typed");
+    editor.window.activateWindow();
+    QTest::keyClick(&editor.window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(
+        ReadFile(dir->filePath("t.csf")),
+        CsfBuilder().Header(3, 3).Entry("B", "bee").Entry("a", "typed").Entry("C", "see").bytes);
 }
 
 QTEST_MAIN(TestMain)

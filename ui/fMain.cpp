@@ -89,6 +89,10 @@ void TfrmMain::CreateActions() {
     mnuFileSaveAs =
         MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
                    &TfrmMain::mnuFileSaveAsClick);
+    mnuFileNew->setShortcut(QKeySequence::New);
+    mnuFileOpen->setShortcut(QKeySequence::Open);
+    mnuFileSave->setShortcut(QKeySequence::Save);
+    mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
     mnuFileImportFromBIG =
         MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "", &TfrmMain::mnuFileImportClick);
     mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
