@@ -722,6 +722,11 @@ bool TCSF::SaveToFile(const QString& path) const {
 
 TCsfBuilder::TCsfBuilder() : bytes(HeaderSize, '\0') {}
 
+void TCsfBuilder::Reserve(qsizetype size) {
+    bytes.reserve(size);
+    mGlobal::AdviseLargePages(bytes.data(), bytes.capacity());
+}
+
 void TCsfBuilder::Word(quint32 value) {
     char raw[4];
     qToLittleEndian(value, raw);

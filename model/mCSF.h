@@ -172,6 +172,8 @@ private:
 class TCsfBuilder {
 public:
     TCsfBuilder();
+    // Room for about this many bytes, taken only as they are written.
+    void Reserve(qsizetype bytes);
     // The name's characters are taken as Latin-1, "?" beyond U+00FF.
     void Add(QStringView name, QStringView value);
     // Replaces the table's contents; the builder starts anew.

@@ -91,10 +91,9 @@ static QString RefusedNamesMessage(const TCSF& table, const QList<int>& refused)
     }
     if (refused.size() > shown.size())
         shown.append(QStringLiteral("..."));
-    return QStringLiteral(
-               "%1 label(s) cannot be exported to an INI file, which could not give them "
-               "back: a name there may not start with \"[\", \";\", Ctrl+Z or a blank, "
-               "nor hold \"=\", CR or LF. Rename them first: %2")
+    return QStringLiteral("%1 label(s) cannot be exported to an INI file: in one, a name may not "
+                          "start with \"[\", \";\", Ctrl+Z or a blank, nor hold \"=\" or a line "
+                          "break, or it would not read back. Rename them first: %2")
         .arg(refused.size())
         .arg(shown.join(QStringLiteral(", ")));
 }
@@ -172,7 +171,11 @@ public:
         if (body == 0 && mGlobal::SameTextASCII(name, u"table"))
             body = section;
     }
-    explicit TTableImport(TCSF& table) : target(&table) {}
+    TTableImport(TCSF& table, qsizetype textSize) : target(&table) {
+        // A table takes about twice the bytes of its INI text, and more for
+        // short lines; memory not written to costs nothing.
+        entries.Reserve(3 * textSize + 1024);
+    }
 
     void Key(QStringView key, QStringView value, int line) override {
         if (section == header && !hasLanguage && mGlobal::SameTextASCII(key, u"Language")) {
@@ -209,7 +212,7 @@ private:
 
 bool TableFromINIText(QByteArrayView text, TCSF& table) {
     table.ResetTable();
-    TTableImport import(table);
+    TTableImport import(table, text.size());
     mINI::ReadText(text, import);
     return import.Finish(table);
 }

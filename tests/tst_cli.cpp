@@ -138,9 +138,9 @@ void TestCli::refusals_data() {
         << "import-ini" << QByteArray("a=b\n") << "This is not an valid language .ini file.\n";
     QTest::newRow("export of a name the layout cannot give back")
         << "export-ini" << CsfBuilder().Header(1, 1).Entry("A=B", "v").bytes
-        << "1 label(s) cannot be exported to an INI file, which could not give them back: a name "
-           "there may not start with \"[\", \";\", Ctrl+Z or a blank, nor hold \"=\", CR or LF. "
-           "Rename them first: \"A=B\"\n";
+        << "1 label(s) cannot be exported to an INI file: in one, a name may not start with "
+           "\"[\", \";\", Ctrl+Z or a blank, nor hold \"=\" or a line break, or it would not read "
+           "back. Rename them first: \"A=B\"\n";
     QTest::newRow("import of a name beyond Latin-1")
         << "import-ini" << QByteArray("[Header]\nLanguage=0\n[Table]\n\xD0\x96=2\n")
         << QString::fromUtf8("Line 4: the label name \"Ж\" holds characters beyond U+00FF, which a "
