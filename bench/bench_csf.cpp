@@ -8,7 +8,6 @@
 #include "Generate.h"
 #include "mCSF.h"
 #include "mConvert.h"
-#include "mINI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -181,6 +180,7 @@ private:
     qint64 fileSize = 0;
     double plainReadMs = 0;
     double loadMs = 0;
+    double saveMs = 0;
     TCSF table; // loaded from path
     const Step nothing = [] {};
 
@@ -279,6 +279,7 @@ void TBench::Saving() {
     Report("ToBytes", toBytes, plainReadMs, "plain read");
     Report("write + fdatasync + rename (limit)", plain, 0, "");
     Report("SaveToFile", save, plain.median, "plain durable write");
+    saveMs = save.median;
     QFile::remove(saved);
     QFile::remove(QString::fromLocal8Bit(target));
 }
@@ -358,31 +359,25 @@ void TBench::Deleting() {
     table.LoadFromFile(path, 0);
 }
 
+// The INI layout as the programs use it: the export written piece by piece
+// to a file (with its flush), the import read as text into a new table.
 void TBench::Ini() {
-    std::unique_ptr<TINI> document;
-    QByteArray ini;
+    const QString iniPath = dir.filePath("table.ini");
     const Timing toIni = TimeRuns(
-        runs, [&] { document = std::make_unique<TINI>(); },
-        [&] {
-            mConvert::TableToINI(table, *document);
-            ini = document->ToBytes();
-        });
+        runs, [] {}, [&] { mConvert::SaveTableAsINI(table, iniPath); });
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail("the INI export was not written");
+    const QByteArray ini = file.readAll();
     auto back = std::make_unique<TCSF>();
     const Timing fromIni = TimeRuns(
-        runs,
-        [&] {
-            document = std::make_unique<TINI>();
-            back = std::make_unique<TCSF>();
-        },
-        [&] {
-            document->LoadText(ini);
-            mConvert::TableFromINI(*document, *back);
-        });
+        runs, [&] { back = std::make_unique<TCSF>(); },
+        [&] { mConvert::TableFromINIText(ini, *back); });
     if (back->LabelCount() != entries)
         Fail("the INI round trip lost entries");
     std::printf("INI (%lld bytes)\n", static_cast<long long>(ini.size()));
-    Report("TableToINI + ToBytes", toIni, loadMs, "LoadFromFile");
-    Report("LoadText + TableFromINI", fromIni, loadMs, "LoadFromFile");
+    Report("SaveTableAsINI (durable)", toIni, saveMs, "SaveToFile");
+    Report("TableFromINIText", fromIni, loadMs, "LoadFromFile");
 }
 
 int TBench::Run() {
