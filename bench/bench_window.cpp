@@ -4,11 +4,11 @@
 // times opening each of them. Run with QT_QPA_PLATFORM=offscreen, or on a
 // desktop. Prints the median of several runs.
 #include "Desktop.h"
-#include "EntryList.h"
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
 #include "fSearch.h"
+#include "mCSF.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -61,6 +62,14 @@ double Median(QList<double> times) {
     return times[times.size() / 2];
 }
 
+// A control of the window, by its object name.
+template <class T> T* Child(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
 double Milliseconds(const std::function<void()>& run) {
     QElapsedTimer timer;
     timer.start();
@@ -87,29 +96,33 @@ int main(int argc, char* argv[]) {
         window.show();
         QApplication::processEvents();
         open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
-        const QModelIndex middle = window.items->index(Entries / 2);
-        pick.append(Milliseconds([&] { window.lstItems->setCurrentIndex(middle); }));
+        auto* list = Child<QListView>(window, "lstItems");
+        const QModelIndex middle = list->model()->index(Entries / 2, 0);
+        pick.append(Milliseconds([&] { list->setCurrentIndex(middle); }));
         QTimer::singleShot(0, &frmInsert, [&] {
             frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted"));
             frmInsert.Button1->click();
         });
-        insert.append(Milliseconds([&] { window.mnuActionInsert->trigger(); }));
-        window.lstItems->setCurrentIndex(window.items->index(Entries / 3));
-        remove.append(Milliseconds([&] { window.mnuActionDelete->trigger(); }));
-        window.lstItems->setCurrentIndex(window.items->index(0));
+        insert.append(Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
+        list->setCurrentIndex(list->model()->index(Entries / 3, 0));
+        remove.append(Milliseconds([&] { Child<QAction>(window, "mnuActionDelete")->trigger(); }));
+        list->setCurrentIndex(list->model()->index(0, 0));
         QTimer::singleShot(0, &frmSearch, [&] {
             frmSearch.txtFind->setText(QStringLiteral("found nowhere"));
             frmSearch.chkDown->setChecked(true);
             frmSearch.cmdFind->click();
         });
-        window.mnuActionFind->trigger(); // shows "No string found" once
-        findNothing.append(Milliseconds([&] { window.mnuActionFindNext->trigger(); }));
+        Child<QAction>(window, "mnuActionFind")->trigger(); // shows "No string found" once
+        findNothing.append(
+            Milliseconds([&] { Child<QAction>(window, "mnuActionFindNext")->trigger(); }));
+        Child<QTabBar>(window, "tTabs")->setCurrentIndex(1); // the filter panel shown
+        auto* filterBox = Child<QLineEdit>(window, "txtFind");
         filter.append(Milliseconds([&] {
-            window.txtFind->setText(QStringLiteral("generated1"));
-            window.txtFindChange();
+            filterBox->setText(QStringLiteral("generated1"));
+            emit filterBox->textEdited(filterBox->text());
         }));
-        filtered = window.lstFind->count();
-        if (window.CSF.LabelCount() != Entries)
+        filtered = Child<QListWidget>(window, "lstFind")->count();
+        if (window.Table().LabelCount() != Entries)
             qFatal("the table does not hold what the commands left");
     }
     QTextStream out(stdout);

@@ -2,13 +2,19 @@
 // helpers that drive it as a user would.
 #pragma once
 
-#include "EntryList.h"
 #include "FakeDesktop.h"
 #include "Widgets.h"
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
 #include "fSearch.h"
+#include "mCSF.h"
+#include "mDocument.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
 
 #include <QCheckBox>
 #include <QListView>
@@ -34,20 +40,34 @@ struct Editor {
             qFatal("the main window was not shown");
     }
 
+    // A control of the window, found by its object name.
+    template <class T> T* Find(const char* name) const {
+        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the window has no %s", name);
+        return found;
+    }
+    QAction* Action(const char* name) const { return Find<QAction>(name); }
+    QListView* List() const { return Find<QListView>("lstItems"); }
+    QLineEdit* NameBox() const { return Find<QLineEdit>("txtName"); }
+    QPlainTextEdit* ValueBox() const { return Find<QPlainTextEdit>("txtMain"); }
+    const TCSF& Table() const { return window.Table(); }
+
     QStringList Lines() const {
         QStringList lines;
-        for (int row = 0; row < window.items->Count(); ++row)
-            lines.append(QString::fromLatin1(window.items->Line(row)));
+        const QAbstractItemModel* model = List()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            lines.append(model->index(row, 0).data().toString());
         return lines;
     }
-    int Current() const { return window.lstItems->currentIndex().row(); }
-    QString Name() const { return window.txtName->text(); }
-    QString Value() const { return window.txtMain->toPlainText(); }
+    int Current() const { return List()->currentIndex().row(); }
+    QString Name() const { return NameBox()->text(); }
+    QString Value() const { return ValueBox()->toPlainText(); }
 
     // A click on a line of the entry list, as the user makes it.
     void ClickLine(int row, Qt::KeyboardModifiers modifiers = {}) {
-        const QRect rect = window.lstItems->visualRect(window.items->index(row));
-        QTest::mouseClick(window.lstItems->viewport(), Qt::LeftButton, modifiers, rect.center());
+        const QRect rect = List()->visualRect(List()->model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     // Replaces a box's text by typing; "\n" presses Enter.
     static void Type(QWidget* box, const QString& text) {
@@ -66,8 +86,8 @@ struct Editor {
             }
         }
     }
-    void TypeName(const QString& text) { Type(window.txtName, text); }
-    void TypeValue(const QString& text) { Type(window.txtMain, text); }
+    void TypeName(const QString& text) { Type(NameBox(), text); }
+    void TypeValue(const QString& text) { Type(ValueBox(), text); }
 };
 
 // Runs answer once the next modal dialog has been shown.

@@ -33,7 +33,7 @@ private slots:
     void refusesRenameToExistingName();
     void emptyNameBoxIsRefused();
     void nameBoxTakesOnlyNameCharacters();
-    void duplicatesShowTheFirst();
+    void duplicatesShowTheirOwnEntries();
     void insertAddsEntry();
     void insertRefusals_data();
     void insertRefusals();
@@ -105,18 +105,18 @@ QString TestMain::Write(const QString& name, const QByteArray& bytes) {
 void TestMain::startsWithoutTable() {
     Editor editor;
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QCOMPARE(editor.window.items->Count(), 0);
-    QCOMPARE(editor.window.pnlLangID->text(), "Language: #none");
-    QCOMPARE(editor.window.pnlCount->text(), "0 String(s)");
-    for (QAction* action : {editor.window.mnuFileSave, editor.window.tbbSave,
-                            editor.window.mnuActionInsert, editor.window.mnuActionFind,
-                            editor.window.mnuFileClose, editor.window.mnuFileExportToINI})
+    QCOMPARE(editor.List()->model()->rowCount(), 0);
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: #none");
+    QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "0 String(s)");
+    for (QAction* action : {editor.Action("mnuFileSave"), editor.Action("tbbSave"),
+                            editor.Action("mnuActionInsert"), editor.Action("mnuActionFind"),
+                            editor.Action("mnuFileClose"), editor.Action("mnuFileExportToINI")})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    QVERIFY(!editor.window.txtName->isEnabled());
-    QVERIFY(!editor.window.txtMain->isEnabled());
-    QVERIFY(editor.window.mnuFileNew->isEnabled());
-    QVERIFY(editor.window.mnuFileOpen->isEnabled());
-    QVERIFY(editor.window.ttbAbout->isEnabled());
+    QVERIFY(!editor.NameBox()->isEnabled());
+    QVERIFY(!editor.ValueBox()->isEnabled());
+    QVERIFY(editor.Action("mnuFileNew")->isEnabled());
+    QVERIFY(editor.Action("mnuFileOpen")->isEnabled());
+    QVERIFY(editor.Action("ttbAbout")->isEnabled());
     QVERIFY(editor.desktop.errors.isEmpty());
 }
 
@@ -127,17 +127,18 @@ void TestMain::startsWithFile_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QStringList>("errors");
-    QTest::newRow("three entries") << threeEntries << "Verbatel - [start.csf]"
+    QTest::newRow("three entries") << threeEntries << "Verbatel - [start.csf][*]"
                                    << QStringList{"a", "B", "C"} << "Language: English"
                                    << "3 String(s)" << QStringList();
-    QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes << "Verbatel - [start.csf]"
+    QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes << "Verbatel - [start.csf][*]"
                                  << QStringList() << "Language: #none"
                                  << "0 String(s)" << QStringList();
-    QTest::newRow("language code 3") << CsfBuilder().Header(1, 1, 3).Entry("X", "x").bytes
-                                     << "Verbatel - [start.csf]" << QStringList{"X"} << "Language: "
-                                     << "1 String(s)" << QStringList();
+    QTest::newRow("language code 3")
+        << CsfBuilder().Header(1, 1, 3).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
+        << QStringList{"X"} << "Language: "
+        << "1 String(s)" << QStringList();
     QTest::newRow("Korean") << CsfBuilder().Header(1, 1, 8).Entry("K", "k").bytes
-                            << "Verbatel - [start.csf]" << QStringList{"K"} << "Language: Korean"
+                            << "Verbatel - [start.csf][*]" << QStringList{"K"} << "Language: Korean"
                             << "1 String(s)" << QStringList();
     QTest::newRow("text file") << QByteArray("This text file is long enough to be read.")
                                << "Verbatel" << QStringList() << "Language: #none"
@@ -157,10 +158,10 @@ void TestMain::startsWithFile() {
     Editor editor({Write("start.csf", bytes)});
     QCOMPARE(editor.window.windowTitle(), title);
     QCOMPARE(editor.Lines(), lines);
-    QCOMPARE(editor.window.pnlLangID->text(), language);
-    QCOMPARE(editor.window.pnlCount->text(), count);
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), language);
+    QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), count);
     QCOMPARE(editor.desktop.errors, errors);
-    QCOMPARE(editor.window.mnuActionInsert->isEnabled(), errors.isEmpty());
+    QCOMPARE(editor.Action("mnuActionInsert")->isEnabled(), errors.isEmpty());
     if (!lines.isEmpty()) {
         QCOMPARE(editor.Current(), 0);
         QCOMPARE(editor.Name(), lines[0]);
@@ -181,12 +182,12 @@ void TestMain::commitsEditWhenAnotherLineIsPicked() {
     editor.ClickLine(2);
     QCOMPARE(editor.Value(), "two");
     editor.TypeValue("new\nvalue");
-    QCOMPARE(editor.window.CSF.GetValue(3), "two");
+    QCOMPARE(editor.Table().GetValue(3), "two");
     editor.ClickLine(4);
-    QCOMPARE(editor.window.CSF.Entry(3).value, "new\nvalue");
+    QCOMPARE(editor.Table().Entry(3).value, "new\nvalue");
     QCOMPARE(editor.Name(), "E4");
     QCOMPARE(editor.Value(), "four");
-    QCOMPARE(editor.window.pnlCount->text(), "5 String(s)");
+    QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "5 String(s)");
 }
 
 void TestMain::showingNeverChangesEntry_data() {
@@ -207,7 +208,7 @@ void TestMain::showingNeverChangesEntry() {
     editor.ClickLine(1);
     editor.ClickLine(0);
     editor.ClickLine(1);
-    QCOMPARE(editor.window.CSF.ToBytes(), bytes);
+    QCOMPARE(editor.Table().ToBytes(), bytes);
     QVERIFY(!editor.window.HasUnsavedChanges());
 }
 
@@ -216,12 +217,12 @@ void TestMain::longValueIsNeverCut() {
     const QByteArray bytes = CsfBuilder().Header(2, 2).Entry("A", value).Entry("B", "b").bytes;
     Editor editor({Write("t.csf", bytes)});
     QCOMPARE(editor.Value().size(), 12000);
-    QTest::keyClick(editor.window.txtMain, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(editor.window.txtMain, "yz");
+    QTest::keyClick(editor.ValueBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.ValueBox(), "yz");
     QCOMPARE(editor.Value().size(), 12000);
-    QTest::keyClick(editor.window.txtMain, Qt::Key_Backspace);
+    QTest::keyClick(editor.ValueBox(), Qt::Key_Backspace);
     editor.ClickLine(1);
-    QCOMPARE(editor.window.CSF.Entry(1).value, QString(11999, u'x'));
+    QCOMPARE(editor.Table().Entry(1).value, QString(11999, u'x'));
 }
 
 void TestMain::renamesInPlace() {
@@ -229,7 +230,7 @@ void TestMain::renamesInPlace() {
     editor.TypeName("zz");
     editor.ClickLine(2);
     QCOMPARE(editor.Lines(), QStringList({"zz", "B", "C"}));
-    QCOMPARE(editor.window.CSF.GetName(2), QByteArray("zz"));
+    QCOMPARE(editor.Table().GetName(2), QByteArray("zz"));
     QCOMPARE(editor.Name(), "C");
     editor.ClickLine(0);
     QCOMPARE(editor.Value(), "ay\nsecond line");
@@ -250,12 +251,12 @@ void TestMain::refusesRenameToExistingName() {
     QCOMPARE(editor.desktop.errors, QStringList{"String entry already exists!"});
     QCOMPARE(editor.Current(), 0);
     QCOMPARE(editor.Name(), name);
-    QCOMPARE(editor.window.txtName->selectedText(), name);
+    QCOMPARE(editor.NameBox()->selectedText(), name);
     QCOMPARE(editor.Value(), "typed");
-    QCOMPARE(editor.window.CSF.ToBytes(), threeEntries);
+    QCOMPARE(editor.Table().ToBytes(), threeEntries);
     // The highlight stays with the edited line, as the current line does.
-    QVERIFY(editor.window.lstItems->selectionModel()->isRowSelected(0, QModelIndex()));
-    QVERIFY(!editor.window.lstItems->selectionModel()->isRowSelected(1, QModelIndex()));
+    QVERIFY(editor.List()->selectionModel()->isRowSelected(0, QModelIndex()));
+    QVERIFY(!editor.List()->selectionModel()->isRowSelected(1, QModelIndex()));
 }
 
 // An emptied name box is refused with a word; the typed value stays.
@@ -265,14 +266,14 @@ void TestMain::emptyNameBoxIsRefused() {
     editor.TypeValue("changed");
     editor.ClickLine(1);
     QCOMPARE(editor.desktop.errors, QStringList{"A label name cannot be empty."});
-    QCOMPARE(editor.window.CSF.ToBytes(), threeEntries);
+    QCOMPARE(editor.Table().ToBytes(), threeEntries);
     QCOMPARE(editor.Current(), 0);
     QCOMPARE(editor.Name(), "");
     QCOMPARE(editor.Value(), "changed");
     editor.TypeName("a");
     editor.ClickLine(1);
     QCOMPARE(editor.desktop.errors.size(), 1);
-    QCOMPARE(editor.window.CSF.Value(2), "changed");
+    QCOMPARE(editor.Table().Value(2), "changed");
 }
 
 void TestMain::nameBoxTakesOnlyNameCharacters() {
@@ -280,33 +281,39 @@ void TestMain::nameBoxTakesOnlyNameCharacters() {
     editor.TypeName(QString::fromUtf8("é한x"));
     QCOMPARE(editor.Name(), QString::fromUtf8("éx"));
     editor.ClickLine(1);
-    QCOMPARE(editor.window.CSF.GetName(2), QByteArray("\xE9x"));
+    QCOMPARE(editor.Table().GetName(2), QByteArray("\xE9x"));
 }
 
-void TestMain::duplicatesShowTheFirst() {
+// Names that differ only in letter case are two lines, each its own entry.
+void TestMain::duplicatesShowTheirOwnEntries() {
     const QByteArray bytes =
         CsfBuilder().Header(2, 2).Entry("Dup", "first").Entry("DUP", "second").bytes;
     Editor editor({Write("t.csf", bytes)});
-    for (int row : {0, 1}) {
-        editor.ClickLine(row);
-        QCOMPARE(editor.Name(), "Dup");
-        QCOMPARE(editor.Value(), "first");
-    }
+    QCOMPARE(editor.Lines(), QStringList({"DUP", "Dup"}));
+    editor.ClickLine(0);
+    QCOMPARE(editor.Value(), "second");
+    editor.ClickLine(1);
+    QCOMPARE(editor.Name(), "Dup");
+    QCOMPARE(editor.Value(), "first");
+    editor.ClickLine(0);
+    editor.Action("mnuActionDelete")->trigger();
+    QCOMPARE(editor.Lines(), QStringList{"Dup"});
+    QCOMPARE(editor.Table().Value(1), "first");
 }
 
 void TestMain::insertAddsEntry() {
     Editor editor({Write("t.csf", threeEntries)});
     AnswerInsert(editor, "Added", "two\nlines");
-    editor.window.mnuActionInsert->trigger();
+    editor.Action("mnuActionInsert")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
     QCOMPARE(editor.Lines(), QStringList({"a", "Added", "B", "C"}));
-    const int k = editor.window.CSF.FindLabel("Added");
+    const int k = editor.Table().FindLabel("Added");
     QCOMPARE(k, 4);
-    QCOMPARE(editor.window.CSF.Entry(k).value, "two\nlines");
-    QCOMPARE(editor.window.CSF.Entry(k).ValueLength(), 9u);
+    QCOMPARE(editor.Table().Entry(k).value, "two\nlines");
+    QCOMPARE(editor.Table().Entry(k).ValueLength(), 9u);
     QCOMPARE(editor.Current(), 0);
     QCOMPARE(editor.Name(), "a");
-    QCOMPARE(editor.window.pnlCount->text(), "4 String(s)");
+    QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "4 String(s)");
 }
 
 void TestMain::insertRefusals_data() {
@@ -326,9 +333,9 @@ void TestMain::insertRefusals() {
     Editor editor({Write("t.csf", bytes)});
     // An earlier Add leaves its result behind; it must never come back.
     AnswerInsert(editor, "Earlier", "e");
-    editor.window.mnuActionInsert->trigger();
-    editor.window.CSF.DeleteEntry(editor.window.CSF.FindLabel("Earlier"));
-    const QByteArray before = editor.window.CSF.ToBytes();
+    editor.Action("mnuActionInsert")->trigger();
+    editor.window.Document().Delete({editor.Table().FindLabel("Earlier")});
+    const QByteArray before = editor.Table().ToBytes();
     WhenShown(&editor.insert, [&] {
         if (how == "name B") {
             // Refused in the dialog, which keeps both texts for the user.
@@ -350,17 +357,17 @@ void TestMain::insertRefusals() {
             editor.insert.close();
         }
     });
-    editor.window.mnuActionInsert->trigger();
+    editor.Action("mnuActionInsert")->trigger();
     QCOMPARE(editor.desktop.errors, errors);
-    QCOMPARE(editor.window.CSF.ToBytes(), before);
+    QCOMPARE(editor.Table().ToBytes(), before);
 }
 
 void TestMain::insertKeepsTypedEdit() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.TypeValue("typed before insert");
     AnswerInsert(editor, "New", "n");
-    editor.window.mnuActionInsert->trigger();
-    QCOMPARE(editor.window.CSF.Entry(2).value, "typed before insert");
+    editor.Action("mnuActionInsert")->trigger();
+    QCOMPARE(editor.Table().Entry(2).value, "typed before insert");
 }
 
 void TestMain::deleteKeepsListAndTableInStep_data() {
@@ -384,37 +391,39 @@ void TestMain::deleteKeepsListAndTableInStep() {
     QFETCH(QStringList, lines);
     QFETCH(QString, shown);
     Editor editor({Write("t.csf", fiveEntries)});
-    QItemSelectionModel* selection = editor.window.lstItems->selectionModel();
+    QItemSelectionModel* selection = editor.List()->selectionModel();
     selection->clearSelection();
     for (int row : highlighted)
-        selection->select(editor.window.items->index(row), QItemSelectionModel::Select);
-    selection->setCurrentIndex(editor.window.items->index(current), QItemSelectionModel::NoUpdate);
-    editor.window.lstItems->setFocus();
-    QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
+        selection->select(editor.List()->model()->index(row, 0), QItemSelectionModel::Select);
+    selection->setCurrentIndex(editor.List()->model()->index(current, 0),
+                               QItemSelectionModel::NoUpdate);
+    editor.List()->setFocus();
+    QTest::keyClick(editor.List(), Qt::Key_Delete);
     QCOMPARE(editor.Lines(), lines);
-    QCOMPARE(editor.window.CSF.LabelCount(), lines.size());
-    for (int i = 1; i <= editor.window.CSF.LabelCount(); ++i)
-        QCOMPARE(QString::fromLatin1(editor.window.CSF.GetName(i)), lines[i - 1]);
+    QCOMPARE(editor.Table().LabelCount(), lines.size());
+    for (int i = 1; i <= editor.Table().LabelCount(); ++i)
+        QCOMPARE(QString::fromLatin1(editor.Table().GetName(i)), lines[i - 1]);
     QCOMPARE(editor.Name(), shown);
-    QCOMPARE(editor.window.pnlCount->text(), QStringLiteral("%1 String(s)").arg(lines.size()));
+    QCOMPARE(editor.Find<QLabel>("pnlCount")->text(),
+             QStringLiteral("%1 String(s)").arg(lines.size()));
     // Typing now can only change the entry shown, never another one.
-    const QByteArray before = editor.window.CSF.ToBytes();
+    const QByteArray before = editor.Table().ToBytes();
     editor.TypeValue("typed");
-    editor.window.lstItemsClick();
+    if (editor.Current() >= 0)
+        editor.ClickLine(editor.Current()); // commits what was typed
     if (shown.isEmpty())
-        QCOMPARE(editor.window.CSF.ToBytes(), before);
+        QCOMPARE(editor.Table().ToBytes(), before);
     else
-        QCOMPARE(editor.window.CSF.Entry(editor.window.CSF.FindLabel(shown.toLatin1())).value,
-                 "typed");
+        QCOMPARE(editor.Table().Entry(editor.Table().FindLabel(shown.toLatin1())).value, "typed");
 }
 
 void TestMain::deleteTwiceInARow() {
     Editor editor({Write("t.csf", fiveEntries)});
     editor.ClickLine(3);
-    editor.window.mnuActionDelete->trigger();
-    editor.window.mnuActionDelete->trigger();
+    editor.Action("mnuActionDelete")->trigger();
+    editor.Action("mnuActionDelete")->trigger();
     QCOMPARE(editor.Lines(), QStringList({"E0", "E1", "E4"}));
-    QCOMPARE(editor.window.CSF.LabelCount(), 3);
+    QCOMPARE(editor.Table().LabelCount(), 3);
     QCOMPARE(editor.Name(), "E1");
 }
 
@@ -435,11 +444,11 @@ void TestMain::deleteRemovesTheShownEntry() {
     if (move == "find") {
         editor.ClickLine(1);
         AnswerSearch(editor, "three");
-        editor.window.mnuActionFind->trigger();
+        editor.Action("mnuActionFind")->trigger();
     } else if (move == "insert") {
         editor.ClickLine(3);
         AnswerInsert(editor, "NEW", "new");
-        editor.window.mnuActionInsert->trigger();
+        editor.Action("mnuActionInsert")->trigger();
     } else {
         editor.ClickLine(4);
         editor.ClickLine(3);
@@ -449,7 +458,7 @@ void TestMain::deleteRemovesTheShownEntry() {
         editor.TypeName("E3");
     }
     const QString shown = editor.Name();
-    editor.window.mnuActionDelete->trigger();
+    editor.Action("mnuActionDelete")->trigger();
     QVERIFY(!editor.Lines().contains(shown));
     QCOMPARE(editor.Lines(), left);
 }
@@ -457,26 +466,26 @@ void TestMain::deleteRemovesTheShownEntry() {
 void TestMain::insAndDelKeepEditingMeaningInBoxes() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.window.activateWindow();
-    editor.window.txtMain->setFocus();
-    QTest::keyClick(editor.window.txtMain, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(editor.window.txtMain, Qt::Key_Delete);
-    QTest::keyClick(editor.window.txtMain, Qt::Key_Insert);
+    editor.ValueBox()->setFocus();
+    QTest::keyClick(editor.ValueBox(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor.ValueBox(), Qt::Key_Delete);
+    QTest::keyClick(editor.ValueBox(), Qt::Key_Insert);
     QCOMPARE(editor.Value(), "y\nsecond line");
-    editor.window.txtName->setFocus();
-    QTest::keyClick(editor.window.txtName, Qt::Key_Home);
-    QTest::keyClick(editor.window.txtName, Qt::Key_Delete);
+    editor.NameBox()->setFocus();
+    QTest::keyClick(editor.NameBox(), Qt::Key_Home);
+    QTest::keyClick(editor.NameBox(), Qt::Key_Delete);
     QCOMPARE(editor.Name(), "");
-    QCOMPARE(editor.window.CSF.LabelCount(), 3);
+    QCOMPARE(editor.Table().LabelCount(), 3);
     QVERIFY(!editor.insert.isVisible());
     // Delete in the list commits the boxes first: an emptied name stops it.
-    editor.window.lstItems->setFocus();
-    QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
+    editor.List()->setFocus();
+    QTest::keyClick(editor.List(), Qt::Key_Delete);
     QCOMPARE(editor.desktop.errors, QStringList{"A label name cannot be empty."});
-    QCOMPARE(editor.window.CSF.LabelCount(), 3);
+    QCOMPARE(editor.Table().LabelCount(), 3);
     editor.TypeName("a");
-    editor.window.lstItems->setFocus();
-    QTest::keyClick(editor.window.lstItems, Qt::Key_Delete);
-    QCOMPARE(editor.window.CSF.LabelCount(), 2);
+    editor.List()->setFocus();
+    QTest::keyClick(editor.List(), Qt::Key_Delete);
+    QCOMPARE(editor.Table().LabelCount(), 2);
 }
 
 void TestMain::newAsksForLanguage_data() {
@@ -496,54 +505,54 @@ void TestMain::newAsksForLanguage() {
         editor.newTable.cboLanguage->setCurrentText(language);
         editor.newTable.Button1->click();
     });
-    editor.window.mnuFileNew->trigger();
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [Untitled]");
-    QCOMPARE(editor.window.CSF.Language(), code);
-    QCOMPARE(editor.window.pnlLangID->text(), "Language: " + language);
-    QCOMPARE(editor.window.pnlCount->text(), "0 String(s)");
+    editor.Action("mnuFileNew")->trigger();
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [Untitled][*]");
+    QCOMPARE(editor.Table().Language(), code);
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: " + language);
+    QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "0 String(s)");
     QCOMPARE(editor.Lines(), QStringList());
-    QVERIFY(editor.window.mnuActionInsert->isEnabled());
+    QVERIFY(editor.Action("mnuActionInsert")->isEnabled());
     // The next showing offers the last choice; Cancel and the close box keep the table.
     WhenShown(&editor.newTable, [&] {
         QCOMPARE(editor.newTable.cboLanguage->currentText(), language);
         editor.newTable.Button2->click();
     });
-    editor.window.mnuFileNew->trigger();
+    editor.Action("mnuFileNew")->trigger();
     AnswerInsert(editor, "Kept", "k");
-    editor.window.mnuActionInsert->trigger();
+    editor.Action("mnuActionInsert")->trigger();
     editor.desktop.answers = {IDesktop::Answer::Discard};
     WhenShown(&editor.newTable, [&] { editor.newTable.close(); });
-    editor.window.mnuFileNew->trigger();
+    editor.Action("mnuFileNew")->trigger();
     QCOMPARE(editor.Lines(), QStringList{"Kept"});
 }
 
 void TestMain::openReplacesTable() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("five.csf", fiveEntries)};
-    editor.window.mnuFileOpen->trigger();
+    editor.Action("mnuFileOpen")->trigger();
     QCOMPARE(editor.desktop.filters,
              QStringList{"Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*"});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf]");
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf][*]");
     QCOMPARE(editor.Lines().size(), 5);
-    editor.window.mnuFileOpen->trigger(); // cancelled
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf]");
+    editor.Action("mnuFileOpen")->trigger(); // cancelled
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf][*]");
     QCOMPARE(editor.Lines().size(), 5);
 }
 
 void TestMain::openRefusesNonTable() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("text.csf", "This text file is long enough to be read.")};
-    editor.window.mnuFileOpen->trigger();
+    editor.Action("mnuFileOpen")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList{"Invalid CSF File Format!"});
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QVERIFY(!editor.window.mnuFileSave->isEnabled());
+    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::saveWritesEditedTable() {
     const QString path = Write("t.csf", threeEntries);
     Editor editor({path});
     editor.TypeValue(QString::fromUtf8("안녕\nДа"));
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     QCOMPARE(ReadFile(path), CsfBuilder()
                                  .Header(3, 3)
                                  .Entry("B", "bee")
@@ -559,13 +568,13 @@ void TestMain::saveAsNamesNewFile() {
     const QString other = dir->filePath("b");
     editor.desktop.saveNames = {other};
     editor.TypeValue("changed");
-    editor.window.mnuFileSaveAs->trigger();
+    editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.suggested, QStringList{path});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [b]");
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [b][*]");
     QCOMPARE(ReadFile(path), threeEntries);
     QVERIFY(ReadFile(other) != threeEntries);
     editor.TypeValue("again");
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     TCSF saved;
     QVERIFY(saved.LoadFromFile(other, 0));
     QCOMPARE(saved.Entry(2).value, "again");
@@ -575,15 +584,15 @@ void TestMain::saveAsNamesNewFile() {
 void TestMain::saveOfNewTableAsksForName() {
     Editor editor;
     WhenShown(&editor.newTable, [&] { editor.newTable.Button1->click(); });
-    editor.window.mnuFileNew->trigger();
+    editor.Action("mnuFileNew")->trigger();
     AnswerInsert(editor, "ONE", "1");
-    editor.window.mnuActionInsert->trigger();
+    editor.Action("mnuActionInsert")->trigger();
     const QString path = dir->filePath("new.csf");
     editor.desktop.saveNames = {path};
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.suggested, QStringList{QString()});
     QCOMPARE(ReadFile(path), CsfBuilder().Header(1, 1).Entry("ONE", "1").bytes);
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [new.csf]");
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [new.csf][*]");
 }
 
 void TestMain::saveAfterRefusedRename() {
@@ -594,7 +603,7 @@ void TestMain::saveAfterRefusedRename() {
     editor.ClickLine(0);
     editor.TypeName("b");
     editor.TypeValue("not stored");
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList{"String entry already exists!"});
     TCSF saved;
     QVERIFY(saved.LoadFromFile(path, 0));
@@ -608,10 +617,10 @@ void TestMain::saveAfterRefusedRename() {
 void TestMain::failedSaveReportsError() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.saveNames = {dir->filePath("missing/folder/t.csf")};
-    editor.window.mnuFileSaveAs->trigger();
+    editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList{"Path not found"});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf]");
-    QCOMPARE(editor.window.currentFileName, dir->filePath("t.csf"));
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QCOMPARE(editor.window.Document().FileName(), dir->filePath("t.csf"));
 }
 
 void TestMain::saveAsksBeforeOverwritingChangedFile_data() {
@@ -625,7 +634,7 @@ void TestMain::saveAsksBeforeOverwritingChangedFile() {
     const QString path = Write("t.csf", threeEntries);
     Editor editor({path});
     editor.TypeValue("mine");
-    editor.window.mnuFileSaveClick(); // unchanged on disk: no question
+    editor.Action("mnuFileSave")->trigger(); // unchanged on disk: no question
     QVERIFY(editor.desktop.asked.isEmpty());
     const QByteArray theirs = CsfBuilder().Header(1, 1).Entry("THEIRS", "x").bytes;
     Write("t.csf", theirs);
@@ -633,7 +642,7 @@ void TestMain::saveAsksBeforeOverwritingChangedFile() {
                             QFileDevice::FileModificationTime);
     editor.TypeValue("mine again");
     editor.desktop.yesNo = {overwrite};
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.asked, QStringList{"The file has been changed by another program since "
                                                "it was opened. Overwrite it?"});
     QCOMPARE(ReadFile(path) == theirs, !overwrite);
@@ -660,13 +669,13 @@ void TestMain::unsavedChangesAreNeverDroppedSilently() {
     editor.desktop.openNames = {Write("five.csf", fiveEntries)};
     WhenShown(&editor.newTable, [&] { editor.newTable.Button1->click(); });
     if (command == "Close")
-        editor.window.mnuFileClose->trigger();
+        editor.Action("mnuFileClose")->trigger();
     else if (command == "New")
-        editor.window.mnuFileNew->trigger();
+        editor.Action("mnuFileNew")->trigger();
     else if (command == "Open")
-        editor.window.mnuFileOpen->trigger();
+        editor.Action("mnuFileOpen")->trigger();
     else if (command == "Exit")
-        editor.window.mnuFileExit->trigger();
+        editor.Action("mnuFileExit")->trigger();
     else
         editor.window.close();
     QCOMPARE(editor.desktop.questions, 1);
@@ -675,7 +684,7 @@ void TestMain::unsavedChangesAreNeverDroppedSilently() {
     if (exits)
         QCOMPARE(editor.window.isVisible(), cancelled);
     else
-        QCOMPARE(editor.window.windowTitle() == "Verbatel - [t.csf]", cancelled);
+        QCOMPARE(editor.window.windowTitle() == "Verbatel - [t.csf][*]", cancelled);
     if (cancelled)
         QCOMPARE(editor.Value(), "unsaved");
     TCSF saved;
@@ -684,7 +693,7 @@ void TestMain::unsavedChangesAreNeverDroppedSilently() {
     // Once saved or discarded, nothing is left to ask about.
     if (!exits) {
         editor.desktop.questions = 0;
-        editor.window.mnuFileClose->trigger();
+        editor.Action("mnuFileClose")->trigger();
         QCOMPARE(editor.desktop.questions, cancelled ? 1 : 0);
     }
 }
@@ -698,15 +707,15 @@ void TestMain::importsFirstLanguageFileOfArchive() {
                                    .Bytes();
     Editor editor({Write("t.csf", fiveEntries)});
     editor.desktop.openNames = {Write("game.big", archive)};
-    editor.window.mnuFileImportFromBIG->trigger();
+    editor.Action("mnuFileImportFromBIG")->trigger();
     QCOMPARE(editor.desktop.filters,
              QStringList{"Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*"});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\English\\Generals.CSF]");
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\English\\Generals.CSF][*]");
     QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
-    QVERIFY(editor.window.mnuFileSave->isEnabled());
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
     const QString saved = dir->filePath("out.csf");
     editor.desktop.saveNames = {saved};
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.suggested, QStringList{QString()});
     QCOMPARE(ReadFile(saved), threeEntries);
 }
@@ -727,7 +736,8 @@ void TestMain::archiveRefusals_data() {
         << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
     QTest::newRow("entry is not a table")
         << BigBuilder().Add("x.csf", "this is not a string table at all").Bytes()
-        << QStringList{"Invalid CSF File Format!"} << QStringList() << "Verbatel - [a.big:x.csf]";
+        << QStringList{"Invalid CSF File Format!"} << QStringList()
+        << "Verbatel - [a.big:x.csf][*]";
 }
 
 void TestMain::archiveRefusals() {
@@ -737,12 +747,12 @@ void TestMain::archiveRefusals() {
     QFETCH(QString, title);
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("a.big", archive)};
-    editor.window.mnuFileImportFromBIG->trigger();
+    editor.Action("mnuFileImportFromBIG")->trigger();
     QCOMPARE(editor.desktop.errors, errors);
     QCOMPARE(editor.desktop.informations, informations);
     QCOMPARE(editor.window.windowTitle(), title);
     QCOMPARE(editor.Lines(), QStringList());
-    QVERIFY(!editor.window.mnuFileSave->isEnabled());
+    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::exportsWhatTheUserSees() {
@@ -751,12 +761,12 @@ void TestMain::exportsWhatTheUserSees() {
     editor.TypeValue("typed\nnow");
     const QString path = dir->filePath("out.ini");
     editor.desktop.saveNames = {path};
-    editor.window.mnuFileExportToINI->trigger();
+    editor.Action("mnuFileExportToINI")->trigger();
     QCOMPARE(editor.desktop.filters, QStringList{"INI Files (*.ini)|*.ini"});
     QCOMPARE(ReadFile(path), QByteArray("[Header]\r\nLanguage=2\r\n\r\n[Table]\r\n"
                                         "B=b\r\nA=typed|now\r\n\r\n"));
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf]");
-    QCOMPARE(editor.window.currentFileName, dir->filePath("t.csf"));
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QCOMPARE(editor.window.Document().FileName(), dir->filePath("t.csf"));
 }
 
 void TestMain::exportRefusesNamesItCannotGiveBack() {
@@ -764,7 +774,7 @@ void TestMain::exportRefusesNamesItCannotGiveBack() {
     Editor editor({Write("t.csf", bytes)});
     const QString path = dir->filePath("out.ini");
     editor.desktop.saveNames = {path};
-    editor.window.mnuFileExportToINI->trigger();
+    editor.Action("mnuFileExportToINI")->trigger();
     QCOMPARE(editor.desktop.errors.size(), 1);
     QVERIFY(editor.desktop.errors[0].startsWith("1 label(s) cannot be exported to an INI file"));
     QVERIFY(editor.desktop.errors[0].endsWith("\"[A\""));
@@ -776,17 +786,19 @@ void TestMain::importsIni() {
     Editor editor;
     editor.desktop.openNames = {
         Write("in.ini", "[HEADER]\r\nLanguage=8\r\n\r\n[TABLE]\r\nb=2\r\nB=dup\r\na=x|y\r\n")};
-    editor.window.mnuFileImportFromINI->trigger();
+    editor.Action("mnuFileImportFromINI")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [in.ini]");
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [in.ini][*]");
     QCOMPARE(editor.Lines(), QStringList({"a", "B", "b"}));
-    QCOMPARE(editor.window.pnlLangID->text(), "Language: Korean");
-    QCOMPARE(editor.window.CSF.Entry(3).value, "x\ny");
-    editor.ClickLine(1);
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: Korean");
+    QCOMPARE(editor.Table().Entry(3).value, "x\ny");
+    editor.ClickLine(1); // each line shows its own entry, also when only the case differs
+    QCOMPARE(editor.Value(), "dup");
+    editor.ClickLine(2);
     QCOMPARE(editor.Value(), "2");
     const QString saved = dir->filePath("from-ini.csf");
     editor.desktop.saveNames = {saved};
-    editor.window.mnuFileSave->trigger();
+    editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.suggested, QStringList{QString()});
     QVERIFY(QFile::exists(saved));
 }
@@ -813,12 +825,12 @@ void TestMain::iniRefusals() {
     QFETCH(QString, error);
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("in.ini", text)};
-    editor.window.mnuFileImportFromINI->trigger();
+    editor.Action("mnuFileImportFromINI")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList{error});
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
     QCOMPARE(editor.Lines(), QStringList());
-    QCOMPARE(editor.window.CSF.LabelCount(), 0);
-    QVERIFY(!editor.window.mnuFileSave->isEnabled());
+    QCOMPARE(editor.Table().LabelCount(), 0);
+    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::iniRoundTripKeepsValues() {
@@ -831,12 +843,12 @@ void TestMain::iniRoundTripKeepsValues() {
     Editor editor({Write("t.csf", table.bytes)});
     const QString ini = dir->filePath("t.ini");
     editor.desktop.saveNames = {ini};
-    editor.window.mnuFileExportToINI->trigger();
+    editor.Action("mnuFileExportToINI")->trigger();
     editor.desktop.openNames = {ini};
-    editor.window.mnuFileImportFromINI->trigger();
-    QCOMPARE(editor.window.CSF.LabelCount(), values.size());
-    for (int i = 1; i <= editor.window.CSF.LabelCount(); ++i)
-        QCOMPARE(editor.window.CSF.Entry(i).value, values[i - 1]);
+    editor.Action("mnuFileImportFromINI")->trigger();
+    QCOMPARE(editor.Table().LabelCount(), values.size());
+    for (int i = 1; i <= editor.Table().LabelCount(); ++i)
+        QCOMPARE(editor.Table().Entry(i).value, values[i - 1]);
 }
 
 void TestMain::filterListsMatchingNames() {
@@ -848,23 +860,25 @@ void TestMain::filterListsMatchingNames() {
                                  .Entry("anItem", "4")
                                  .bytes;
     Editor editor({Write("t.csf", bytes)});
-    editor.window.tTabs->setCurrentIndex(1);
-    QVERIFY(!editor.window.pnlList->isVisibleTo(&editor.window));
-    QTest::keyClicks(editor.window.txtFind, "item");
+    editor.Find<QTabBar>("tTabs")->setCurrentIndex(1);
+    QVERIFY(!editor.Find<QWidget>("pnlList")->isVisibleTo(&editor.window));
+    QTest::keyClicks(editor.Find<QLineEdit>("txtFind"), "item");
     QStringList found;
-    for (int row = 0; row < editor.window.lstFind->count(); ++row)
-        found.append(editor.window.lstFind->item(row)->text());
+    for (int row = 0; row < editor.Find<QListWidget>("lstFind")->count(); ++row)
+        found.append(editor.Find<QListWidget>("lstFind")->item(row)->text());
     QCOMPARE(found, QStringList({"GUI:Item", "ITEMS:x", "anItem"}));
-    const QRect second = editor.window.lstFind->visualItemRect(editor.window.lstFind->item(1));
-    QTest::mouseClick(editor.window.lstFind->viewport(), Qt::LeftButton, {}, second.center());
+    const QRect second = editor.Find<QListWidget>("lstFind")->visualItemRect(
+        editor.Find<QListWidget>("lstFind")->item(1));
+    QTest::mouseClick(editor.Find<QListWidget>("lstFind")->viewport(), Qt::LeftButton, {},
+                      second.center());
     QCOMPARE(editor.Name(), "ITEMS:x");
-    editor.window.tTabs->setCurrentIndex(0);
-    QVERIFY(editor.window.pnlList->isVisibleTo(&editor.window));
+    editor.Find<QTabBar>("tTabs")->setCurrentIndex(0);
+    QVERIFY(editor.Find<QWidget>("pnlList")->isVisibleTo(&editor.window));
 }
 
 void TestMain::helpCommands() {
     Editor editor;
-    editor.window.ttbAbout->trigger();
+    editor.Action("ttbAbout")->trigger();
     QCOMPARE(editor.desktop.informations.size(), 1);
     const QStringList lines = editor.desktop.informations[0].split(u'\n');
     QCOMPARE(lines.size(), 7);
@@ -875,8 +889,8 @@ void TestMain::helpCommands() {
     for (int i = 4; i < 7; ++i)
         QVERIFY(lines[i].startsWith("   ") && lines[i][3] != u' ');
     QVERIFY(lines[4].contains("verbatel@example.org"));
-    editor.window.mnuHelpContactMe->trigger();
-    editor.window.mnuHelpReadMe->trigger();
+    editor.Action("mnuHelpContactMe")->trigger();
+    editor.Action("mnuHelpReadMe")->trigger();
     QCOMPARE(editor.desktop.shell,
              QStringList({"mailto:verbatel@example.org?subject=\"Verbatel 1.00 Beta\"",
                           QCoreApplication::applicationDirPath() + "/readme.txt"}));

@@ -12,7 +12,7 @@ const QString NoMatch = QStringLiteral("No string found that matches with you're
 
 // The shown entry's name and the selected text with its start.
 QString Found(const Editor& editor) {
-    const QTextCursor cursor = editor.window.txtMain->textCursor();
+    const QTextCursor cursor = editor.ValueBox()->textCursor();
     return QStringLiteral("%1@%2:%3")
         .arg(editor.Name())
         .arg(cursor.selectionStart())
@@ -61,18 +61,18 @@ QString TestSearchCommands::Write(const QByteArray& bytes) {
 void TestSearchCommands::findThenFindNext() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "BC");
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a0@1:bc");
     const QStringList expected = {"a1@1:bc", "a2@0:bc", "a2@3:bc"};
     for (const QString& next : expected) {
-        editor.window.mnuActionFindNext->trigger();
+        editor.Action("mnuActionFindNext")->trigger();
         QCOMPARE(Found(editor), next);
     }
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
     QCOMPARE(Found(editor), "a2@3:bc");
     // After finding nothing the current line is searched from its start again.
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a2@0:bc");
 }
 
@@ -80,13 +80,13 @@ void TestSearchCommands::findsUpwards() {
     Editor editor({Write(table)});
     editor.ClickLine(2);
     AnswerSearch(editor, "bc", true);
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a2@0:bc");
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a2@3:bc");
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a1@1:bc");
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a0@1:bc");
 }
 
@@ -95,7 +95,7 @@ void TestSearchCommands::selectionCoversMatchInMultiLineValue() {
         CsfBuilder().Header(1, 1).Entry("M", QString::fromUtf8("line one\nline 😀 two\nend")).bytes;
     Editor editor({Write(bytes)});
     AnswerSearch(editor, "two", false, true);
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "M@17:two");
 }
 
@@ -103,7 +103,7 @@ void TestSearchCommands::noMatchShowsInformation() {
     Editor editor({Write(table)});
     editor.ClickLine(1);
     AnswerSearch(editor, "nowhere");
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
     QCOMPARE(editor.Current(), 1);
     QCOMPARE(editor.Name(), "a1");
@@ -114,54 +114,54 @@ void TestSearchCommands::pickingAnotherLineStartsAtItsBeginning() {
     Editor editor({Write(table)});
     editor.ClickLine(1);
     AnswerSearch(editor, "x", false, true);
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a1@0:x");
     editor.ClickLine(0);
     editor.ClickLine(1);
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a1@0:x");
     // A changed search text starts afresh too.
     AnswerSearch(editor, "bcx", false, true);
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a1@1:bcx");
 }
 
 void TestSearchCommands::linesMovedByInsertStartAfresh() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "bc", false, true);
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a0@1:bc");
     // The new entry takes line 0, which Insert then shows: its value is
     // searched from the start, not from where the old line 0 matched.
     AnswerInsert(editor, "0first", "bc first");
-    editor.window.mnuActionInsert->trigger();
+    editor.Action("mnuActionInsert")->trigger();
     QCOMPARE(editor.Lines(), QStringList({"0first", "a0", "a1", "a2"}));
     QCOMPARE(editor.Name(), "0first");
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "0first@0:bc");
 }
 
 void TestSearchCommands::cancelAndCloseBox() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "bc");
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a0@1:bc");
     // The close box searches nothing now; Find Next still repeats the search.
     WhenShown(&editor.search, [&] { editor.search.close(); });
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a0@1:bc");
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a1@1:bc");
     // Cancel forgets the search: Find Next then asks again.
     WhenShown(&editor.search, [&] { editor.search.cmdCancel->click(); });
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     bool asked = false;
     WhenShown(&editor.search, [&] {
         asked = true;
         QCOMPARE(editor.search.txtFind->text(), "bc");
         editor.search.cmdCancel->click();
     });
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFindNext")->trigger();
     QVERIFY(asked);
     QCOMPARE(Found(editor), "a1@1:bc");
     QVERIFY(editor.desktop.informations.isEmpty());
@@ -170,15 +170,15 @@ void TestSearchCommands::cancelAndCloseBox() {
 void TestSearchCommands::emptyTextSearchesNothing() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "");
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QVERIFY(editor.desktop.informations.isEmpty());
-    QCOMPARE(editor.window.txtMain->textCursor().hasSelection(), false);
+    QCOMPARE(editor.ValueBox()->textCursor().hasSelection(), false);
 }
 
 void TestSearchCommands::emptyTableFindsNothing() {
     Editor editor({Write(CsfBuilder().Header(0, 0).bytes)});
     AnswerSearch(editor, "a");
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
 }
 
@@ -186,19 +186,19 @@ void TestSearchCommands::findCommitsTypedEdit() {
     Editor editor({Write(table)});
     editor.TypeValue("typed needle");
     AnswerSearch(editor, "needle");
-    editor.window.mnuActionFind->trigger();
+    editor.Action("mnuActionFind")->trigger();
     QCOMPARE(Found(editor), "a0@6:needle");
-    QCOMPARE(editor.window.CSF.Entry(2).value, "typed needle");
+    QCOMPARE(editor.Table().Entry(2).value, "typed needle");
 }
 
 void TestSearchCommands::keyboardFocusStays() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "bc");
-    editor.window.mnuActionFind->trigger();
-    editor.window.lstItems->setFocus();
-    editor.window.mnuActionFindNext->trigger();
+    editor.Action("mnuActionFind")->trigger();
+    editor.List()->setFocus();
+    editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a1@1:bc");
-    QCOMPARE(editor.window.focusWidget(), editor.window.lstItems);
+    QCOMPARE(editor.window.focusWidget(), editor.List());
 }
 
 QTEST_MAIN(TestSearchCommands)

@@ -2,9 +2,11 @@
 #include "fMain.h"
 
 #include "Desktop.h"
-#include "EntryList.h"
+#include "EntryEditor.h"
+#include "EntryModel.h"
 #include "Widgets.h"
 #include "fInsert.h"
+#include "mDocument.h"
 #include "mGlobal.h"
 
 #include <QCloseEvent>
@@ -29,7 +31,7 @@ static void RegisterResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop) {
+TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocument(this)) {
     RegisterResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/verbatel.svg")));
@@ -42,7 +44,10 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop) {
     sSplitter->setOpaqueResize(true);
     sSplitter->setChildrenCollapsible(false);
     sSplitter->addWidget(CreateLeftPane());
-    sSplitter->addWidget(CreateEditorPane());
+    editor = new TEntryEditor(*document, desktop);
+    editor->NameBox()->installEventFilter(this);
+    editor->ValueBox()->installEventFilter(this);
+    sSplitter->addWidget(editor);
     sSplitter->setStretchFactor(1, 1);
     sSplitter->setSizes({217, 520});
     auto* client = new QWidget;
@@ -53,7 +58,40 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop) {
     layout->addWidget(CreateStatusStrip());
     setCentralWidget(client);
     setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
+    WireDocument();
     Reset();
+}
+
+// The views follow the document; the title and the Undo and Redo commands
+// follow its undo stack.
+void TfrmMain::WireDocument() {
+    QUndoStack* stack = document->UndoStack();
+    connect(document, &TCsfDocument::ModifiedChanged, this, &TfrmMain::UpdateTitle);
+    connect(editor, &TEntryEditor::Typed, this, &TfrmMain::UpdateTitle);
+    connect(stack, &QUndoStack::canUndoChanged, mnuEditUndo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, mnuEditRedo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, mnuEditUndo, [this](const QString& text) {
+        mnuEditUndo->setText(text.isEmpty() ? QStringLiteral("&Undo")
+                                            : QStringLiteral("&Undo %1").arg(text));
+    });
+    connect(stack, &QUndoStack::redoTextChanged, mnuEditRedo, [this](const QString& text) {
+        mnuEditRedo->setText(text.isEmpty() ? QStringLiteral("&Redo")
+                                            : QStringLiteral("&Redo %1").arg(text));
+    });
+    mnuEditUndo->setEnabled(false);
+    mnuEditRedo->setEnabled(false);
+    const auto refreshFilter = [this] {
+        if (pnlFind->isVisible())
+            txtFindChange();
+    };
+    connect(document, &TCsfDocument::EntriesInserted, this, refreshFilter);
+    connect(document, &TCsfDocument::EntriesRemoved, this, refreshFilter);
+    connect(document, &TCsfDocument::EntryChanged, this, refreshFilter);
+    connect(document, &TCsfDocument::TableReset, this, refreshFilter);
+}
+
+const TCSF& TfrmMain::Table() const {
+    return document->Table();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -61,7 +99,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
     frmInsert = insert;
     frmInsert->SetNameTaken(
-        [this](const QString& name) { return CSF.FindLabel(name.toLatin1()) > 0; });
+        [this](const QString& name) { return Table().FindLabel(name.toLatin1()) > 0; });
     frmNew = newTable;
     frmSearch = search;
 }
@@ -89,6 +127,12 @@ void TfrmMain::CreateActions() {
     mnuFileSaveAs =
         MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
                    &TfrmMain::mnuFileSaveAsClick);
+    mnuEditUndo = MakeAction("mnuEditUndo", "&Undo", "Undo the last change to the language file",
+                             &TfrmMain::mnuEditUndoClick);
+    mnuEditUndo->setShortcut(QKeySequence::Undo);
+    mnuEditRedo = MakeAction("mnuEditRedo", "&Redo", "Redo the change last undone",
+                             &TfrmMain::mnuEditRedoClick);
+    mnuEditRedo->setShortcut(QKeySequence::Redo);
     mnuFileNew->setShortcut(QKeySequence::New);
     mnuFileOpen->setShortcut(QKeySequence::Open);
     mnuFileSave->setShortcut(QKeySequence::Save);
@@ -145,6 +189,8 @@ void TfrmMain::CreateMenus() {
     exportMenu->addAction(mnuFileExportToINI);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
     file->addAction(mnuFileExit);
+    QMenu* edit = addMenu("mnuEdit", "&Edit");
+    edit->addActions({mnuEditUndo, mnuEditRedo});
     QMenu* action = addMenu("mnuAction", "&Action");
     action->addActions({mnuActionInsert, mnuActionDelete});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
@@ -217,7 +263,7 @@ QWidget* TfrmMain::CreateLeftPane() {
     pnlList->setObjectName(QStringLiteral("pnlList"));
     auto* listLayout = new QVBoxLayout(pnlList);
     listLayout->setContentsMargins(0, 0, 1, 0);
-    items = new TEntryList(this);
+    items = new TEntryModel(*document, this);
     lstItems = new QListView;
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->setModel(items);
@@ -234,7 +280,7 @@ QWidget* TfrmMain::CreateLeftPane() {
             [this](const QModelIndex& current) {
                 if (movingByCommand || !current.isValid())
                     return;
-                findResume.line = -1; // a line the user picked is searched from its start
+                findResume.Forget(); // a line the user picked is searched from its start
                 Guarded([this] { lstItemsClick(); });
             });
     listLayout->addWidget(lstItems);
@@ -266,34 +312,6 @@ QWidget* TfrmMain::CreateLeftPane() {
     pnlFind->setVisible(false);
     layout->addWidget(pnlFind, 1);
     return Panel1;
-}
-
-QWidget* TfrmMain::CreateEditorPane() {
-    auto* pane = new QWidget;
-    auto* layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 1, 6, 7);
-    layout->setSpacing(0);
-    lblName = new QLabel(QStringLiteral("Name:"));
-    lblName->setObjectName(QStringLiteral("lblName"));
-    txtName = new TNameEdit(pane);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->installEventFilter(this);
-    lblValue = new QLabel(QStringLiteral("Value:"));
-    lblValue->setObjectName(QStringLiteral("lblValue"));
-    txtMain = new TValueEdit(pane);
-    txtMain->setObjectName(QStringLiteral("txtMain"));
-    txtMain->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMain->setTabChangesFocus(false);
-    txtMain->setFocusPolicy(Qt::ClickFocus);
-    txtMain->installEventFilter(this);
-    layout->addWidget(lblName);
-    layout->addWidget(txtName);
-    layout->addSpacing(11);
-    layout->addWidget(lblValue);
-    layout->addWidget(txtMain, 1);
-    return pane;
 }
 
 QWidget* TfrmMain::CreateStatusStrip() {
@@ -343,11 +361,28 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // In a text box, Ins and Del keep their editing meaning.
     if (event->type() == QEvent::ShortcutOverride &&
-        (watched == txtName || watched == txtMain || watched == txtFind)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+        (watched == editor->NameBox() || watched == editor->ValueBox() || watched == txtFind)) {
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier &&
             (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
             event->accept();
+        // A box undoes its own typing first; with none left, the table's
+        // Undo and Redo take the keys.
+        if (watched != txtFind &&
+            (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))) {
+            const bool undo = key->matches(QKeySequence::Undo);
+            const bool boxCan = watched == editor->NameBox()
+                                    ? (undo ? editor->NameBox()->isUndoAvailable()
+                                            : editor->NameBox()->isRedoAvailable())
+                                    : (undo ? editor->ValueBox()->document()->isUndoAvailable()
+                                            : editor->ValueBox()->document()->isRedoAvailable());
+            if (boxCan) {
+                event->accept();
+            } else {
+                event->ignore();
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -376,8 +411,16 @@ QString TfrmMain::LanguageName(qint32 code) {
 }
 
 void TfrmMain::SetTitle(const QString& name) {
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Verbatel")
-                                  : QStringLiteral("Verbatel - [%1]").arg(name));
+    title = name;
+    UpdateTitle();
+}
+
+// "Verbatel - [name][*]": Qt shows the mark while the table or the boxes
+// hold changes that were not saved.
+void TfrmMain::UpdateTitle() {
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Verbatel")
+                                   : QStringLiteral("Verbatel - [%1][*]").arg(title));
+    setWindowModified(HasUnsavedChanges());
 }
 
 void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
@@ -386,38 +429,29 @@ void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
           mnuActionFindNext, mnuFileExportToINI, mnuPopupInsert, mnuPopupDelete, tbbSave, tbbInsert,
           tbbDelete, tbbFind, tbbFindNext})
         action->setEnabled(enabled);
-    txtName->setEnabled(enabled);
-    txtMain->setEnabled(enabled);
+    editor->setEnabled(enabled);
     txtFind->setEnabled(enabled);
-}
-
-void TfrmMain::EnableDocumentCommands() {
-    SetDocumentCommandsEnabled(true);
-}
-
-void TfrmMain::DisableDocumentCommands() {
-    SetDocumentCommandsEnabled(false);
 }
 
 // The Close command's reset: back to the state without a table.
 void TfrmMain::Reset() {
+    document->Close();
+    ResetView();
+}
+
+// The window as for a table just read: nothing shown, searched or filtered.
+void TfrmMain::ResetView() {
+    SetDocumentCommandsEnabled(false);
     SetTitle(QString());
-    DisableDocumentCommands();
-    CSF.ResetTable();
-    movingByCommand = true;
-    items->Clear();
-    movingByCommand = false;
     txtFind->clear();
     lstFind->clear();
-    ShowNoEntry();
+    editor->ShowNone();
     pnlLangID->setText(QStringLiteral("Language: #none"));
     pnlCount->setText(QStringLiteral("0 String(s)"));
-    currentFileName.clear();
-    tableModified = false;
-    findResume.line = -1;
+    findResume.Forget();
 }
 
 void TfrmMain::UpdateStatusPanels() {
-    pnlCount->setText(QStringLiteral("%1 String(s)").arg(CSF.LabelCount()));
-    pnlLangID->setText(QStringLiteral("Language: ") + LanguageName(CSF.Language()));
+    pnlCount->setText(QStringLiteral("%1 String(s)").arg(Table().LabelCount()));
+    pnlLangID->setText(QStringLiteral("Language: ") + LanguageName(Table().Language()));
 }

@@ -1,9 +1,9 @@
-// The main window: owns the table, the archive index and the INI document
-// for the whole run, and runs every command.
+// The main window: builds the controls and menus and wires them to the
+// document it shows. The table, its origin and its undo stack live in the
+// document; the boxes in the entry editor; the list is a view of the document.
 #pragma once
 
 #include "mBIG.h"
-#include "mCSF.h"
 #include "mSearch.h"
 
 #include <QDateTime>
@@ -11,12 +11,13 @@
 #include <functional>
 
 class IDesktop;
-class TEntryList;
+class TCSF;
+class TCsfDocument;
+class TEntryEditor;
+class TEntryModel;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
-class TNameEdit;
-class TValueEdit;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -40,60 +41,30 @@ public:
     // Opens the table named as the first command-line argument.
     void OpenStartupFile(const QStringList& arguments);
 
-    TCSF CSF;
-    TBIG BIG;
-
-    // Editor state.
-    QString currentFileName;
-    int lastShownIndex = -1; // the list line the boxes show; -1 when they show none
-    // Where Find Next goes on: right after the last match, while the current
-    // line is still its line and the search is the same.
-    struct FindResume {
-        int line = -1;
-        QByteArray name; // the line's text then, so that moved lines do not count
-        int offset = 0;
-        mSearch::TSearchOptions options;
-    } findResume;
-
-    // Controls, named as the users' guide names them.
-    QToolBar* tbToolbar;
-    QWidget* Panel1;
-    QWidget* pnlList;
-    QListView* lstItems;
-    TEntryList* items;
-    QTabBar* tTabs;
-    QWidget* pnlFind;
-    QLineEdit* txtFind;
-    QListWidget* lstFind;
-    QSplitter* sSplitter;
-    QLabel* lblName;
-    TNameEdit* txtName;
-    QLabel* lblValue;
-    TValueEdit* txtMain;
-    QWidget* pnlStatus;
-    QStatusBar* sbHint;
-    QLabel* pnlLangID;
-    QLabel* pnlCount;
-    QMenu* mnuPopup;
-
-    QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
-    QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
-    QAction *mnuActionInsert, *mnuActionDelete, *mnuActionFind, *mnuActionFindNext;
-    QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
-    QAction *mnuPopupInsert, *mnuPopupDelete;
-    QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
-
-    static QString LanguageName(qint32 code);
+    TCsfDocument& Document() { return *document; }
+    const TCSF& Table() const;
     // True when the table or the boxes hold changes that were not saved.
     bool HasUnsavedChanges() const;
 
-    // Commands.
+    static QString LanguageName(qint32 code);
+    static const QString AboutText;
+    static const QString ContactAddress;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Commands, named as the users' guide names them.
     void mnuFileNewClick();
     void mnuFileOpenClick();
     void mnuFileCloseClick();
     void mnuFileSaveClick();
     void mnuFileSaveAsClick();
     void mnuFileExitClick();
+    void mnuEditUndoClick();
+    void mnuEditRedoClick();
     void mnuActionInsertClick();
     void mnuActionDeleteClick();
     void lstItemsClick();
@@ -110,41 +81,30 @@ public:
     void tTabsChange(int index);
     void SearchEntries(const mSearch::TSearchOptions& options);
 
-    static const QString AboutText;
-    static const QString ContactAddress;
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // Window building.
     void CreateActions();
     void CreateMenus();
     void CreateToolbar();
     QWidget* CreateLeftPane();
-    QWidget* CreateEditorPane();
     QWidget* CreateStatusStrip();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
+    void WireDocument();
 
     // Shared routines.
     void Reset();
-    void EnableDocumentCommands();
-    void DisableDocumentCommands();
+    void ResetView();
     void SetDocumentCommandsEnabled(bool enabled);
     void PresentTable();
     void ShowCurrentEntry();
-    void ShowNoEntry();
     void UpdateStatusPanels();
+    void UpdateTitle();
     void SetTitle(const QString& name);
     int CurrentLine() const;
     void SelectLine(int row);
-    void RememberFileOnDisk();
-    bool FileChangedOnDisk() const;
+    void SelectLines(const QList<int>& rows);
     bool CommitBoxes();
-    bool RefuseBoxes(int line, const QString& why);
+    void Undo(bool redo);
     bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
     void OpenLoadedTable(const QString& path);
     void SelectMatch(const mSearch::TSearchMatch& match);
@@ -152,18 +112,48 @@ private:
     bool SaveTableFirst();
     bool MaySetTableAside();
     QString ChooseFileToLoad(const QString& filter);
-    void TableSaved();
-    // Runs a command; an input/output error ends it with an error box.
+    void RememberFileOnDisk();
+    bool FileChangedOnDisk() const;
+    // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
     IDesktop& desktop;
+    TCsfDocument* document;
+    TBIG BIG;
     TfrmInsert* frmInsert = nullptr;
     TfrmNew* frmNew = nullptr;
     TfrmSearch* frmSearch = nullptr;
-    bool tableModified = false;
+    QString title; // the file or entry named in the title; empty without a table
+    bool movingByCommand = false;
     struct {
         qint64 size = -1;
         QDateTime time;
     } fileOnDisk; // the saved file as it was when read or written here
-    bool movingByCommand = false;
+    mSearch::TSearchResume findResume;
+
+    // Controls, named as the users' guide names them.
+    QToolBar* tbToolbar;
+    QWidget* Panel1;
+    QWidget* pnlList;
+    QListView* lstItems;
+    TEntryModel* items;
+    QTabBar* tTabs;
+    QWidget* pnlFind;
+    QLineEdit* txtFind;
+    QListWidget* lstFind;
+    QSplitter* sSplitter;
+    TEntryEditor* editor;
+    QWidget* pnlStatus;
+    QStatusBar* sbHint;
+    QLabel* pnlLangID;
+    QLabel* pnlCount;
+    QMenu* mnuPopup;
+
+    QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
+    QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
+    QAction *mnuEditUndo, *mnuEditRedo;
+    QAction *mnuActionInsert, *mnuActionDelete, *mnuActionFind, *mnuActionFindNext;
+    QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
+    QAction *mnuPopupInsert, *mnuPopupDelete;
+    QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
 };

@@ -1,33 +1,16 @@
-// The entry list and the name and value boxes: showing an entry, committing
-// what was typed, Insert and Delete.
+// The entry list and the editor pane: showing an entry, committing what was
+// typed, Insert, Delete, Undo and Redo.
 #include "Desktop.h"
-#include "EntryList.h"
-#include "Widgets.h"
+#include "EntryEditor.h"
+#include "EntryModel.h"
 #include "fInsert.h"
 #include "fMain.h"
+#include "mDocument.h"
 #include "mGlobal.h"
 
 #include <QListView>
-#include <QListWidget>
-#include <QTextBlock>
-
-namespace {
-
-// The value box's text as the table shows values: lines joined by CR LF.
-// Read block by block, so that characters such as a no-break space come
-// back exactly as they were put in.
-QString ValueBoxText(const QPlainTextEdit* box) {
-    QStringList lines;
-    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-QByteArray NameBoxText(const QLineEdit* box) {
-    return box->text().toLatin1();
-}
-
-} // namespace
+#include <QUndoStack>
+#include <algorithm>
 
 int TfrmMain::CurrentLine() const {
     const QModelIndex current = lstItems->currentIndex();
@@ -44,87 +27,48 @@ void TfrmMain::SelectLine(int row) {
     movingByCommand = false;
 }
 
-void TfrmMain::PresentTable() {
-    QList<QByteArray> names;
-    names.reserve(CSF.LabelCount());
-    for (int i = 1; i <= CSF.LabelCount(); ++i)
-        names.append(CSF.GetName(i));
+// Highlights the lines, the first of them current.
+void TfrmMain::SelectLines(const QList<int>& rows) {
+    if (rows.isEmpty())
+        return;
+    SelectLine(rows.first());
     movingByCommand = true;
-    items->Fill(std::move(names));
+    QItemSelection selection;
+    for (int row : rows)
+        selection.select(items->index(row), items->index(row));
+    lstItems->selectionModel()->select(selection, QItemSelectionModel::Select);
     movingByCommand = false;
+}
+
+void TfrmMain::PresentTable() {
+    SetDocumentCommandsEnabled(true);
+    if (Table().LabelCount() == 0)
+        return;
     SelectLine(0);
     lstItemsClick();
 }
 
 void TfrmMain::ShowCurrentEntry() {
-    const int p = CurrentLine();
-    if (p < 0)
+    const int row = CurrentLine();
+    if (row < 0)
         return;
-    lastShownIndex = p;
-    const int k = CSF.FindLabel(items->Line(p));
-    txtMain->setPlainText(CSF.GetValue(k));
-    txtName->setText(QString::fromLatin1(CSF.GetName(k)));
-    txtName->setModified(false);
-    txtMain->document()->setModified(false);
-    txtName->setReadOnly(false);
-    txtMain->setReadOnly(false);
+    editor->Show(items->PositionOf(row));
     UpdateStatusPanels();
-}
-
-// Empty boxes with no entry behind them take no typing.
-void TfrmMain::ShowNoEntry() {
-    lastShownIndex = -1;
-    txtName->clear();
-    txtMain->clear();
-    txtName->setReadOnly(true);
-    txtMain->setReadOnly(true);
+    UpdateTitle();
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
-    if (tableModified)
-        return true;
-    if (lastShownIndex < 0)
-        return false;
-    const int k = CSF.FindLabel(items->Line(lastShownIndex));
-    return (txtName->isModified() && NameBoxText(txtName) != CSF.GetName(k)) ||
-           (txtMain->document()->isModified() && ValueBoxText(txtMain) != CSF.GetValue(k));
+    return document->IsModified() || editor->HasTypedChanges();
 }
 
-// Stores what was typed into the boxes in the entry they show. Only text
-// the user changed is stored, so showing an entry never alters it. False
-// when a rename was refused; the typed texts then stay in the boxes.
+// Stores what was typed into the boxes in the entry they show. False when
+// the name was refused: the current line goes back to that entry and the
+// typed texts stay in the boxes.
 bool TfrmMain::CommitBoxes() {
-    if (lastShownIndex < 0)
+    const int shown = editor->Shown();
+    if (editor->Commit())
         return true;
-    const int p = lastShownIndex;
-    const QByteArray name = NameBoxText(txtName);
-    const int k = CSF.FindLabel(items->Line(p));
-    if (name.isEmpty() && !CSF.NameView(k).isEmpty()) // the user emptied the name box
-        return RefuseBoxes(p, QStringLiteral("A label name cannot be empty."));
-    if (txtName->isModified() && CSF.GetName(k) != name) {
-        if (CSF.FindLabel(name) > 0)
-            return RefuseBoxes(p, QStringLiteral("String entry already exists!"));
-        CSF.SetName(k, name);
-        items->Replace(p, name);
-        tableModified = true;
-    }
-    if (!txtMain->document()->isModified())
-        return true;
-    const QString value = ValueBoxText(txtMain);
-    if (CSF.GetValue(k) != value) {
-        CSF.SetValue(k, value);
-        tableModified = true;
-    }
-    return true;
-}
-
-// Goes back to the edited line and says why its boxes were not stored; the
-// typed texts stay.
-bool TfrmMain::RefuseBoxes(int line, const QString& why) {
-    SelectLine(line);
-    desktop.ShowError(this, why);
-    txtName->setFocus();
-    txtName->selectAll();
+    SelectLine(items->RowOf(shown));
     return false;
 }
 
@@ -138,23 +82,23 @@ void TfrmMain::mnuActionInsertClick() {
     if (!CommitBoxes() || !frmInsert->Execute())
         return;
     const QByteArray name = frmInsert->ResultName().toLatin1();
-    if (CSF.FindLabel(name) > 0) {
+    if (Table().FindLabel(name) > 0) {
         desktop.ShowError(this, QStringLiteral("String item name already exists!"));
         return;
     }
-    CSF.AddEntry(name, mGlobal::ReplaceAll(frmInsert->ResultValue(), QStringLiteral("\r\n"),
-                                           QStringLiteral("\n")));
-    tableModified = true;
-    items->Add(name);
+    const int position =
+        document->Insert(name, mGlobal::ReplaceAll(frmInsert->ResultValue(), QStringLiteral("\r\n"),
+                                                   QStringLiteral("\n")));
+    Q_UNUSED(position);
+    editor->ShowNone();
     SelectLine(0);
-    ShowNoEntry();
     lstItemsClick();
 }
 
 // Removes the highlighted lines, or the current line when none is
-// highlighted, from the list and the table alike.
+// highlighted, as one step.
 void TfrmMain::mnuActionDeleteClick() {
-    if (items->Count() == 0 || CurrentLine() < 0 || !CommitBoxes())
+    if (items->rowCount() == 0 || CurrentLine() < 0 || !CommitBoxes())
         return;
     QList<int> rows;
     for (const QModelIndex& index : lstItems->selectionModel()->selectedIndexes())
@@ -162,25 +106,55 @@ void TfrmMain::mnuActionDeleteClick() {
     if (rows.isEmpty())
         rows.append(CurrentLine());
     std::sort(rows.begin(), rows.end());
-    QList<QByteArray> names;
+    QList<int> positions;
     for (int row : rows)
-        names.append(items->Line(row));
-    CSF.DeleteLabels(names);
-    tableModified = true;
-    ShowNoEntry();
-    movingByCommand = true;
-    lstItems->selectionModel()->clearSelection();
-    items->Remove(rows);
-    movingByCommand = false;
-    for (const QByteArray& name : names) {
-        const auto found = lstFind->findItems(QString::fromLatin1(name), Qt::MatchExactly);
-        if (!found.isEmpty())
-            delete found.first();
-    }
-    if (items->Count() == 0) {
+        positions.append(items->PositionOf(row));
+    editor->ShowNone();
+    document->Delete(positions);
+    if (items->rowCount() == 0) {
         UpdateStatusPanels();
         return;
     }
-    SelectLine(qMax(rows.first() - 1, 0));
-    lstItemsClick();
+    SelectLine(qMin(qMax(rows.first() - 1, 0), items->rowCount() - 1));
+    ShowCurrentEntry();
+}
+
+void TfrmMain::mnuEditUndoClick() {
+    Undo(false);
+}
+
+void TfrmMain::mnuEditRedoClick() {
+    Undo(true);
+}
+
+// What was typed is a step of its own: it is committed first, then undone
+// like any other. The lines the step touched are shown highlighted.
+void TfrmMain::Undo(bool redo) {
+    if (!CommitBoxes())
+        return;
+    QList<int> touched;
+    const auto note = [&touched](const QList<int>& positions) { touched = positions; };
+    const auto noteOne = [&touched](int position) { touched = {position}; };
+    const QMetaObject::Connection inserted =
+        connect(document, &TCsfDocument::EntriesInserted, this, note);
+    const QMetaObject::Connection changed =
+        connect(document, &TCsfDocument::EntryChanged, this, noteOne);
+    editor->ShowNone();
+    if (redo)
+        document->UndoStack()->redo();
+    else
+        document->UndoStack()->undo();
+    disconnect(inserted);
+    disconnect(changed);
+    findResume.Forget();
+    QList<int> rows;
+    for (int position : touched)
+        rows.append(items->RowOf(position));
+    rows.removeAll(-1);
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && items->rowCount() > 0)
+        rows.append(qMax(0, qMin(CurrentLine(), items->rowCount() - 1)));
+    SelectLines(rows);
+    ShowCurrentEntry();
+    UpdateStatusPanels();
 }

@@ -1,8 +1,8 @@
 // Import from a .big archive, INI export and import, and the Help commands.
 #include "Desktop.h"
-#include "EntryList.h"
 #include "fMain.h"
 #include "mConvert.h"
+#include "mDocument.h"
 #include "mGlobal.h"
 
 #include <QCoreApplication>
@@ -50,35 +50,32 @@ void TfrmMain::mnuFileExportToINIClick() {
     // table the layout cannot give back is refused before a name is asked.
     if (CurrentLine() >= 0 && !CommitBoxes())
         return;
-    mConvert::CheckINICanName(CSF);
+    mConvert::CheckINICanName(Table());
     const QString path = desktop.SaveFileName(this, QString(), IniFilter);
     if (path.isEmpty())
         return;
-    mConvert::SaveTableAsINI(CSF, path);
+    mConvert::SaveTableAsINI(Table(), path);
 }
 
 void TfrmMain::mnuFileImportFromINIClick() {
     const QString path = ChooseFileToLoad(IniFilter);
     if (path.isEmpty())
         return;
-    TCSF imported;
     bool isTable = false;
     try {
-        isTable = mConvert::LoadTableFromINI(path, imported);
+        isTable = document->ImportINI(path);
     } catch (const EConvertError&) {
         Reset(); // a document that is not a table, as below
         throw;
     }
-    Reset();
     if (!isTable) {
+        Reset();
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidIniMessage));
         return;
     }
-    CSF = std::move(imported);
-    EnableDocumentCommands();
+    ResetView();
     SetTitle(mGlobal::FileNamePart(path));
-    if (CSF.LabelCount() > 0)
-        PresentTable();
+    PresentTable();
 }
 
 void TfrmMain::mnuHelpAboutClick() {

@@ -1,9 +1,9 @@
 // The file commands: New, Open, Close, Save, Save As, Exit and the start-up
 // open, with the question before unsaved changes would be dropped.
 #include "Desktop.h"
-#include "EntryList.h"
 #include "fMain.h"
 #include "fNew.h"
+#include "mDocument.h"
 #include "mGlobal.h"
 
 #include <QFileInfo>
@@ -25,15 +25,14 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
 // it. A read that fails with an error (the disk, the memory) leaves the
 // window as it was; a file that is not a table leaves it reset.
 bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
-    TCSF loaded;
-    const bool isTable = loaded.LoadFromFile(path, offset, size);
-    Reset();
-    if (!isTable)
+    const bool isTable =
+        size < 0 ? document->LoadFile(path) : document->LoadArchiveEntry(path, offset, size);
+    if (!isTable) {
+        Reset();
         return false;
-    CSF = std::move(loaded);
-    EnableDocumentCommands();
-    if (CSF.LabelCount() > 0)
-        PresentTable();
+    }
+    ResetView();
+    PresentTable();
     return true;
 }
 
@@ -44,19 +43,18 @@ void TfrmMain::OpenLoadedTable(const QString& path) {
         return;
     }
     SetTitle(mGlobal::FileNamePart(path));
-    currentFileName = path;
     RememberFileOnDisk();
 }
 
 void TfrmMain::RememberFileOnDisk() {
-    const QFileInfo info(currentFileName);
+    const QFileInfo info(document->FileName());
     fileOnDisk = {info.size(), info.lastModified()};
 }
 
 // True when another program replaced or changed the file since it was read
 // or saved here: its size or time differ.
 bool TfrmMain::FileChangedOnDisk() const {
-    const QFileInfo info(currentFileName);
+    const QFileInfo info(document->FileName());
     return info.exists() &&
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
@@ -79,7 +77,7 @@ bool TfrmMain::MaySetTableAside() {
 
 bool TfrmMain::SaveTableFirst() {
     try {
-        if (currentFileName.isEmpty())
+        if (document->FileName().isEmpty())
             return SaveAsTable() && !HasUnsavedChanges();
         mnuFileSaveClick();
         return !HasUnsavedChanges();
@@ -95,10 +93,10 @@ void TfrmMain::mnuFileNewClick() {
     const int choice = frmNew->Execute();
     if (choice < 0)
         return;
-    Reset();
-    CSF.NewTable(TfrmNew::LanguageCode(choice));
+    document->NewTable(TfrmNew::LanguageCode(choice));
+    ResetView();
     SetTitle(QStringLiteral("Untitled"));
-    EnableDocumentCommands();
+    PresentTable();
     UpdateStatusPanels();
 }
 
@@ -122,19 +120,18 @@ void TfrmMain::mnuFileCloseClick() {
 }
 
 void TfrmMain::mnuFileSaveClick() {
-    if (currentFileName.isEmpty()) {
+    if (document->FileName().isEmpty()) {
         SaveAsTable();
         return;
     }
-    if (CurrentLine() >= 0)
-        lstItemsClick();
+    CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
     if (FileChangedOnDisk() &&
         !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
                                                "it was opened. Overwrite it?")))
         return;
-    CSF.SaveToFile(currentFileName);
+    document->SaveAs(document->FileName());
     RememberFileOnDisk();
-    TableSaved();
+    UpdateTitle();
 }
 
 void TfrmMain::mnuFileSaveAsClick() {
@@ -142,21 +139,14 @@ void TfrmMain::mnuFileSaveAsClick() {
 }
 
 bool TfrmMain::SaveAsTable() {
-    const QString path = desktop.SaveFileName(this, currentFileName, CsfFilter);
+    const QString path = desktop.SaveFileName(this, document->FileName(), CsfFilter);
     if (path.isEmpty())
         return false;
-    if (CurrentLine() >= 0)
-        lstItemsClick();
-    CSF.SaveToFile(path);
+    CommitBoxes();
+    document->SaveAs(path);
     SetTitle(mGlobal::FileNamePart(path));
-    currentFileName = path;
     RememberFileOnDisk();
-    TableSaved();
     return true;
-}
-
-void TfrmMain::TableSaved() {
-    tableModified = false;
 }
 
 void TfrmMain::mnuFileExitClick() {

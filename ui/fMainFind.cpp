@@ -1,9 +1,11 @@
 // Find, Find Next and the name filter of the left pane.
 #include "Desktop.h"
-#include "EntryList.h"
+#include "EntryEditor.h"
+#include "EntryModel.h"
 #include "Widgets.h"
 #include "fMain.h"
 #include "fSearch.h"
+#include "mDocument.h"
 #include "mGlobal.h"
 
 #include <QListView>
@@ -31,13 +33,13 @@ void TfrmMain::SearchEntries(const mSearch::TSearchOptions& options) {
     if (!CommitBoxes())
         return;
     const int current = CurrentLine();
-    const bool resumes = findResume.line >= 0 && findResume.line == current &&
-                         items->Line(current) == findResume.name && findResume.options == options;
-    const mSearch::TSearchMatch match = mSearch::SearchEntries(
-        items->Count(), current, resumes ? findResume.offset : 0, options,
-        [this](int line) { return CSF.Entry(CSF.FindLabel(items->Line(line))).value; });
+    const int skip =
+        current < 0 ? 0 : findResume.SkipOn(current, items->PositionOf(current), options);
+    const mSearch::TSearchMatch match =
+        mSearch::SearchEntries(items->rowCount(), current, skip, options,
+                               [this](int line) { return Table().Value(items->PositionOf(line)); });
     if (match.line < 0) {
-        findResume.line = -1;
+        findResume.Forget();
         desktop.ShowInformation(
             this, QStringLiteral("No string found that matches with you're search options"));
         return;
@@ -45,31 +47,34 @@ void TfrmMain::SearchEntries(const mSearch::TSearchOptions& options) {
     SelectLine(match.line);
     ShowCurrentEntry();
     SelectMatch(match);
-    findResume = {match.line, items->Line(match.line), match.start + match.length, options};
+    findResume = {match.line, items->PositionOf(match.line), match.start + match.length, options};
 }
 
 // Selects the matched characters in the value box and scrolls them into
 // view; the keyboard focus stays where it was.
 void TfrmMain::SelectMatch(const mSearch::TSearchMatch& match) {
-    QTextCursor cursor(txtMain->document());
+    QPlainTextEdit* box = editor->ValueBox();
+    QTextCursor cursor(box->document());
     cursor.setPosition(match.start);
     cursor.setPosition(match.start + match.length, QTextCursor::KeepAnchor);
-    txtMain->setTextCursor(cursor);
-    txtMain->ensureCursorVisible();
+    box->setTextCursor(cursor);
+    box->ensureCursorVisible();
 }
 
 void TfrmMain::txtFindChange() {
+    // Each found line keeps its entry's position; the list is made again
+    // whenever the table changes.
     const QByteArray wanted = mGlobal::LowerCaseASCII(txtFind->text().toLatin1());
-    QStringList found;
-    if (!wanted.isEmpty()) {
-        for (int i = 1; i <= CSF.LabelCount(); ++i) {
-            if (mGlobal::LowerCaseASCII(CSF.GetName(i)).contains(wanted))
-                found.append(QString::fromLatin1(CSF.GetName(i)));
-        }
-    }
     lstFind->setUpdatesEnabled(false);
     lstFind->clear();
-    lstFind->addItems(found);
+    const TCSF& table = Table();
+    for (int i = 1; !wanted.isEmpty() && i <= table.LabelCount(); ++i) {
+        const QByteArray name = table.GetName(i);
+        if (!mGlobal::LowerCaseASCII(name).contains(wanted))
+            continue;
+        auto* item = new QListWidgetItem(QString::fromLatin1(name), lstFind);
+        item->setData(Qt::UserRole, i);
+    }
     lstFind->setUpdatesEnabled(true);
 }
 
@@ -77,10 +82,10 @@ void TfrmMain::lstFindClick() {
     const QListWidgetItem* item = lstFind->currentItem();
     if (!item)
         return;
-    const int line = items->IndexOf(item->text().toLatin1());
+    const int line = items->RowOf(item->data(Qt::UserRole).toInt());
     if (line < 0)
         return;
-    findResume.line = -1;
+    findResume.Forget();
     SelectLine(line);
     lstItemsClick();
 }

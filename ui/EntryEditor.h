@@ -1,0 +1,51 @@
+// The editor pane: the name and value boxes of the entry the list shows,
+// and the commit that turns what was typed into document commands.
+#pragma once
+
+#include <QWidget>
+
+class IDesktop;
+class QLabel;
+class TCsfDocument;
+class TNameEdit;
+class TValueEdit;
+class QLineEdit;
+class QPlainTextEdit;
+
+class TEntryEditor : public QWidget {
+    Q_OBJECT
+
+public:
+    TEntryEditor(TCsfDocument& document, IDesktop& desktop, QWidget* parent = nullptr);
+
+    // Shows entry position (1-based) in the boxes; nothing changes in it.
+    void Show(int position);
+    // Empty boxes with no entry behind them take no typing.
+    void ShowNone();
+    // The entry shown; 0 when none.
+    int Shown() const { return shown; }
+    // True when the boxes hold text the user typed that the entry has not.
+    bool HasTypedChanges() const;
+    // Stores what was typed in the entry shown, a rename and a value edit
+    // each as a document command. False, with an error box and the typed
+    // texts kept, when the name is refused (empty, or held by another entry).
+    bool Commit();
+
+    QLineEdit* NameBox() const;
+    QPlainTextEdit* ValueBox() const;
+
+signals:
+    // The user typed in a box.
+    void Typed();
+
+private:
+    TCsfDocument& document;
+    IDesktop& desktop;
+    QLabel* lblName;
+    TNameEdit* txtName;
+    QLabel* lblValue;
+    TValueEdit* txtMain;
+    int shown = 0;
+
+    bool Refuse(const QString& why);
+};
