@@ -69,6 +69,10 @@ private slots:
     void filterListsMatchingNames();
     void helpCommands();
     void fileCommandsHaveStandardShortcuts();
+    void undoOfValueEditRestoresBoxAndFile();
+    void undoOfDeleteBringsLinesBackSelected();
+    void modifiedMarkFollowsTheUndoStack();
+    void boxUndoesItsOwnTypingFirst();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -916,6 +920,80 @@ void TestMain::fileCommandsHaveStandardShortcuts() {
     QCOMPARE(
         ReadFile(dir->filePath("t.csf")),
         CsfBuilder().Header(3, 3).Entry("B", "bee").Entry("a", "typed").Entry("C", "see").bytes);
+}
+
+void TestMain::undoOfValueEditRestoresBoxAndFile() {
+    const QString path = Write("t.csf", threeEntries);
+    Editor editor({path});
+    QAction* undo = editor.Action("mnuEditUndo");
+    QVERIFY(!undo->isEnabled());
+    editor.TypeValue("changed");
+    undo->trigger(); // commits the typing as a step, then undoes it
+    QCOMPARE(editor.Value(), "ay\nsecond line");
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(editor.Action("mnuEditRedo")->text(), "&Redo Edit Value");
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(ReadFile(path), threeEntries);
+    editor.Action("mnuEditRedo")->trigger();
+    QCOMPARE(editor.Value(), "changed");
+}
+
+void TestMain::undoOfDeleteBringsLinesBackSelected() {
+    Editor editor({Write("t.csf", fiveEntries)});
+    editor.ClickLine(1);
+    editor.ClickLine(2, Qt::ControlModifier);
+    editor.ClickLine(4, Qt::ControlModifier);
+    editor.Action("mnuActionDelete")->trigger();
+    QCOMPARE(editor.Lines(), QStringList({"E0", "E3"}));
+    QCOMPARE(editor.Action("mnuEditUndo")->text(), "&Undo Delete 3 Entries");
+    editor.Action("mnuEditUndo")->trigger();
+    QCOMPARE(editor.Lines(), QStringList({"E0", "E1", "E2", "E3", "E4"}));
+    QCOMPARE(editor.Table().ToBytes(), fiveEntries);
+    QModelIndexList selected = editor.List()->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected.size(), 3);
+    QCOMPARE(selected[0].row(), 1);
+    QCOMPARE(selected[1].row(), 2);
+    QCOMPARE(selected[2].row(), 4);
+    QCOMPARE(editor.Name(), "E1");
+    editor.Action("mnuEditRedo")->trigger();
+    QCOMPARE(editor.Lines(), QStringList({"E0", "E3"}));
+}
+
+void TestMain::modifiedMarkFollowsTheUndoStack() {
+    Editor editor({Write("t.csf", threeEntries)});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QVERIFY(!editor.window.isWindowModified());
+    editor.TypeValue("typed");
+    QVERIFY(editor.window.isWindowModified()); // typed, not yet committed
+    editor.ClickLine(1);
+    QVERIFY(editor.window.isWindowModified());
+    editor.Action("mnuEditUndo")->trigger();
+    QVERIFY(!editor.window.isWindowModified());
+    QVERIFY(!editor.window.HasUnsavedChanges()); // nothing to ask on close
+    editor.Action("mnuEditRedo")->trigger();
+    editor.Action("mnuFileSave")->trigger();
+    QVERIFY(!editor.window.isWindowModified());
+    editor.Action("mnuEditUndo")->trigger(); // back before the save: changed again
+    QVERIFY(editor.window.isWindowModified());
+    QVERIFY(editor.window.HasUnsavedChanges());
+}
+
+// Ctrl+Z in a box undoes the typing there first; with none left, the table's
+// last step.
+void TestMain::boxUndoesItsOwnTypingFirst() {
+    Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeValue("first");
+    editor.ClickLine(1); // "first" is now a step of the table
+    editor.ClickLine(0);
+    editor.ValueBox()->setFocus();
+    QTest::keyClicks(editor.ValueBox(), "x");
+    QTest::keySequence(editor.ValueBox(), QKeySequence::Undo);
+    QCOMPARE(editor.Value(), "first"); // the box's own typing went
+    QCOMPARE(editor.Table().Value(2), "first");
+    QTest::keySequence(editor.ValueBox(), QKeySequence::Undo);
+    QCOMPARE(editor.Table().Value(2), "ay\nsecond line"); // then the table's step
+    QCOMPARE(editor.Value(), "ay\nsecond line");
 }
 
 QTEST_MAIN(TestMain)

@@ -68,7 +68,12 @@ void TfrmMain::WireDocument() {
     QUndoStack* stack = document->UndoStack();
     connect(document, &TCsfDocument::ModifiedChanged, this, &TfrmMain::UpdateTitle);
     connect(editor, &TEntryEditor::Typed, this, &TfrmMain::UpdateTitle);
-    connect(stack, &QUndoStack::canUndoChanged, mnuEditUndo, &QAction::setEnabled);
+    // Typing not yet stored is a step Undo can take too.
+    const auto enableUndo = [this, stack] {
+        mnuEditUndo->setEnabled(stack->canUndo() || editor->HasTypedChanges());
+    };
+    connect(stack, &QUndoStack::canUndoChanged, this, enableUndo);
+    connect(editor, &TEntryEditor::Typed, this, enableUndo);
     connect(stack, &QUndoStack::canRedoChanged, mnuEditRedo, &QAction::setEnabled);
     connect(stack, &QUndoStack::undoTextChanged, mnuEditUndo, [this](const QString& text) {
         mnuEditUndo->setText(text.isEmpty() ? QStringLiteral("&Undo")
