@@ -1,9 +1,13 @@
-// Times the editor window on a generated 100,000-entry table: opening it
-// and showing its first entry, picking a line, Insert, Delete, a Find Next
-// that finds nothing and the name filter. Given tables as arguments, it also
-// times opening each of them. Run with QT_QPA_PLATFORM=offscreen, or on a
-// desktop. Prints the median of several runs.
+// Times the editor window on a generated table (100,000 entries, or as many
+// as --entries says; names in random order, values in several scripts):
+// opening it and showing its first entry, picking a line, Insert, Delete of
+// one line and of 1,000 highlighted lines, Undo and Redo of that, a Find Next
+// that finds nothing and the name filter with its panel shown. Given tables
+// as arguments, it also times opening each of them. Run with
+// QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with their
+// minimum and maximum.
 #include "Desktop.h"
+#include "Generate.h"
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
@@ -26,9 +30,6 @@
 
 namespace {
 
-constexpr int Entries = 100000;
-constexpr int Runs = 7;
-
 // Answers nothing: no question is expected while the commands run.
 class SilentDesktop : public IDesktop {
 public:
@@ -42,25 +43,6 @@ public:
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}
 };
-
-QString MakeTable(const QTemporaryDir& dir) {
-    TCSF table;
-    table.NewTable(0);
-    for (int i = 0; i < Entries; ++i) {
-        // Names in an order unlike the sorted one, as in real tables.
-        const int scrambled = int((qint64(i) * 7919) % Entries);
-        table.AddEntry("OBJECT:Generated" + QByteArray::number(scrambled),
-                       QStringLiteral("Value of entry %1\nsecond line").arg(i));
-    }
-    const QString path = dir.filePath("table.csf");
-    table.SaveToFile(path);
-    return path;
-}
-
-double Median(QList<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A control of the window, by its object name.
 template <class T> T* Child(QWidget& window, const char* name) {
@@ -78,71 +60,116 @@ double Milliseconds(const std::function<void()>& run) {
     return timer.nsecsElapsed() / 1e6;
 }
 
+QString Figure(QList<double> times) {
+    std::sort(times.begin(), times.end());
+    return QString::asprintf("%9.2f ms  [%9.2f .. %9.2f]", times[times.size() / 2], times.first(),
+                             times.last());
+}
+
+// Highlights every step-th line, count of them.
+void HighlightLines(QListView* list, int count, int step) {
+    QItemSelection lines;
+    for (int i = 0; i < count; ++i)
+        lines.select(list->model()->index(i * step, 0), list->model()->index(i * step, 0));
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                            QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(lines, QItemSelectionModel::ClearAndSelect);
+}
+
+struct Figures {
+    QList<double> open, pick, insert, remove, removeMany, undoMany, redoMany, findNothing, filter;
+    int filtered = 0;
+};
+
+void RunOnce(const QString& path, int entries, Figures& figures) {
+    SilentDesktop desktop;
+    TfrmMain window(desktop);
+    TfrmInsert frmInsert(desktop, &window);
+    TfrmNew frmNew(&window);
+    TfrmSearch frmSearch(&window);
+    window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
+    window.show();
+    QApplication::processEvents();
+    figures.open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
+    auto* list = Child<QListView>(window, "lstItems");
+    const QModelIndex middle = list->model()->index(entries / 2, 0);
+    figures.pick.append(Milliseconds([&] { list->setCurrentIndex(middle); }));
+    QTimer::singleShot(0, &frmInsert, [&] {
+        frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted"));
+        frmInsert.Button1->click();
+    });
+    figures.insert.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
+    list->setCurrentIndex(list->model()->index(entries / 3, 0));
+    figures.remove.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuActionDelete")->trigger(); }));
+    HighlightLines(list, 1000, entries / 1000 - 1);
+    figures.removeMany.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuActionDelete")->trigger(); }));
+    figures.undoMany.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuEditUndo")->trigger(); }));
+    figures.redoMany.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuEditRedo")->trigger(); }));
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTimer::singleShot(0, &frmSearch, [&] {
+        frmSearch.txtFind->setText(QStringLiteral("found nowhere"));
+        frmSearch.chkDown->setChecked(true);
+        frmSearch.cmdFind->click();
+    });
+    Child<QAction>(window, "mnuActionFind")->trigger(); // shows "No string found" once
+    figures.findNothing.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuActionFindNext")->trigger(); }));
+    Child<QTabBar>(window, "tTabs")->setCurrentIndex(1); // the filter panel shown
+    auto* filterBox = Child<QLineEdit>(window, "txtFind");
+    figures.filter.append(Milliseconds([&] {
+        filterBox->setText(QStringLiteral("tank1"));
+        emit filterBox->textEdited(filterBox->text());
+    }));
+    figures.filtered = Child<QListWidget>(window, "lstFind")->count();
+    if (window.Table().LabelCount() != entries - 1000)
+        qFatal("the table does not hold what the commands left");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = MakeTable(dir);
-    SilentDesktop desktop;
-    QList<double> open, pick, insert, remove, findNothing, filter;
-    int filtered = 0;
-    for (int run = 0; run < Runs; ++run) {
-        TfrmMain window(desktop);
-        TfrmInsert frmInsert(desktop, &window);
-        TfrmNew frmNew(&window);
-        TfrmSearch frmSearch(&window);
-        window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
-        window.show();
-        QApplication::processEvents();
-        open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
-        auto* list = Child<QListView>(window, "lstItems");
-        const QModelIndex middle = list->model()->index(Entries / 2, 0);
-        pick.append(Milliseconds([&] { list->setCurrentIndex(middle); }));
-        QTimer::singleShot(0, &frmInsert, [&] {
-            frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted"));
-            frmInsert.Button1->click();
-        });
-        insert.append(Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
-        list->setCurrentIndex(list->model()->index(Entries / 3, 0));
-        remove.append(Milliseconds([&] { Child<QAction>(window, "mnuActionDelete")->trigger(); }));
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTimer::singleShot(0, &frmSearch, [&] {
-            frmSearch.txtFind->setText(QStringLiteral("found nowhere"));
-            frmSearch.chkDown->setChecked(true);
-            frmSearch.cmdFind->click();
-        });
-        Child<QAction>(window, "mnuActionFind")->trigger(); // shows "No string found" once
-        findNothing.append(
-            Milliseconds([&] { Child<QAction>(window, "mnuActionFindNext")->trigger(); }));
-        Child<QTabBar>(window, "tTabs")->setCurrentIndex(1); // the filter panel shown
-        auto* filterBox = Child<QLineEdit>(window, "txtFind");
-        filter.append(Milliseconds([&] {
-            filterBox->setText(QStringLiteral("generated1"));
-            emit filterBox->textEdited(filterBox->text());
-        }));
-        filtered = Child<QListWidget>(window, "lstFind")->count();
-        if (window.Table().LabelCount() != Entries)
-            qFatal("the table does not hold what the commands left");
+    QStringList tables = QApplication::arguments().mid(1);
+    int entries = 100000;
+    if (tables.size() >= 2 && tables[0] == "--entries") {
+        entries = tables[1].toInt();
+        tables = tables.mid(2);
     }
+    const int runs = entries >= 1000000 ? 3 : 5;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.csf");
+    Generate::GenerateTable(entries, 20261216).SaveToFile(path);
+    Figures figures;
+    for (int run = 0; run < runs; ++run)
+        RunOnce(path, entries, figures);
     QTextStream out(stdout);
-    out << "window: " << Entries << " entries; median of " << Runs << " runs\n";
-    out << QString::asprintf("open and show first entry %9.2f ms\n", Median(open));
-    out << QString::asprintf("pick a line               %9.2f ms\n", Median(pick));
-    out << QString::asprintf("Insert                    %9.2f ms\n", Median(insert));
-    out << QString::asprintf("Delete                    %9.2f ms\n", Median(remove));
-    out << QString::asprintf("Find Next, nothing found  %9.2f ms\n", Median(findNothing));
-    out << QString::asprintf("name filter               %9.2f ms (%d names)\n", Median(filter),
-                             filtered);
-    for (const QString& table : QApplication::arguments().mid(1)) {
+    out << "window: " << entries << " entries; median [min .. max] of " << runs << " runs\n";
+    out << "open, first in this process     " << Figure({figures.open.first()}) << "\n";
+    out << "open and show first entry       " << Figure(figures.open) << "\n";
+    out << "pick a line                     " << Figure(figures.pick) << "\n";
+    out << "Insert                          " << Figure(figures.insert) << "\n";
+    out << "Delete one line                 " << Figure(figures.remove) << "\n";
+    out << "Delete 1,000 highlighted lines  " << Figure(figures.removeMany) << "\n";
+    out << "Undo of that                    " << Figure(figures.undoMany) << "\n";
+    out << "Redo of that                    " << Figure(figures.redoMany) << "\n";
+    out << "Find Next, nothing found        " << Figure(figures.findNothing) << "\n";
+    out << "name filter, panel shown        " << Figure(figures.filter) << " (" << figures.filtered
+        << " names)\n";
+    SilentDesktop desktop;
+    for (const QString& table : tables) {
         QList<double> times;
-        for (int run = 0; run < Runs; ++run) {
+        for (int run = 0; run < runs; ++run) {
             TfrmMain window(desktop);
             window.show();
             QApplication::processEvents();
             times.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", table}); }));
         }
-        out << QString::asprintf("open %s %9.2f ms\n", qPrintable(table), Median(times));
+        out << "open " << table << " " << Figure(times) << "\n";
     }
     return 0;
 }
