@@ -237,6 +237,21 @@ QString TCSF::Value(int i) const {
     return DecodeValue(string + 8, WordAt(string + 4));
 }
 
+void TCSF::ValueInto(int i, QString& text) const {
+    const Record& record = records[size_t(i - 1)];
+    if (record.at < 0) {
+        text = edited[size_t(~record.at)].value;
+        return;
+    }
+    const char* bytes = RecordBytes(record);
+    if (qint32(WordAt(bytes + 4)) < 1) {
+        text.resize(0);
+        return;
+    }
+    const char* string = bytes + 12 + WordAt(bytes + 8);
+    DecodeValueInto(string + 8, WordAt(string + 4), text);
+}
+
 QString TCSF::GetValue(int i) const {
     return mGlobal::ReplaceAll(Value(i), QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
@@ -522,9 +537,15 @@ QByteArray TCSF::DecodeName(const char* bytes, qsizetype n) {
 }
 
 QString TCSF::DecodeValue(const char* units, qsizetype n) {
+    QString text;
+    DecodeValueInto(units, n, text);
+    return text;
+}
+
+void TCSF::DecodeValueInto(const char* units, qsizetype n, QString& text) {
     // Complement every unit, four at a time, then end the text at the first
     // character 0, which a unit 0xFFFF gives.
-    QString text(n, Qt::Uninitialized);
+    text.resize(n);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         memcpy(out, units, size_t(n) * 2);
@@ -544,7 +565,6 @@ QString TCSF::DecodeValue(const char* units, qsizetype n) {
     const qsizetype end = QStringView(text).indexOf(QChar(0));
     if (end >= 0)
         text.truncate(end);
-    return text;
 }
 
 QByteArray TCSF::EncodeValue(const QString& text) {

@@ -74,6 +74,8 @@ public:
     QByteArray GetName(int i) const { return NameView(i).toByteArray(); }
     // The value as stored: line breaks are single LF characters.
     QString Value(int i) const;
+    // The same into text, reusing its memory: for walks over every value.
+    void ValueInto(int i, QString& text) const;
     // The value as shown and searched: every LF becomes CR LF.
     QString GetValue(int i) const;
     void SetValue(int i, const QString& text);
@@ -117,6 +119,7 @@ public:
 
     static QByteArray DecodeName(const char* bytes, qsizetype n);
     static QString DecodeValue(const char* units, qsizetype n);
+    static void DecodeValueInto(const char* units, qsizetype n, QString& text);
     static QByteArray EncodeValue(const QString& text);
 
 private:

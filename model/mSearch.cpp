@@ -1,21 +1,34 @@
 #include "mSearch.h"
 
+#include <memory>
+
 namespace mSearch {
 
 namespace {
 
+// Simple case folding of every unit of the basic plane, made once: a search
+// folds each character it passes.
+const char16_t* FoldedUnits() {
+    static const auto table = [] {
+        auto folded = std::make_unique<char16_t[]>(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c)
+            folded[c] = char16_t(QChar::toCaseFolded(c));
+        return folded;
+    }();
+    return table.get();
+}
+
 // The code point at at with simple Unicode case folding, and how many units
 // it takes; a lone surrogate stands for itself.
 inline char32_t FoldedAt(const char16_t* text, qsizetype size, qsizetype at, int& units) {
+    static const char16_t* const folded = FoldedUnits();
     const char16_t c = text[at];
     units = 1;
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char32_t(c + (u'a' - u'A')) : c;
     if (QChar::isHighSurrogate(c) && at + 1 < size && QChar::isLowSurrogate(text[at + 1])) {
         units = 2;
         return QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[at + 1]));
     }
-    return QChar::toCaseFolded(char32_t(c));
+    return folded[c];
 }
 
 // The length of text's match at at in value, 0 when none.
@@ -50,7 +63,14 @@ qsizetype IndexOf(const QString& value, const QString& text, qsizetype from, boo
         return -1;
     if (caseSensitive)
         return value.indexOf(text, from, Qt::CaseSensitive);
+    // Only where the first character matches is the whole text compared.
+    const auto* haystack = reinterpret_cast<const char16_t*>(value.constData());
+    int units = 0;
+    const char32_t first =
+        FoldedAt(reinterpret_cast<const char16_t*>(text.constData()), text.size(), 0, units);
     for (qsizetype at = from; at < value.size(); ++at) {
+        if (FoldedAt(haystack, value.size(), at, units) != first)
+            continue;
         if ((length = FoldedMatchAt(value, at, text)) > 0)
             return at;
     }

@@ -24,6 +24,24 @@ struct TSearchMatch {
     int length = 0;
 };
 
+// Where a repeated search goes on: right after the last match, while the
+// current line is still the line of that match (the same entry) and the
+// search is the same.
+struct TSearchResume {
+    int line = -1;    // -1: the next search starts at the beginning of the value
+    int position = 0; // the entry the line showed
+    int offset = 0;
+    TSearchOptions options;
+
+    // The characters of the current line's value to pass over.
+    int SkipOn(int current, int currentPosition, const TSearchOptions& wanted) const {
+        return line >= 0 && line == current && position == currentPosition && options == wanted
+                   ? offset
+                   : 0;
+    }
+    void Forget() { line = -1; }
+};
+
 // Examines the lines from current downwards to the last, or upwards to the
 // first; skip leading characters of the current line's value are passed
 // over. Inside a value the search runs left to right. Case-insensitive

@@ -80,20 +80,41 @@ bool TEntryModel::Before(int position, int other) const {
     return order != 0 ? order < 0 : position < other;
 }
 
-// Sorted once, each name's key computed once.
+// Sorted once, each name's key computed once: all names folded into one
+// buffer, compared with memcmp; only names equal when folded are compared
+// again as they are.
 void TEntryModel::Rebuild() {
     const TCSF& table = document.Table();
     struct Key {
         quint64 prefix;
+        quint32 at; // where the folded name starts in foldedNames
+        quint32 size;
         int position;
     };
     std::vector<Key> keys(size_t(table.LabelCount()));
+    qsizetype total = 0;
     for (int p = 1; p <= table.LabelCount(); ++p)
-        keys[size_t(p - 1)] = Key{SortPrefix(table.NameView(p)), p};
-    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+        total += table.NameView(p).size();
+    std::vector<char> foldedNames(static_cast<size_t>(total));
+    size_t at = 0;
+    for (int p = 1; p <= table.LabelCount(); ++p) {
+        const QByteArrayView name = table.NameView(p);
+        for (char c : name)
+            foldedNames[at++] = char(Folded(c));
+        keys[size_t(p - 1)] =
+            Key{SortPrefix(name), quint32(at - size_t(name.size())), quint32(name.size()), p};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        return Before(a.position, b.position);
+        const int order =
+            memcmp(foldedNames.data() + a.at, foldedNames.data() + b.at, qMin(a.size, b.size));
+        if (order != 0)
+            return order < 0;
+        if (a.size != b.size)
+            return a.size < b.size;
+        const int exact = table.NameView(a.position).compare(table.NameView(b.position));
+        return exact != 0 ? exact < 0 : a.position < b.position;
     });
     positions.resize(keys.size());
     for (size_t row = 0; row < keys.size(); ++row)

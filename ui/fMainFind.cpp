@@ -35,9 +35,12 @@ void TfrmMain::SearchEntries(const mSearch::TSearchOptions& options) {
     const int current = CurrentLine();
     const int skip =
         current < 0 ? 0 : findResume.SkipOn(current, items->PositionOf(current), options);
+    QString value; // one buffer for every value looked at
     const mSearch::TSearchMatch match =
-        mSearch::SearchEntries(items->rowCount(), current, skip, options,
-                               [this](int line) { return Table().Value(items->PositionOf(line)); });
+        mSearch::SearchEntries(items->rowCount(), current, skip, options, [&](int line) {
+            Table().ValueInto(items->PositionOf(line), value);
+            return value;
+        });
     if (match.line < 0) {
         findResume.Forget();
         desktop.ShowInformation(
