@@ -37,6 +37,8 @@ private slots:
     void emptyTableFindsNothing();
     void findCommitsTypedEdit();
     void keyboardFocusStays();
+    void findsMatchesFarFromTheCurrentLine_data();
+    void findsMatchesFarFromTheCurrentLine();
 
 private:
     QString Write(const QByteArray& bytes);
@@ -74,6 +76,36 @@ void TestSearchCommands::findThenFindNext() {
     // After finding nothing the current line is searched from its start again.
     editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a2@0:bc");
+}
+
+void TestSearchCommands::findsMatchesFarFromTheCurrentLine_data() {
+    QTest::addColumn<bool>("upwards");
+    QTest::newRow("down") << false;
+    QTest::newRow("up") << true;
+}
+
+// Lines far from the current one are searched another way; the order of
+// the matches must not change: K0100 and K5000 hold the text, in lines of
+// K0000 to K5999 that the table holds in reverse.
+void TestSearchCommands::findsMatchesFarFromTheCurrentLine() {
+    QFETCH(bool, upwards);
+    CsfBuilder bytes;
+    bytes.Header(6000, 6000);
+    for (int i = 5999; i >= 0; --i) {
+        const bool holds = i == 100 || i == 5000;
+        bytes.Entry(QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')).toLatin1(),
+                    holds ? QStringLiteral("a Needle here") : QStringLiteral("hay"));
+    }
+    Editor editor({Write(bytes.bytes)});
+    if (upwards)
+        editor.List()->setCurrentIndex(editor.List()->model()->index(5999, 0));
+    AnswerSearch(editor, "needle", upwards);
+    editor.Action("mnuActionFind")->trigger();
+    QCOMPARE(Found(editor), upwards ? "K5000@2:Needle" : "K0100@2:Needle");
+    editor.Action("mnuActionFindNext")->trigger();
+    QCOMPARE(Found(editor), upwards ? "K0100@2:Needle" : "K5000@2:Needle");
+    editor.Action("mnuActionFindNext")->trigger();
+    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
 }
 
 void TestSearchCommands::findsUpwards() {

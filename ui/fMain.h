@@ -108,6 +108,8 @@ private:
     bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
     void OpenLoadedTable(const QString& path);
     void SelectMatch(const mSearch::TSearchMatch& match);
+    mSearch::TSearchMatch FindFrom(int current, int skip,
+                                   const mSearch::TSearchOptions& options) const;
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();
