@@ -5,8 +5,10 @@
 #include "mCSF.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 class CsfBuilder {
@@ -99,3 +101,13 @@ public:
         out.append(raw, 4);
     }
 };
+
+// Writes a fixture file into dir; the test stops when that fails.
+inline QString WriteFixture(const QTemporaryDir& dir, const QString& name,
+                            const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}

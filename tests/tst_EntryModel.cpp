@@ -10,11 +10,7 @@
 namespace {
 
 QString WriteTable(const QTemporaryDir& dir, const QByteArray& bytes) {
-    const QString path = dir.filePath("t.csf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return path;
+    return WriteFixture(dir, "t.csf", bytes);
 }
 
 bool SortsBefore(const TCSF& table, int a, int b) {
