@@ -2,6 +2,7 @@
 #include "fMain.h"
 
 #include "Desktop.h"
+#include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryModel.h"
 #include "Widgets.h"
@@ -35,6 +36,12 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocum
     RegisterResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/verbatel.svg")));
+    QWidget* leftPane = CreateLeftPane();
+    editor = new TEntryEditor(*document, desktop);
+    editor->NameBox()->installEventFilter(this);
+    editor->ValueBox()->installEventFilter(this);
+    actions = new TEntryActions(*document, desktop, *this, *lstItems, *items, *editor,
+                                [this](const std::function<void()>& command) { Guarded(command); });
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -43,10 +50,7 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocum
     sSplitter->setHandleWidth(7);
     sSplitter->setOpaqueResize(true);
     sSplitter->setChildrenCollapsible(false);
-    sSplitter->addWidget(CreateLeftPane());
-    editor = new TEntryEditor(*document, desktop);
-    editor->NameBox()->installEventFilter(this);
-    editor->ValueBox()->installEventFilter(this);
+    sSplitter->addWidget(leftPane);
     sSplitter->addWidget(editor);
     sSplitter->setStretchFactor(1, 1);
     sSplitter->setSizes({217, 520});
@@ -65,26 +69,12 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocum
 // The views follow the document; the title and the Undo and Redo commands
 // follow its undo stack.
 void TfrmMain::WireDocument() {
-    QUndoStack* stack = document->UndoStack();
     connect(document, &TCsfDocument::ModifiedChanged, this, &TfrmMain::UpdateTitle);
     connect(editor, &TEntryEditor::Typed, this, &TfrmMain::UpdateTitle);
-    // Typing not yet stored is a step Undo can take too.
-    const auto enableUndo = [this, stack] {
-        mnuEditUndo->setEnabled(stack->canUndo() || editor->HasTypedChanges());
-    };
-    connect(stack, &QUndoStack::canUndoChanged, this, enableUndo);
-    connect(editor, &TEntryEditor::Typed, this, enableUndo);
-    connect(stack, &QUndoStack::canRedoChanged, mnuEditRedo, &QAction::setEnabled);
-    connect(stack, &QUndoStack::undoTextChanged, mnuEditUndo, [this](const QString& text) {
-        mnuEditUndo->setText(text.isEmpty() ? QStringLiteral("&Undo")
-                                            : QStringLiteral("&Undo %1").arg(text));
+    connect(actions, &TEntryActions::EntryShown, this, [this] {
+        UpdateStatusPanels();
+        UpdateTitle();
     });
-    connect(stack, &QUndoStack::redoTextChanged, mnuEditRedo, [this](const QString& text) {
-        mnuEditRedo->setText(text.isEmpty() ? QStringLiteral("&Redo")
-                                            : QStringLiteral("&Redo %1").arg(text));
-    });
-    mnuEditUndo->setEnabled(false);
-    mnuEditRedo->setEnabled(false);
     const auto refreshFilter = [this] {
         if (pnlFind->isVisible())
             txtFindChange();
@@ -99,14 +89,22 @@ const TCSF& TfrmMain::Table() const {
     return document->Table();
 }
 
+bool TfrmMain::HasUnsavedChanges() const {
+    return document->IsModified() || editor->HasTypedChanges();
+}
+
+void TfrmMain::PresentTable() {
+    SetDocumentCommandsEnabled(true);
+    actions->PresentTable();
+}
+
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
     frmInsert = insert;
-    frmInsert->SetNameTaken(
-        [this](const QString& name) { return Table().FindLabel(name.toLatin1()) > 0; });
     frmNew = newTable;
     frmSearch = search;
+    actions->SetDialogs(insert, search);
 }
 
 QAction* TfrmMain::MakeAction(const char* name, const QString& text, const QString& hint,
@@ -132,12 +130,6 @@ void TfrmMain::CreateActions() {
     mnuFileSaveAs =
         MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
                    &TfrmMain::mnuFileSaveAsClick);
-    mnuEditUndo = MakeAction("mnuEditUndo", "&Undo", "Undo the last change to the language file",
-                             &TfrmMain::mnuEditUndoClick);
-    mnuEditUndo->setShortcut(QKeySequence::Undo);
-    mnuEditRedo = MakeAction("mnuEditRedo", "&Redo", "Redo the change last undone",
-                             &TfrmMain::mnuEditRedoClick);
-    mnuEditRedo->setShortcut(QKeySequence::Redo);
     mnuFileNew->setShortcut(QKeySequence::New);
     mnuFileOpen->setShortcut(QKeySequence::Open);
     mnuFileSave->setShortcut(QKeySequence::Save);
@@ -150,28 +142,12 @@ void TfrmMain::CreateActions() {
         MakeAction("mnuFileExportToINI", "To .&INI File", "", &TfrmMain::mnuFileExportToINIClick);
     mnuFileExit =
         MakeAction("mnuFileExit", "&Exit", "Exit this application", &TfrmMain::mnuFileExitClick);
-    mnuActionInsert = MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
-                                 &TfrmMain::mnuActionInsertClick);
-    mnuActionInsert->setShortcut(QKeySequence(Qt::Key_Insert));
-    mnuActionDelete = MakeAction("mnuActionDelete", "&Delete String",
-                                 "Delete currently selected item", &TfrmMain::mnuActionDeleteClick);
-    mnuActionDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-    mnuActionFind = MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item",
-                               &TfrmMain::mnuActionFindClick);
-    mnuActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuActionFindNext = MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find",
-                                   &TfrmMain::mnuActionFindNextClick);
-    mnuActionFindNext->setShortcut(QKeySequence(Qt::Key_F3));
     mnuHelpContactMe =
         MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
     mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", &TfrmMain::mnuHelpReadMeClick);
     mnuHelpAbout =
         MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
                    &TfrmMain::mnuHelpAboutClick);
-    mnuPopupInsert =
-        MakeAction("mnuPopupInsert", "&Insert String", "", &TfrmMain::mnuActionInsertClick);
-    mnuPopupDelete =
-        MakeAction("mnuPopupDelete", "&Delete String", "", &TfrmMain::mnuActionDeleteClick);
 }
 
 void TfrmMain::CreateMenus() {
@@ -195,18 +171,18 @@ void TfrmMain::CreateMenus() {
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
     file->addAction(mnuFileExit);
     QMenu* edit = addMenu("mnuEdit", "&Edit");
-    edit->addActions({mnuEditUndo, mnuEditRedo});
+    edit->addActions({actions->Action("mnuEditUndo"), actions->Action("mnuEditRedo")});
     QMenu* action = addMenu("mnuAction", "&Action");
-    action->addActions({mnuActionInsert, mnuActionDelete});
+    action->addActions({actions->Action("mnuActionInsert"), actions->Action("mnuActionDelete")});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
-    action->addActions({mnuActionFind, mnuActionFindNext});
+    action->addActions({actions->Action("mnuActionFind"), actions->Action("mnuActionFindNext")});
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
     help->addAction(mnuHelpAbout);
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    mnuPopup->addActions({mnuPopupInsert, mnuPopupDelete});
+    mnuPopup->addActions({actions->Action("mnuPopupInsert"), actions->Action("mnuPopupDelete")});
 }
 
 void TfrmMain::CreateToolbar() {
@@ -230,15 +206,15 @@ void TfrmMain::CreateToolbar() {
     tbbSave =
         button("tbbSave", "save", "Save", "Save the changes to an language file", mnuFileSave);
     tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton4"));
-    tbbInsert =
-        button("tbbInsert", "insert", "Insert", "Insert a new string item", mnuActionInsert);
-    tbbDelete =
-        button("tbbDelete", "delete", "Delete", "Delete currently selected item", mnuActionDelete);
+    tbbInsert = button("tbbInsert", "insert", "Insert", "Insert a new string item",
+                       actions->Action("mnuActionInsert"));
+    tbbDelete = button("tbbDelete", "delete", "Delete", "Delete currently selected item",
+                       actions->Action("mnuActionDelete"));
     tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton7"));
-    tbbFind =
-        button("tbbFind", "find", "Find", "Find a part of text in a string item", mnuActionFind);
-    tbbFindNext =
-        button("tbbFindNext", "findnext", "Find Next", "Repeats the last find", mnuActionFindNext);
+    tbbFind = button("tbbFind", "find", "Find", "Find a part of text in a string item",
+                     actions->Action("mnuActionFind"));
+    tbbFindNext = button("tbbFindNext", "findnext", "Find Next", "Repeats the last find",
+                         actions->Action("mnuActionFindNext"));
     tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton10"));
     ttbAbout = button("ttbAbout", "about", "About", "Show information about this application",
                       mnuHelpAbout);
@@ -278,16 +254,8 @@ QWidget* TfrmMain::CreateLeftPane() {
     lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
     lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstItems->viewport()->installEventFilter(this);
     connect(lstItems, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
-    connect(lstItems->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (movingByCommand || !current.isValid())
-                    return;
-                findResume.Forget(); // a line the user picked is searched from its start
-                Guarded([this] { lstItemsClick(); });
-            });
     listLayout->addWidget(lstItems);
     layout->addWidget(pnlList, 1);
 
@@ -355,39 +323,12 @@ bool TfrmMain::event(QEvent* event) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
-    // A click on another line first stores the boxes; when they are refused
-    // the click is dropped, so the current line and the highlight stay.
-    if (watched == lstItems->viewport() && (event->type() == QEvent::MouseButtonPress ||
-                                            event->type() == QEvent::MouseButtonDblClick)) {
-        bool refused = false;
-        Guarded([&] { refused = !CommitBoxes(); });
-        if (refused)
-            return true;
-    }
-    // In a text box, Ins and Del keep their editing meaning.
     if (event->type() == QEvent::ShortcutOverride &&
         (watched == editor->NameBox() || watched == editor->ValueBox() || watched == txtFind)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier &&
             (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
             event->accept();
-        // A box undoes its own typing first; with none left, the table's
-        // Undo and Redo take the keys.
-        if (watched != txtFind &&
-            (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))) {
-            const bool undo = key->matches(QKeySequence::Undo);
-            const bool boxCan = watched == editor->NameBox()
-                                    ? (undo ? editor->NameBox()->isUndoAvailable()
-                                            : editor->NameBox()->isRedoAvailable())
-                                    : (undo ? editor->ValueBox()->document()->isUndoAvailable()
-                                            : editor->ValueBox()->document()->isRedoAvailable());
-            if (boxCan) {
-                event->accept();
-            } else {
-                event->ignore();
-                return true;
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -429,11 +370,10 @@ void TfrmMain::UpdateTitle() {
 }
 
 void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
-    for (QAction* action :
-         {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuActionInsert, mnuActionDelete, mnuActionFind,
-          mnuActionFindNext, mnuFileExportToINI, mnuPopupInsert, mnuPopupDelete, tbbSave, tbbInsert,
-          tbbDelete, tbbFind, tbbFindNext})
+    for (QAction* action : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileExportToINI, tbbSave,
+                            tbbInsert, tbbDelete, tbbFind, tbbFindNext})
         action->setEnabled(enabled);
+    actions->SetEnabled(enabled);
     editor->setEnabled(enabled);
     txtFind->setEnabled(enabled);
 }
@@ -453,7 +393,7 @@ void TfrmMain::ResetView() {
     editor->ShowNone();
     pnlLangID->setText(QStringLiteral("Language: #none"));
     pnlCount->setText(QStringLiteral("0 String(s)"));
-    findResume.Forget();
+    actions->ForgetFind();
 }
 
 void TfrmMain::UpdateStatusPanels() {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "mBIG.h"
-#include "mSearch.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -13,6 +12,7 @@
 class IDesktop;
 class TCSF;
 class TCsfDocument;
+class TEntryActions;
 class TEntryEditor;
 class TEntryModel;
 class TfrmInsert;
@@ -63,13 +63,6 @@ private:
     void mnuFileSaveClick();
     void mnuFileSaveAsClick();
     void mnuFileExitClick();
-    void mnuEditUndoClick();
-    void mnuEditRedoClick();
-    void mnuActionInsertClick();
-    void mnuActionDeleteClick();
-    void lstItemsClick();
-    void mnuActionFindClick();
-    void mnuActionFindNextClick();
     void mnuFileImportClick();
     void mnuFileImportFromINIClick();
     void mnuFileExportToINIClick();
@@ -79,7 +72,6 @@ private:
     void txtFindChange();
     void lstFindClick();
     void tTabsChange(int index);
-    void SearchEntries(const mSearch::TSearchOptions& options);
 
     // Window building.
     void CreateActions();
@@ -96,20 +88,11 @@ private:
     void ResetView();
     void SetDocumentCommandsEnabled(bool enabled);
     void PresentTable();
-    void ShowCurrentEntry();
     void UpdateStatusPanels();
     void UpdateTitle();
     void SetTitle(const QString& name);
-    int CurrentLine() const;
-    void SelectLine(int row);
-    void SelectLines(const QList<int>& rows);
-    bool CommitBoxes();
-    void Undo(bool redo);
     bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
     void OpenLoadedTable(const QString& path);
-    void SelectMatch(const mSearch::TSearchMatch& match);
-    mSearch::TSearchMatch FindFrom(int current, int skip,
-                                   const mSearch::TSearchOptions& options) const;
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();
@@ -126,12 +109,10 @@ private:
     TfrmNew* frmNew = nullptr;
     TfrmSearch* frmSearch = nullptr;
     QString title; // the file or entry named in the title; empty without a table
-    bool movingByCommand = false;
     struct {
         qint64 size = -1;
         QDateTime time;
     } fileOnDisk; // the saved file as it was when read or written here
-    mSearch::TSearchResume findResume;
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
@@ -145,6 +126,7 @@ private:
     QListWidget* lstFind;
     QSplitter* sSplitter;
     TEntryEditor* editor;
+    TEntryActions* actions;
     QWidget* pnlStatus;
     QStatusBar* sbHint;
     QLabel* pnlLangID;
@@ -153,9 +135,6 @@ private:
 
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
     QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
-    QAction *mnuEditUndo, *mnuEditRedo;
-    QAction *mnuActionInsert, *mnuActionDelete, *mnuActionFind, *mnuActionFindNext;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
-    QAction *mnuPopupInsert, *mnuPopupDelete;
     QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
 };

@@ -1,5 +1,6 @@
 // Import from a .big archive, INI export and import, and the Help commands.
 #include "Desktop.h"
+#include "EntryActions.h"
 #include "fMain.h"
 #include "mConvert.h"
 #include "mDocument.h"
@@ -48,7 +49,7 @@ void TfrmMain::mnuFileImportClick() {
 void TfrmMain::mnuFileExportToINIClick() {
     // The file holds what the user sees, edits in the boxes included; a
     // table the layout cannot give back is refused before a name is asked.
-    if (CurrentLine() >= 0 && !CommitBoxes())
+    if (actions->CurrentLine() >= 0 && !actions->CommitBoxes())
         return;
     mConvert::CheckINICanName(Table());
     const QString path = desktop.SaveFileName(this, QString(), IniFilter);

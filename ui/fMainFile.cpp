@@ -1,6 +1,7 @@
 // The file commands: New, Open, Close, Save, Save As, Exit and the start-up
 // open, with the question before unsaved changes would be dropped.
 #include "Desktop.h"
+#include "EntryActions.h"
 #include "fMain.h"
 #include "fNew.h"
 #include "mDocument.h"
@@ -124,7 +125,7 @@ void TfrmMain::mnuFileSaveClick() {
         SaveAsTable();
         return;
     }
-    CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
+    actions->CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
     if (FileChangedOnDisk() &&
         !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
                                                "it was opened. Overwrite it?")))
@@ -142,7 +143,7 @@ bool TfrmMain::SaveAsTable() {
     const QString path = desktop.SaveFileName(this, document->FileName(), CsfFilter);
     if (path.isEmpty())
         return false;
-    CommitBoxes();
+    actions->CommitBoxes();
     document->SaveAs(path);
     SetTitle(mGlobal::FileNamePart(path));
     RememberFileOnDisk();

@@ -1,0 +1,377 @@
+#include "EntryActions.h"
+
+#include "Desktop.h"
+#include "EntryEditor.h"
+#include "EntryModel.h"
+#include "fInsert.h"
+#include "fSearch.h"
+#include "mDocument.h"
+#include "mGlobal.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QUndoStack>
+#include <algorithm>
+#include <vector>
+
+TEntryActions::TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
+                             QListView& list, TEntryModel& items, TEntryEditor& editor,
+                             std::function<void(const std::function<void()>&)> guard)
+    : QObject(&window), document(document), desktop(desktop), window(window), lstItems(list),
+      items(items), editor(editor), guard(std::move(guard)) {
+    CreateActions();
+    WireUndoStack();
+    lstItems.viewport()->installEventFilter(this);
+    editor.NameBox()->installEventFilter(this);
+    editor.ValueBox()->installEventFilter(this);
+    connect(lstItems.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (movingByCommand || !current.isValid())
+                    return;
+                findResume.Forget(); // a line the user picked is searched from its start
+                this->guard([this] { lstItemsClick(); });
+            });
+}
+
+void TEntryActions::SetDialogs(TfrmInsert* insert, TfrmSearch* search) {
+    frmInsert = insert;
+    frmInsert->SetNameTaken(
+        [this](const QString& name) { return Table().FindLabel(name.toLatin1()) > 0; });
+    frmSearch = search;
+}
+
+const TCSF& TEntryActions::Table() const {
+    return document.Table();
+}
+
+QAction* TEntryActions::MakeAction(const char* name, const QString& text, const QString& hint,
+                                   void (TEntryActions::*command)()) {
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this,
+            [this, command] { guard([=] { (this->*command)(); }); });
+    actions.append(action);
+    return action;
+}
+
+QAction* TEntryActions::Action(const char* name) const {
+    for (QAction* action : actions) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    }
+    return nullptr;
+}
+
+void TEntryActions::CreateActions() {
+    MakeAction("mnuEditUndo", "&Undo", "Undo the last change to the language file",
+               &TEntryActions::mnuEditUndoClick)
+        ->setShortcut(QKeySequence::Undo);
+    MakeAction("mnuEditRedo", "&Redo", "Redo the change last undone",
+               &TEntryActions::mnuEditRedoClick)
+        ->setShortcut(QKeySequence::Redo);
+    MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
+               &TEntryActions::mnuActionInsertClick)
+        ->setShortcut(QKeySequence(Qt::Key_Insert));
+    MakeAction("mnuActionDelete", "&Delete String", "Delete currently selected item",
+               &TEntryActions::mnuActionDeleteClick)
+        ->setShortcut(QKeySequence(Qt::Key_Delete));
+    MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item",
+               &TEntryActions::mnuActionFindClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find",
+               &TEntryActions::mnuActionFindNextClick)
+        ->setShortcut(QKeySequence(Qt::Key_F3));
+    MakeAction("mnuPopupInsert", "&Insert String", "", &TEntryActions::mnuActionInsertClick);
+    MakeAction("mnuPopupDelete", "&Delete String", "", &TEntryActions::mnuActionDeleteClick);
+}
+
+// Undo and Redo follow the undo stack; typing not yet stored is a step Undo
+// can take too.
+void TEntryActions::WireUndoStack() {
+    QUndoStack* stack = document.UndoStack();
+    QAction* undo = Action("mnuEditUndo");
+    QAction* redo = Action("mnuEditRedo");
+    const auto enableUndo = [this, stack, undo] {
+        undo->setEnabled(stack->canUndo() || editor.HasTypedChanges());
+    };
+    connect(stack, &QUndoStack::canUndoChanged, this, enableUndo);
+    connect(&editor, &TEntryEditor::Typed, this, enableUndo);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
+        undo->setText(text.isEmpty() ? QStringLiteral("&Undo")
+                                     : QStringLiteral("&Undo %1").arg(text));
+    });
+    connect(stack, &QUndoStack::redoTextChanged, redo, [redo](const QString& text) {
+        redo->setText(text.isEmpty() ? QStringLiteral("&Redo")
+                                     : QStringLiteral("&Redo %1").arg(text));
+    });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+}
+
+void TEntryActions::SetEnabled(bool enabled) {
+    for (const char* name : {"mnuActionInsert", "mnuActionDelete", "mnuActionFind",
+                             "mnuActionFindNext", "mnuPopupInsert", "mnuPopupDelete"})
+        Action(name)->setEnabled(enabled);
+}
+
+// A box undoes its own typing first; with none left, the table's Undo and
+// Redo take the keys.
+bool TEntryActions::BoxTakesUndoKey(QObject* box, bool undo) const {
+    if (box == editor.NameBox())
+        return undo ? editor.NameBox()->isUndoAvailable() : editor.NameBox()->isRedoAvailable();
+    const QTextDocument* text = editor.ValueBox()->document();
+    return undo ? text->isUndoAvailable() : text->isRedoAvailable();
+}
+
+bool TEntryActions::eventFilter(QObject* watched, QEvent* event) {
+    // A click on another line first stores the boxes; when they are refused
+    // the click is dropped, so the current line and the highlight stay.
+    if (watched == lstItems.viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                           event->type() == QEvent::MouseButtonDblClick)) {
+        bool refused = false;
+        guard([&] { refused = !CommitBoxes(); });
+        return refused;
+    }
+    if (event->type() == QEvent::ShortcutOverride && watched != lstItems.viewport()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (undo || key->matches(QKeySequence::Redo)) {
+            if (BoxTakesUndoKey(watched, undo)) {
+                event->accept();
+                return false;
+            }
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int TEntryActions::CurrentLine() const {
+    const QModelIndex current = lstItems.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+// Moves the current line and scrolls it into view; the highlight moves with
+// it, so that Delete removes the line the user is looking at.
+void TEntryActions::SelectLine(int row) {
+    movingByCommand = true;
+    const QModelIndex index = items.index(row);
+    lstItems.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    lstItems.scrollTo(index);
+    movingByCommand = false;
+}
+
+// Highlights the lines, the first of them current.
+void TEntryActions::SelectLines(const QList<int>& rows) {
+    if (rows.isEmpty())
+        return;
+    SelectLine(rows.first());
+    movingByCommand = true;
+    QItemSelection selection;
+    for (int row : rows)
+        selection.select(items.index(row), items.index(row));
+    lstItems.selectionModel()->select(selection, QItemSelectionModel::Select);
+    movingByCommand = false;
+}
+
+void TEntryActions::PresentTable() {
+    if (Table().LabelCount() == 0)
+        return;
+    SelectLine(0);
+    lstItemsClick();
+}
+
+void TEntryActions::ShowCurrentEntry() {
+    const int row = CurrentLine();
+    if (row < 0)
+        return;
+    editor.Show(items.PositionOf(row));
+    emit EntryShown();
+}
+
+// Stores what was typed into the boxes in the entry they show. False when
+// the name was refused: the current line goes back to that entry and the
+// typed texts stay in the boxes.
+bool TEntryActions::CommitBoxes() {
+    const int shown = editor.Shown();
+    if (editor.Commit())
+        return true;
+    SelectLine(items.RowOf(shown));
+    return false;
+}
+
+void TEntryActions::lstItemsClick() {
+    if (CommitBoxes())
+        ShowCurrentEntry();
+}
+
+void TEntryActions::mnuActionInsertClick() {
+    // What was typed for the shown entry is kept, not dropped.
+    if (!CommitBoxes() || !frmInsert->Execute())
+        return;
+    const QByteArray name = frmInsert->ResultName().toLatin1();
+    if (Table().FindLabel(name) > 0) {
+        desktop.ShowError(&window, QStringLiteral("String item name already exists!"));
+        return;
+    }
+    const int position =
+        document.Insert(name, mGlobal::ReplaceAll(frmInsert->ResultValue(), QStringLiteral("\r\n"),
+                                                  QStringLiteral("\n")));
+    Q_UNUSED(position);
+    editor.ShowNone();
+    SelectLine(0);
+    lstItemsClick();
+}
+
+// Removes the highlighted lines, or the current line when none is
+// highlighted, as one step.
+void TEntryActions::mnuActionDeleteClick() {
+    if (items.rowCount() == 0 || CurrentLine() < 0 || !CommitBoxes())
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : lstItems.selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        rows.append(CurrentLine());
+    std::sort(rows.begin(), rows.end());
+    QList<int> positions;
+    for (int row : rows)
+        positions.append(items.PositionOf(row));
+    editor.ShowNone();
+    document.Delete(positions);
+    if (items.rowCount() == 0) {
+        emit EntryShown();
+        return;
+    }
+    SelectLine(qMin(qMax(rows.first() - 1, 0), items.rowCount() - 1));
+    ShowCurrentEntry();
+}
+
+void TEntryActions::mnuEditUndoClick() {
+    Undo(false);
+}
+
+void TEntryActions::mnuEditRedoClick() {
+    Undo(true);
+}
+
+// What was typed is a step of its own: it is committed first, then undone
+// like any other. The lines the step touched are shown highlighted.
+void TEntryActions::Undo(bool redo) {
+    if (!CommitBoxes())
+        return;
+    QList<int> touched;
+    const auto note = [&touched](const QList<int>& positions) { touched = positions; };
+    const auto noteOne = [&touched](int position) { touched = {position}; };
+    const QMetaObject::Connection inserted =
+        connect(&document, &TCsfDocument::EntriesInserted, this, note);
+    const QMetaObject::Connection changed =
+        connect(&document, &TCsfDocument::EntryChanged, this, noteOne);
+    editor.ShowNone();
+    if (redo)
+        document.UndoStack()->redo();
+    else
+        document.UndoStack()->undo();
+    disconnect(inserted);
+    disconnect(changed);
+    findResume.Forget();
+    QList<int> rows;
+    for (int position : touched)
+        rows.append(items.RowOf(position));
+    rows.removeAll(-1);
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && items.rowCount() > 0)
+        rows.append(qMax(0, qMin(CurrentLine(), items.rowCount() - 1)));
+    SelectLines(rows);
+    ShowCurrentEntry();
+    emit EntryShown();
+}
+
+void TEntryActions::mnuActionFindClick() {
+    if (frmSearch->Execute() && !frmSearch->Options().text.isEmpty())
+        SearchEntries(frmSearch->Options());
+}
+
+void TEntryActions::mnuActionFindNextClick() {
+    if (frmSearch->Options().text.isEmpty())
+        mnuActionFindClick();
+    else
+        SearchEntries(frmSearch->Options());
+}
+
+// Searches the values from the current line on. A repeated search goes on
+// right after its last match, as long as the user stayed on that line.
+void TEntryActions::SearchEntries(const mSearch::TSearchOptions& options) {
+    // The search looks at what the user sees, edits in the boxes included.
+    if (!CommitBoxes())
+        return;
+    const int current = CurrentLine();
+    const int skip =
+        current < 0 ? 0 : findResume.SkipOn(current, items.PositionOf(current), options);
+    const mSearch::TSearchMatch match = FindFrom(current, skip, options);
+    if (match.line < 0) {
+        findResume.Forget();
+        desktop.ShowInformation(
+            &window, QStringLiteral("No string found that matches with you're search options"));
+        return;
+    }
+    SelectLine(match.line);
+    ShowCurrentEntry();
+    SelectMatch(match);
+    findResume = {match.line, items.PositionOf(match.line), match.start + match.length, options};
+}
+
+// The lines near the current one are searched in list order; when the
+// match is not among them, every value is looked at once in table order,
+// where the values lie one after the other in memory, and the first line
+// in list order that holds a match is taken.
+mSearch::TSearchMatch TEntryActions::FindFrom(int current, int skip,
+                                              const mSearch::TSearchOptions& options) const {
+    constexpr int Near = 2048;
+    const int lines = items.rowCount();
+    if (current < 0 || current >= lines)
+        return {};
+    QString value; // one buffer for every value looked at
+    const auto valueOfLine = [&](int line) {
+        Table().ValueInto(items.PositionOf(line), value);
+        return value;
+    };
+    // The near lines: from current up to (not including) end, either way.
+    const int end = options.upwards ? qMax(current - Near, -1) : qMin(current + Near, lines);
+    const int first = options.upwards ? end + 1 : 0;
+    mSearch::TSearchMatch match =
+        mSearch::SearchEntries(options.upwards ? current - end : end, current - first, skip,
+                               options, [&](int line) { return valueOfLine(line + first); });
+    if (match.line >= 0) {
+        match.line += first;
+        return match;
+    }
+    if (end < 0 || end >= lines)
+        return {};
+    std::vector<bool> holds(size_t(Table().LabelCount()) + 1, false);
+    for (int p = 1; p <= Table().LabelCount(); ++p) {
+        Table().ValueInto(p, value);
+        holds[size_t(p)] = mSearch::IndexOf(value, options.text, 0, options.caseSensitive) >= 0;
+    }
+    for (int line = end; line >= 0 && line < lines; line += options.upwards ? -1 : 1) {
+        if (holds[size_t(items.PositionOf(line))])
+            return mSearch::SearchEntries(lines, line, 0, options, valueOfLine);
+    }
+    return {};
+}
+
+// Selects the matched characters in the value box and scrolls them into
+// view; the keyboard focus stays where it was.
+void TEntryActions::SelectMatch(const mSearch::TSearchMatch& match) {
+    QPlainTextEdit* box = editor.ValueBox();
+    QTextCursor cursor(box->document());
+    cursor.setPosition(match.start);
+    cursor.setPosition(match.start + match.length, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    box->ensureCursorVisible();
+}

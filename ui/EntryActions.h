@@ -1,0 +1,90 @@
+// The commands that act on the document's entries through the entry list
+// and the editor pane: Insert, Delete, Find, Find Next, Undo and Redo. The
+// window builds the list and the pane, puts these actions in its menus and
+// toolbar, and points them at its document.
+#pragma once
+
+#include "mSearch.h"
+
+#include <QObject>
+#include <functional>
+
+class IDesktop;
+class QAction;
+class QListView;
+class QWidget;
+class TCSF;
+class TCsfDocument;
+class TEntryEditor;
+class TEntryModel;
+class TfrmInsert;
+class TfrmSearch;
+
+class TEntryActions : public QObject {
+    Q_OBJECT
+
+public:
+    // guard runs a command and reports its errors to the user.
+    TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window, QListView& list,
+                  TEntryModel& items, TEntryEditor& editor,
+                  std::function<void(const std::function<void()>&)> guard);
+
+    void SetDialogs(TfrmInsert* insert, TfrmSearch* search);
+    // The actions, named as the users' guide names them.
+    QAction* Action(const char* name) const;
+    void SetEnabled(bool enabled);
+
+    // Shared with the window's commands.
+    int CurrentLine() const;
+    void SelectLine(int row);
+    // Stores what was typed; false when the name was refused, the current
+    // line then back on the edited entry.
+    bool CommitBoxes();
+    // Commits the boxes, then shows the current line's entry.
+    void lstItemsClick();
+    // Shows the first line of a table just read.
+    void PresentTable();
+    void ForgetFind() { findResume.Forget(); }
+
+signals:
+    // An entry was shown in the boxes.
+    void EntryShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mnuActionInsertClick();
+    void mnuActionDeleteClick();
+    void mnuActionFindClick();
+    void mnuActionFindNextClick();
+    void mnuEditUndoClick();
+    void mnuEditRedoClick();
+
+    void CreateActions();
+    void WireUndoStack();
+    QAction* MakeAction(const char* name, const QString& text, const QString& hint,
+                        void (TEntryActions::*command)());
+    const TCSF& Table() const;
+    void ShowCurrentEntry();
+    void SelectLines(const QList<int>& rows);
+    void Undo(bool redo);
+    void SearchEntries(const mSearch::TSearchOptions& options);
+    mSearch::TSearchMatch FindFrom(int current, int skip,
+                                   const mSearch::TSearchOptions& options) const;
+    void SelectMatch(const mSearch::TSearchMatch& match);
+    bool BoxTakesUndoKey(QObject* box, bool undo) const;
+
+    TCsfDocument& document;
+    IDesktop& desktop;
+    QWidget& window;
+    QListView& lstItems;
+    TEntryModel& items;
+    TEntryEditor& editor;
+    std::function<void(const std::function<void()>&)> guard;
+    TfrmInsert* frmInsert = nullptr;
+    TfrmSearch* frmSearch = nullptr;
+    bool movingByCommand = false; // the program, not the user, moves the current line
+    mSearch::TSearchResume findResume;
+    QList<QAction*> actions;
+};
