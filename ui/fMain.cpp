@@ -5,6 +5,7 @@
 #include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryModel.h"
+#include "NameFilter.h"
 #include "Widgets.h"
 #include "fInsert.h"
 #include "mDocument.h"
@@ -75,14 +76,6 @@ void TfrmMain::WireDocument() {
         UpdateStatusPanels();
         UpdateTitle();
     });
-    const auto refreshFilter = [this] {
-        if (pnlFind->isVisible())
-            txtFindChange();
-    };
-    connect(document, &TCsfDocument::EntriesInserted, this, refreshFilter);
-    connect(document, &TCsfDocument::EntriesRemoved, this, refreshFilter);
-    connect(document, &TCsfDocument::EntryChanged, this, refreshFilter);
-    connect(document, &TCsfDocument::TableReset, this, refreshFilter);
 }
 
 const TCSF& TfrmMain::Table() const {
@@ -259,29 +252,17 @@ QWidget* TfrmMain::CreateLeftPane() {
     listLayout->addWidget(lstItems);
     layout->addWidget(pnlList, 1);
 
-    pnlFind = new QWidget;
-    pnlFind->setObjectName(QStringLiteral("pnlFind"));
-    auto* findLayout = new QVBoxLayout(pnlFind);
-    findLayout->setContentsMargins(1, 0, 1, 0);
-    auto* lblFind = new QLabel(QStringLiteral("Find:"));
-    lblFind->setObjectName(QStringLiteral("lblFind"));
-    txtFind = new QLineEdit;
-    txtFind->setObjectName(QStringLiteral("txtFind"));
-    txtFind->setFocusPolicy(Qt::ClickFocus);
-    txtFind->installEventFilter(this);
-    auto* label1 = new QLabel(QStringLiteral("Found Items:"));
-    label1->setObjectName(QStringLiteral("Label1"));
-    lstFind = new QListWidget;
-    lstFind->setObjectName(QStringLiteral("lstFind"));
-    lstFind->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(txtFind, &QLineEdit::textEdited, this,
-            [this] { Guarded([this] { txtFindChange(); }); });
-    connect(lstFind, &QListWidget::itemClicked, this,
-            [this] { Guarded([this] { lstFindClick(); }); });
+    pnlFind = new TNameFilter(*document);
+    pnlFind->FindBox()->installEventFilter(this);
+    connect(pnlFind, &TNameFilter::EntryPicked, this, [this](int position) {
+        const int line = items->RowOf(position);
+        if (line < 0)
+            return;
+        actions->ForgetFind();
+        actions->SelectLine(line);
+        Guarded([this] { actions->lstItemsClick(); });
+    });
     connect(tTabs, &QTabBar::currentChanged, this, [this](int index) { tTabsChange(index); });
-    for (QWidget* widget : {static_cast<QWidget*>(lblFind), static_cast<QWidget*>(txtFind),
-                            static_cast<QWidget*>(label1), static_cast<QWidget*>(lstFind)})
-        findLayout->addWidget(widget);
     pnlFind->setVisible(false);
     layout->addWidget(pnlFind, 1);
     return Panel1;
@@ -324,7 +305,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
     if (event->type() == QEvent::ShortcutOverride &&
-        (watched == editor->NameBox() || watched == editor->ValueBox() || watched == txtFind)) {
+        (watched == editor->NameBox() || watched == editor->ValueBox() ||
+         watched == pnlFind->FindBox())) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier &&
             (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
@@ -375,7 +357,7 @@ void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
         action->setEnabled(enabled);
     actions->SetEnabled(enabled);
     editor->setEnabled(enabled);
-    txtFind->setEnabled(enabled);
+    pnlFind->FindBox()->setEnabled(enabled);
 }
 
 // The Close command's reset: back to the state without a table.
@@ -388,8 +370,7 @@ void TfrmMain::Reset() {
 void TfrmMain::ResetView() {
     SetDocumentCommandsEnabled(false);
     SetTitle(QString());
-    txtFind->clear();
-    lstFind->clear();
+    pnlFind->Clear();
     editor->ShowNone();
     pnlLangID->setText(QStringLiteral("Language: #none"));
     pnlCount->setText(QStringLiteral("0 String(s)"));
@@ -399,4 +380,11 @@ void TfrmMain::ResetView() {
 void TfrmMain::UpdateStatusPanels() {
     pnlCount->setText(QStringLiteral("%1 String(s)").arg(Table().LabelCount()));
     pnlLangID->setText(QStringLiteral("Language: ") + LanguageName(Table().Language()));
+}
+
+void TfrmMain::tTabsChange(int index) {
+    if (index == 1)
+        pnlFind->txtFindChange();
+    pnlList->setVisible(index == 0);
+    pnlFind->setVisible(index == 1);
 }

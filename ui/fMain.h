@@ -15,6 +15,7 @@ class TCsfDocument;
 class TEntryActions;
 class TEntryEditor;
 class TEntryModel;
+class TNameFilter;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
@@ -69,8 +70,6 @@ private:
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
-    void txtFindChange();
-    void lstFindClick();
     void tTabsChange(int index);
 
     // Window building.
@@ -121,9 +120,7 @@ private:
     QListView* lstItems;
     TEntryModel* items;
     QTabBar* tTabs;
-    QWidget* pnlFind;
-    QLineEdit* txtFind;
-    QListWidget* lstFind;
+    TNameFilter* pnlFind;
     QSplitter* sSplitter;
     TEntryEditor* editor;
     TEntryActions* actions;
