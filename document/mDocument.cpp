@@ -3,6 +3,7 @@
 #include "mCommands.h"
 #include "mConvert.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 TCsfDocument::TCsfDocument(QObject* parent) : QObject(parent) {
@@ -15,10 +16,22 @@ void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
     table = std::move(loaded);
     origin = from;
     fileName = path;
+    RememberFileOnDisk();
     undoStack.clear();
     emit TableReset();
     if (wasModified)
         emit ModifiedChanged(false);
+}
+
+void TCsfDocument::RememberFileOnDisk() {
+    const QFileInfo info(fileName);
+    fileOnDisk = {info.size(), info.lastModified()};
+}
+
+bool TCsfDocument::FileChangedOnDisk() const {
+    const QFileInfo info(fileName);
+    return !fileName.isEmpty() && info.exists() &&
+           (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
 bool TCsfDocument::LoadFile(const QString& path) {
@@ -58,6 +71,7 @@ void TCsfDocument::Close() {
 void TCsfDocument::SaveAs(const QString& path) {
     table.SaveToFile(path);
     fileName = path;
+    RememberFileOnDisk();
     undoStack.setClean();
 }
 

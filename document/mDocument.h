@@ -5,6 +5,7 @@
 
 #include "mCSF.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QUndoStack>
 
@@ -23,6 +24,9 @@ public:
     QString FileName() const { return fileName; }
     // Changed since it was read or last saved: the stack is off its clean index.
     bool IsModified() const { return !undoStack.isClean(); }
+    // True when another program replaced or changed the file since it was
+    // read or saved here: its size or modification time differ.
+    bool FileChangedOnDisk() const;
 
     // Each replaces the table, when the file is one, and starts a fresh undo
     // stack. False, with the document as it was, when the file is not a
@@ -66,7 +70,13 @@ private:
     TCSF table;
     TOrigin origin = TOrigin::None;
     QString fileName;
+    struct {
+        qint64 size = -1;
+        QDateTime time;
+    } fileOnDisk; // the file as it was when read or written here
     QUndoStack undoStack;
+
+    void RememberFileOnDisk();
 
     void Replace(TCSF&& loaded, TOrigin from, const QString& path);
 };

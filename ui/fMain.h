@@ -5,7 +5,6 @@
 
 #include "mBIG.h"
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <functional>
 
@@ -96,8 +95,6 @@ private:
     bool SaveTableFirst();
     bool MaySetTableAside();
     QString ChooseFileToLoad(const QString& filter);
-    void RememberFileOnDisk();
-    bool FileChangedOnDisk() const;
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
@@ -108,10 +105,6 @@ private:
     TfrmNew* frmNew = nullptr;
     TfrmSearch* frmSearch = nullptr;
     QString title; // the file or entry named in the title; empty without a table
-    struct {
-        qint64 size = -1;
-        QDateTime time;
-    } fileOnDisk; // the saved file as it was when read or written here
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;

@@ -7,8 +7,6 @@
 #include "mDocument.h"
 #include "mGlobal.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const QString CsfFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*");
@@ -44,20 +42,6 @@ void TfrmMain::OpenLoadedTable(const QString& path) {
         return;
     }
     SetTitle(mGlobal::FileNamePart(path));
-    RememberFileOnDisk();
-}
-
-void TfrmMain::RememberFileOnDisk() {
-    const QFileInfo info(document->FileName());
-    fileOnDisk = {info.size(), info.lastModified()};
-}
-
-// True when another program replaced or changed the file since it was read
-// or saved here: its size or time differ.
-bool TfrmMain::FileChangedOnDisk() const {
-    const QFileInfo info(document->FileName());
-    return info.exists() &&
-           (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
 // Asks before unsaved changes would be dropped. True when the caller may go
@@ -126,12 +110,11 @@ void TfrmMain::mnuFileSaveClick() {
         return;
     }
     actions->CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
-    if (FileChangedOnDisk() &&
+    if (document->FileChangedOnDisk() &&
         !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
                                                "it was opened. Overwrite it?")))
         return;
     document->SaveAs(document->FileName());
-    RememberFileOnDisk();
     UpdateTitle();
 }
 
@@ -146,7 +129,6 @@ bool TfrmMain::SaveAsTable() {
     actions->CommitBoxes();
     document->SaveAs(path);
     SetTitle(mGlobal::FileNamePart(path));
-    RememberFileOnDisk();
     return true;
 }
 
