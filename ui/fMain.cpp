@@ -6,6 +6,7 @@
 #include "EntryEditor.h"
 #include "EntryModel.h"
 #include "NameFilter.h"
+#include "StatusStrip.h"
 #include "Widgets.h"
 #include "fInsert.h"
 #include "mDocument.h"
@@ -60,7 +61,8 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocum
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sSplitter, 1);
-    layout->addWidget(CreateStatusStrip());
+    pnlStatus = new TStatusStrip;
+    layout->addWidget(pnlStatus);
     setCentralWidget(client);
     setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
     WireDocument();
@@ -268,34 +270,9 @@ QWidget* TfrmMain::CreateLeftPane() {
     return Panel1;
 }
 
-QWidget* TfrmMain::CreateStatusStrip() {
-    pnlStatus = new QWidget;
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    pnlStatus->setFixedHeight(20);
-    auto* layout = new QHBoxLayout(pnlStatus);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    sbHint = new QStatusBar;
-    sbHint->setObjectName(QStringLiteral("sbHint"));
-    sbHint->setSizeGripEnabled(false);
-    layout->addWidget(sbHint, 1);
-    auto panel = [layout](const char* name) {
-        auto* label = new QLabel;
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFixedWidth(128);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setContentsMargins(2, 0, 2, 0);
-        layout->addWidget(label);
-        return label;
-    };
-    pnlLangID = panel("pnlLangID");
-    pnlCount = panel("pnlCount");
-    return pnlStatus;
-}
-
 bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        sbHint->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        pnlStatus->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -372,14 +349,12 @@ void TfrmMain::ResetView() {
     SetTitle(QString());
     pnlFind->Clear();
     editor->ShowNone();
-    pnlLangID->setText(QStringLiteral("Language: #none"));
-    pnlCount->setText(QStringLiteral("0 String(s)"));
+    pnlStatus->ShowNoTable();
     actions->ForgetFind();
 }
 
 void TfrmMain::UpdateStatusPanels() {
-    pnlCount->setText(QStringLiteral("%1 String(s)").arg(Table().LabelCount()));
-    pnlLangID->setText(QStringLiteral("Language: ") + LanguageName(Table().Language()));
+    pnlStatus->ShowTable(Table());
 }
 
 void TfrmMain::tTabsChange(int index) {

@@ -15,6 +15,7 @@ class TEntryActions;
 class TEntryEditor;
 class TEntryModel;
 class TNameFilter;
+class TStatusStrip;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
@@ -76,7 +77,6 @@ private:
     void CreateMenus();
     void CreateToolbar();
     QWidget* CreateLeftPane();
-    QWidget* CreateStatusStrip();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
     void WireDocument();
@@ -117,10 +117,7 @@ private:
     QSplitter* sSplitter;
     TEntryEditor* editor;
     TEntryActions* actions;
-    QWidget* pnlStatus;
-    QStatusBar* sbHint;
-    QLabel* pnlLangID;
-    QLabel* pnlCount;
+    TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;

@@ -1,0 +1,44 @@
+#include "StatusStrip.h"
+
+#include "mCSF.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+
+TStatusStrip::TStatusStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pnlStatus"));
+    setFixedHeight(20);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sbHint = new QStatusBar;
+    sbHint->setObjectName(QStringLiteral("sbHint"));
+    sbHint->setSizeGripEnabled(false);
+    layout->addWidget(sbHint, 1);
+    auto panel = [layout](const char* name) {
+        auto* label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFixedWidth(128);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(2, 0, 2, 0);
+        layout->addWidget(label);
+        return label;
+    };
+    pnlLangID = panel("pnlLangID");
+    pnlCount = panel("pnlCount");
+}
+
+void TStatusStrip::ShowHint(const QString& hint) {
+    sbHint->showMessage(hint);
+}
+
+void TStatusStrip::ShowTable(const TCSF& table) {
+    pnlCount->setText(QStringLiteral("%1 String(s)").arg(table.LabelCount()));
+    pnlLangID->setText(QStringLiteral("Language: ") + TCSF::LanguageName(table.Language()));
+}
+
+void TStatusStrip::ShowNoTable() {
+    pnlLangID->setText(QStringLiteral("Language: #none"));
+    pnlCount->setText(QStringLiteral("0 String(s)"));
+}
