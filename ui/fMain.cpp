@@ -5,25 +5,21 @@
 #include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryModel.h"
+#include "ListPane.h"
 #include "NameFilter.h"
 #include "StatusStrip.h"
-#include "Widgets.h"
-#include "fInsert.h"
 #include "mDocument.h"
 #include "mGlobal.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <new>
@@ -219,42 +215,15 @@ void TfrmMain::CreateToolbar() {
         child->installEventFilter(this);
 }
 
+// The left pane: its list opens the context menu, its filter shows the
+// entry picked there.
 QWidget* TfrmMain::CreateLeftPane() {
-    Panel1 = new QWidget;
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setMinimumWidth(60);
-    auto* layout = new QHBoxLayout(Panel1);
-    layout->setContentsMargins(0, 1, 0, 1);
-    layout->setSpacing(0);
-    tTabs = new QTabBar;
-    tTabs->setObjectName(QStringLiteral("tTabs"));
-    tTabs->addTab(QStringLiteral("List"));
-    tTabs->addTab(QStringLiteral("Find"));
-    tTabs->setShape(QTabBar::RoundedWest);
-    tTabs->setFocusPolicy(Qt::NoFocus);
-    tTabs->setVisible(false);
-    layout->addWidget(tTabs);
-
-    pnlList = new QWidget;
-    pnlList->setObjectName(QStringLiteral("pnlList"));
-    auto* listLayout = new QVBoxLayout(pnlList);
-    listLayout->setContentsMargins(0, 0, 1, 0);
-    items = new TEntryModel(*document, this);
-    lstItems = new QListView;
-    lstItems->setObjectName(QStringLiteral("lstItems"));
-    lstItems->setModel(items);
-    lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstItems->setUniformItemSizes(true);
-    lstItems->setItemDelegate(new TCurrentLineDelegate(lstItems));
-    lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
-    lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* pane = new TListPane(*document);
+    lstItems = pane->List();
+    items = pane->Model();
+    pnlFind = pane->Filter();
     connect(lstItems, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
-    listLayout->addWidget(lstItems);
-    layout->addWidget(pnlList, 1);
-
-    pnlFind = new TNameFilter(*document);
     pnlFind->FindBox()->installEventFilter(this);
     connect(pnlFind, &TNameFilter::EntryPicked, this, [this](int position) {
         const int line = items->RowOf(position);
@@ -264,10 +233,7 @@ QWidget* TfrmMain::CreateLeftPane() {
         actions->SelectLine(line);
         Guarded([this] { actions->lstItemsClick(); });
     });
-    connect(tTabs, &QTabBar::currentChanged, this, [this](int index) { tTabsChange(index); });
-    pnlFind->setVisible(false);
-    layout->addWidget(pnlFind, 1);
-    return Panel1;
+    return pane;
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -355,11 +321,4 @@ void TfrmMain::ResetView() {
 
 void TfrmMain::UpdateStatusPanels() {
     pnlStatus->ShowTable(Table());
-}
-
-void TfrmMain::tTabsChange(int index) {
-    if (index == 1)
-        pnlFind->txtFindChange();
-    pnlList->setVisible(index == 0);
-    pnlFind->setVisible(index == 1);
 }

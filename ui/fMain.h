@@ -20,14 +20,9 @@ class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
 class QAction;
-class QLabel;
-class QLineEdit;
 class QListView;
-class QListWidget;
 class QMenu;
 class QSplitter;
-class QStatusBar;
-class QTabBar;
 class QToolBar;
 
 class TfrmMain : public QMainWindow {
@@ -70,7 +65,6 @@ private:
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
-    void tTabsChange(int index);
 
     // Window building.
     void CreateActions();
@@ -108,11 +102,8 @@ private:
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
-    QWidget* Panel1;
-    QWidget* pnlList;
     QListView* lstItems;
     TEntryModel* items;
-    QTabBar* tTabs;
     TNameFilter* pnlFind;
     QSplitter* sSplitter;
     TEntryEditor* editor;
