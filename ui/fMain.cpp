@@ -14,10 +14,10 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -92,9 +92,7 @@ void TfrmMain::PresentTable() {
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
-    frmInsert = insert;
     frmNew = newTable;
-    frmSearch = search;
     actions->SetDialogs(insert, search);
 }
 

@@ -95,9 +95,7 @@ private:
     IDesktop& desktop;
     TCsfDocument* document;
     TBIG BIG;
-    TfrmInsert* frmInsert = nullptr;
     TfrmNew* frmNew = nullptr;
-    TfrmSearch* frmSearch = nullptr;
     QString title; // the file or entry named in the title; empty without a table
 
     // Controls, named as the users' guide names them.
