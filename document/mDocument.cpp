@@ -11,6 +11,12 @@ TCsfDocument::TCsfDocument(QObject* parent) : QObject(parent) {
             [this](bool clean) { emit ModifiedChanged(!clean); });
 }
 
+// The stack would announce its clearing to views that are being destroyed
+// along with the window.
+TCsfDocument::~TCsfDocument() {
+    QObject::disconnect(&undoStack, nullptr, nullptr, nullptr);
+}
+
 void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
     const bool wasModified = IsModified();
     table = std::move(loaded);

@@ -16,6 +16,7 @@ public:
     enum class TOrigin { None, File, ArchiveEntry, IniImport, New };
 
     explicit TCsfDocument(QObject* parent = nullptr);
+    ~TCsfDocument() override;
 
     const TCSF& Table() const { return table; }
     QUndoStack* UndoStack() { return &undoStack; }

@@ -275,10 +275,6 @@ void TfrmMain::Guarded(const std::function<void()>& command) {
     }
 }
 
-QString TfrmMain::LanguageName(qint32 code) {
-    return TCSF::LanguageName(code);
-}
-
 void TfrmMain::SetTitle(const QString& name) {
     title = name;
     UpdateTitle();

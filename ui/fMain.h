@@ -42,10 +42,6 @@ public:
     // True when the table or the boxes hold changes that were not saved.
     bool HasUnsavedChanges() const;
 
-    static QString LanguageName(qint32 code);
-    static const QString AboutText;
-    static const QString ContactAddress;
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

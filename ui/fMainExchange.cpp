@@ -12,18 +12,16 @@ namespace {
 
 const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
 const QString IniFilter = QStringLiteral("INI Files (*.ini)|*.ini");
+const QString ContactAddress = QStringLiteral("verbatel@example.org");
+const QString AboutText = QStringLiteral("Verbatel 1.00 Beta\n"
+                                         "by the Verbatel developers\n"
+                                         "\n"
+                                         "Contact Info:\n"
+                                         "   E-Mail: verbatel@example.org\n"
+                                         "   Help: Help > Read Me\n"
+                                         "   Files: Generals .csf string tables");
 
 } // namespace
-
-const QString TfrmMain::ContactAddress = QStringLiteral("verbatel@example.org");
-
-const QString TfrmMain::AboutText = QStringLiteral("Verbatel 1.00 Beta\n"
-                                                   "by the Verbatel developers\n"
-                                                   "\n"
-                                                   "Contact Info:\n"
-                                                   "   E-Mail: verbatel@example.org\n"
-                                                   "   Help: Help > Read Me\n"
-                                                   "   Files: Generals .csf string tables");
 
 void TfrmMain::mnuFileImportClick() {
     const QString path = ChooseFileToLoad(BigFilter);
