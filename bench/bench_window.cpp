@@ -77,7 +77,8 @@ void HighlightLines(QListView* list, int count, int step) {
 }
 
 struct Figures {
-    QList<double> open, pick, insert, remove, removeMany, undoMany, redoMany, findNothing, filter;
+    QList<double> open, pick, insert, insertAgain, remove, removeMany, undoMany, redoMany,
+        findNothing, filter;
     int filtered = 0;
 };
 
@@ -99,6 +100,13 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
         frmInsert.Button1->click();
     });
     figures.insert.append(
+        Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
+    // The first lookup by name builds the name index; the next Insert shows the command alone.
+    QTimer::singleShot(0, &frmInsert, [&] {
+        frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted again"));
+        frmInsert.Button1->click();
+    });
+    figures.insertAgain.append(
         Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
     list->setCurrentIndex(list->model()->index(entries / 3, 0));
     figures.remove.append(
@@ -126,7 +134,7 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
         emit filterBox->textEdited(filterBox->text());
     }));
     figures.filtered = Child<QListWidget>(window, "lstFind")->count();
-    if (window.Table().LabelCount() != entries - 1000)
+    if (window.Table().LabelCount() != entries + 1 - 1000)
         qFatal("the table does not hold what the commands left");
 }
 
@@ -152,7 +160,8 @@ int main(int argc, char* argv[]) {
     out << "open, first in this process     " << Figure({figures.open.first()}) << "\n";
     out << "open and show first entry       " << Figure(figures.open) << "\n";
     out << "pick a line                     " << Figure(figures.pick) << "\n";
-    out << "Insert                          " << Figure(figures.insert) << "\n";
+    out << "Insert (builds the name index)  " << Figure(figures.insert) << "\n";
+    out << "Insert again                    " << Figure(figures.insertAgain) << "\n";
     out << "Delete one line                 " << Figure(figures.remove) << "\n";
     out << "Delete 1,000 highlighted lines  " << Figure(figures.removeMany) << "\n";
     out << "Undo of that                    " << Figure(figures.undoMany) << "\n";
