@@ -117,7 +117,7 @@ public:
     }
     void Bytes(const QByteArray& bytes) { Raw(bytes.constData(), bytes.size()); }
     // Each character as the complement of its 16-bit unit.
-    void Units(const QString& text) {
+    void Units(QStringView text) {
         for (QChar c : text) {
             qToLittleEndian(quint16(~c.unicode()), at);
             at += 2;
@@ -227,14 +227,9 @@ QByteArrayView TCSF::NameView(int i) const {
 }
 
 QString TCSF::Value(int i) const {
-    const Record& record = records[size_t(i - 1)];
-    if (record.at < 0)
-        return edited[size_t(~record.at)].value;
-    const char* bytes = RecordBytes(record);
-    if (qint32(WordAt(bytes + 4)) < 1)
-        return QString();
-    const char* string = bytes + 12 + WordAt(bytes + 8);
-    return DecodeValue(string + 8, WordAt(string + 4));
+    QString text;
+    ValueInto(i, text);
+    return text;
 }
 
 void TCSF::ValueInto(int i, QString& text) const {
@@ -764,11 +759,7 @@ void TCsfBuilder::Add(QStringView name, QStringView value) {
         Word(quint32(value.size()));
         const qsizetype at = bytes.size();
         bytes.resize(at + 2 * value.size());
-        char* units = bytes.data() + at;
-        for (QChar c : value) {
-            qToLittleEndian(quint16(~c.unicode()), units);
-            units += 2;
-        }
+        Writer(bytes.data() + at).Units(value);
     }
     ++count;
 }
