@@ -140,23 +140,6 @@ static void CheckName(QStringView name, int line, TCSF& table) {
     }
 }
 
-bool TableFromINI(const TINI& document, TCSF& table) {
-    table.ResetTable();
-    const int header = document.FindSection(QStringLiteral("header"));
-    const int body = document.FindSection(QStringLiteral("table"));
-    if (header == 0 || body == 0)
-        return false;
-    const int key = document.FindKey(header, QStringLiteral("Language"));
-    const qint32 language = mGlobal::StrToInt(document.ValueAt(header, key));
-    TCsfBuilder entries;
-    for (int i = 1; i <= document.EntryCount(body); ++i) {
-        CheckName(document.KeyAt(body, i), document.LineAt(body, i), table);
-        entries.Add(document.KeyAt(body, i), document.ValueAt(body, i).replace(u'|', u'\n'));
-    }
-    entries.MakeTable(language, table);
-    return true;
-}
-
 namespace {
 
 // Takes from the text what TableFromINI takes from its document: the first
@@ -164,6 +147,12 @@ namespace {
 // "Table" section, names and sections matched with ASCII letters folded.
 class TTableImport : public TINIVisitor {
 public:
+    TTableImport(TCSF& table, qsizetype textSize) : target(&table) {
+        // A table takes about twice the bytes of its INI text, and more for
+        // short lines; memory not written to costs nothing.
+        entries.Reserve(3 * textSize + 1024);
+    }
+
     void Section(QStringView name) override {
         ++section;
         if (header == 0 && mGlobal::SameTextASCII(name, u"header"))
@@ -171,12 +160,6 @@ public:
         if (body == 0 && mGlobal::SameTextASCII(name, u"table"))
             body = section;
     }
-    TTableImport(TCSF& table, qsizetype textSize) : target(&table) {
-        // A table takes about twice the bytes of its INI text, and more for
-        // short lines; memory not written to costs nothing.
-        entries.Reserve(3 * textSize + 1024);
-    }
-
     void Key(QStringView key, QStringView value, int line) override {
         if (section == header && !hasLanguage && mGlobal::SameTextASCII(key, u"Language")) {
             language = value.toString();
@@ -209,6 +192,20 @@ private:
 };
 
 } // namespace
+
+// The document's sections and keys, in their order, as the text reader would
+// hand them over.
+bool TableFromINI(const TINI& document, TCSF& table) {
+    table.ResetTable();
+    TTableImport import(table, 0);
+    for (int section = 1; section <= document.SectionCount(); ++section) {
+        import.Section(document.SectionName(section));
+        for (int i = 1; i <= document.EntryCount(section); ++i)
+            import.Key(document.KeyAt(section, i), document.ValueAt(section, i),
+                       document.LineAt(section, i));
+    }
+    return import.Finish(table);
+}
 
 bool TableFromINIText(QByteArrayView text, TCSF& table) {
     table.ResetTable();
