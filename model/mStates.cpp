@@ -1,0 +1,127 @@
+#include "mStates.h"
+
+#include <algorithm>
+
+namespace {
+
+QByteArray Folded(QByteArrayView label) {
+    QByteArray folded = label.toByteArray();
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return folded;
+}
+
+} // namespace
+
+bool TMarks::Contains(QByteArrayView label) const {
+    return !labels.isEmpty() && labels.contains(Folded(label));
+}
+
+bool TMarks::Mark(const QByteArray& label) {
+    const QByteArray key = Folded(label);
+    if (labels.contains(key))
+        return false;
+    labels.insert(key, label);
+    return true;
+}
+
+bool TMarks::Unmark(QByteArrayView label) {
+    return labels.remove(Folded(label)) > 0;
+}
+
+QList<QByteArray> TMarks::Labels() const {
+    QList<QByteArray> marked = labels.values();
+    std::sort(marked.begin(), marked.end());
+    return marked;
+}
+
+bool TMarks::operator==(const TMarks& other) const {
+    return labels == other.labels;
+}
+
+QString mStates::StateName(TState state) {
+    switch (state) {
+    case TState::Translated:
+        return QStringLiteral("translated");
+    case TState::Untranslated:
+        return QStringLiteral("untranslated");
+    case TState::Missing:
+        return QStringLiteral("missing");
+    case TState::OnlyHere:
+        break;
+    }
+    return QStringLiteral("only here");
+}
+
+bool mStates::HasLetters(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (QChar::isLetter(c))
+            return true;
+    }
+    return false;
+}
+
+TState mStates::StateOf(QStringView value, QStringView reference, bool marked) {
+    if (value.isEmpty())
+        return TState::Untranslated;
+    if (value == reference && !marked && HasLetters(reference))
+        return TState::Untranslated;
+    return TState::Translated;
+}
+
+void TReferenceMatch::Match(const TCSF& table, const TCSF& reference) {
+    Clear();
+    referenceOf.resize(size_t(table.LabelCount()));
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        referenceOf[size_t(i - 1)] = reference.FindLabel(table.NameView(i));
+    for (int r = 1; r <= reference.LabelCount(); ++r)
+        if (table.FindLabel(reference.NameView(r)) == 0)
+            missing.append(r);
+}
+
+void TReferenceMatch::Clear() {
+    referenceOf.clear();
+    missing.clear();
+}
+
+int TReferenceMatch::ReferenceOf(int position) const {
+    if (position < 1 || size_t(position) > referenceOf.size())
+        return 0;
+    return referenceOf[size_t(position - 1)];
+}
+
+TState mStates::StateAt(const TCSF& table, int position, const TCSF& reference,
+                        const TReferenceMatch& match, const TMarks& marks) {
+    const int r = match.ReferenceOf(position);
+    if (r == 0)
+        return TState::OnlyHere;
+    const bool marked = marks.Contains(table.NameView(position));
+    return StateOf(table.Value(position), reference.Value(r), marked);
+}
+
+TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
+                                  const TReferenceMatch& match, const TMarks& marks) {
+    TStateCounts counts;
+    counts.missing = int(match.Missing().size());
+    QString value, referenceText;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const int r = match.ReferenceOf(i);
+        if (r == 0) {
+            ++counts.onlyHere;
+            continue;
+        }
+        table.ValueInto(i, value);
+        reference.ValueInto(r, referenceText);
+        if (StateOf(value, referenceText, marks.Contains(table.NameView(i))) == TState::Translated)
+            ++counts.translated;
+        else
+            ++counts.untranslated;
+    }
+    return counts;
+}

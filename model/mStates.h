@@ -1,0 +1,86 @@
+// Where a translation stands against its reference table: which reference
+// entry each label matches, the labels only the reference has, and the state
+// of every label. Labels match by the table's name rule (ASCII letters
+// folded, the first entry of a name).
+#pragma once
+
+#include "mCSF.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <vector>
+
+enum class TState : quint8 {
+    Translated,   // has text that differs from the reference, or marked as translated
+    Untranslated, // empty, or the reference's text while that text has letters
+    Missing,      // only in the reference
+    OnlyHere,     // only in this table
+};
+
+// Labels whose text rightly equals the reference's ("OK"): the translator's
+// choice, kept beside the table and never inside it. Matched by name rule.
+class TMarks {
+public:
+    bool IsEmpty() const { return labels.isEmpty(); }
+    int Count() const { return int(labels.size()); }
+    bool Contains(QByteArrayView label) const;
+    // False when the label was already marked (or not marked, for Unmark).
+    bool Mark(const QByteArray& label);
+    bool Unmark(QByteArrayView label);
+    // The labels as they were marked, sorted.
+    QList<QByteArray> Labels() const;
+    void Clear() { labels.clear(); }
+    bool operator==(const TMarks& other) const;
+
+private:
+    QHash<QByteArray, QByteArray> labels; // folded name -> name as marked
+};
+
+namespace mStates {
+
+// "translated", "untranslated", "missing", "only here".
+QString StateName(TState state);
+// True when the text has a letter of any script.
+bool HasLetters(QStringView text);
+// The state of a value whose label the reference has, with the reference's
+// text; both in the same line-break form.
+TState StateOf(QStringView value, QStringView reference, bool marked);
+
+} // namespace mStates
+
+// The pairing of a table's entries with a reference's, by name.
+class TReferenceMatch {
+public:
+    // Pairs every entry of table with reference's entry of the same name.
+    void Match(const TCSF& table, const TCSF& reference);
+    void Clear();
+    // The reference entry of the table's entry at position; 0 when the
+    // reference lacks its label. Positions are 1-based.
+    int ReferenceOf(int position) const;
+    // The reference's entries whose label the table lacks, in reference order.
+    const QList<int>& Missing() const { return missing; }
+
+private:
+    std::vector<int> referenceOf; // by table position - 1
+    QList<int> missing;
+};
+
+struct TStateCounts {
+    int translated = 0;
+    int untranslated = 0;
+    int missing = 0;
+    int onlyHere = 0;
+};
+
+namespace mStates {
+
+// The state of the table's entry at position under an existing match.
+TState StateAt(const TCSF& table, int position, const TCSF& reference,
+               const TReferenceMatch& match, const TMarks& marks);
+// The counts of every state over the whole table, missing labels included.
+TStateCounts CountStates(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
+                         const TMarks& marks);
+
+} // namespace mStates
