@@ -1,0 +1,65 @@
+// What every command of verbatel-cli shares: its table entry, exit codes,
+// refusals, checked writes to standard output and argument reading.
+#pragma once
+
+#include "mCSF.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+enum ExitCode { Success = 0, Refused = 1, WrongUsage = 2 };
+
+// A refusal the user reads on standard error; the command exits with code.
+struct Refusal {
+    QString message;
+    int code = Refused;
+};
+
+[[noreturn]] void Refuse(const char* message, int code = Refused);
+[[noreturn]] void Refuse(const QString& message, int code = Refused);
+
+// Writes to standard output; a write that fails (a full device, a closed
+// pipe) is an error of the command.
+void WriteOut(const QString& text);
+// A line on standard error.
+void WriteError(const QString& text);
+
+// Loads a .csf table, refusing a file that is not one.
+void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1);
+
+// A command's arguments: the positional ones in order, and the options given
+// ("--name" or "--name VALUE"), checked against what the command takes.
+class TArguments {
+public:
+    // flags: options without a value; valued: options with one. False (with
+    // the reason in Error()) for an unknown option or a missing value.
+    bool Parse(const QStringList& args, const QStringList& flags, const QStringList& valued);
+    const QStringList& Positional() const { return positional; }
+    bool Has(const QString& option) const;
+    QString Value(const QString& option) const;
+    QString Error() const { return error; }
+
+private:
+    QStringList positional;
+    QStringList given;   // options given, without their values
+    QStringList values;  // the value of each option given (empty for flags)
+    QString error;
+};
+
+struct TCommand {
+    QString name;
+    QString synopsis;    // "info TABLE.csf"
+    QString summary;     // one line
+    QString example;     // one command line
+    int minArguments = 0; // positional arguments, before options are taken out
+    int maxArguments = 0;
+    QStringList flags;   // options without a value
+    QStringList valued;  // options with one
+    // Runs with the parsed arguments; returns the exit code.
+    std::function<int(const TArguments&)> run;
+};
+
+// Each unit of commands adds its own to the list.
+void AddTableCommands(std::vector<TCommand>& commands);

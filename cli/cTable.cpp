@@ -1,0 +1,81 @@
+// The commands on single tables: information, copies, the INI layout and
+// the first table of an archive.
+#include "cCommon.h"
+
+#include "mBIG.h"
+#include "mConvert.h"
+#include "mGlobal.h"
+
+namespace {
+
+int Info(const TArguments& args) {
+    TCSF table;
+    LoadTable(table, args.Positional()[0]);
+    const QString text = QStringLiteral("Labels: %1\nStrings: %2\nLanguage: %3 %4\nVersion: %5\n")
+                             .arg(table.LabelCount())
+                             .arg(table.StringCount())
+                             .arg(table.Language())
+                             .arg(TCSF::LanguageName(table.Language()))
+                             .arg(table.version);
+    WriteOut(text);
+    return Success;
+}
+
+int Copy(const TArguments& args) {
+    TCSF table;
+    LoadTable(table, args.Positional()[0]);
+    table.SaveToFile(args.Positional()[1]);
+    return Success;
+}
+
+int ExportIni(const TArguments& args) {
+    TCSF table;
+    LoadTable(table, args.Positional()[0]);
+    mConvert::SaveTableAsINI(table, args.Positional()[1]);
+    return Success;
+}
+
+int ImportIni(const TArguments& args) {
+    TCSF table;
+    if (!mConvert::LoadTableFromINI(args.Positional()[0], table))
+        Refuse(mGlobal::InvalidIniMessage);
+    table.SaveToFile(args.Positional()[1]);
+    return Success;
+}
+
+int Extract(const TArguments& args) {
+    TBIG archive;
+    TCSF table;
+    if (!archive.LoadIndex(args.Positional()[0]))
+        Refuse(mGlobal::InvalidBigMessage);
+    const int entry = archive.FirstLanguageFile();
+    if (entry == 0)
+        Refuse(mGlobal::NoLanguageFileMessage);
+    LoadTable(table, args.Positional()[0], archive.EntryOffset(entry), archive.EntrySize(entry));
+    table.SaveToFile(args.Positional()[1]);
+    return Success;
+}
+
+} // namespace
+
+void AddTableCommands(std::vector<TCommand>& commands) {
+    commands.push_back({QStringLiteral("info"), QStringLiteral("info TABLE.csf"),
+                        QStringLiteral("labels, strings, language code and name, version"),
+                        QStringLiteral("verbatel-cli info generals.csf"), 1, 1, {}, {}, Info});
+    commands.push_back({QStringLiteral("copy"), QStringLiteral("copy IN.csf OUT.csf"),
+                        QStringLiteral("load the table and save it again"),
+                        QStringLiteral("verbatel-cli copy generals.csf copy.csf"), 2, 2, {}, {},
+                        Copy});
+    commands.push_back({QStringLiteral("export-ini"), QStringLiteral("export-ini IN.csf OUT.ini"),
+                        QStringLiteral("write the table in the editor's INI layout"),
+                        QStringLiteral("verbatel-cli export-ini generals.csf generals.ini"), 2, 2,
+                        {}, {}, ExportIni});
+    commands.push_back({QStringLiteral("import-ini"), QStringLiteral("import-ini IN.ini OUT.csf"),
+                        QStringLiteral("read a table from the editor's INI layout"),
+                        QStringLiteral("verbatel-cli import-ini generals.ini generals.csf"), 2, 2,
+                        {}, {}, ImportIni});
+    commands.push_back({QStringLiteral("extract"), QStringLiteral("extract ARCHIVE.big OUT.csf"),
+                        QStringLiteral("the first language file of the archive, as a table"),
+                        QStringLiteral("verbatel-cli extract English.big generals.csf"), 2, 2, {},
+                        {}, Extract});
+}
