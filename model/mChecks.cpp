@@ -50,9 +50,6 @@ TFound PlaceholderAt(QStringView text, qsizetype at) {
         ++i;
     if (i >= n || !IsConversion(text[i]))
         return {};
-    // "l" and "h" go with the string and character conversions only.
-    if (i > kindAt && !QStringView(u"sc").contains(text[i]))
-        return {};
     return {at, i + 1 - at, kindAt};
 }
 
@@ -226,12 +223,15 @@ void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
     problems.append(Problem(mChecks::ControlCharacter, detail));
 }
 
+// An entry carries one string, or none when its value is empty (the form
+// an empty value is saved in, so not a problem of its own: "empty" covers
+// it). More than one string, or a negative count, is.
 void CheckStringCount(qint32 count, QList<mChecks::TProblem>& problems) {
-    if (count == 1)
+    if (count == 0 || count == 1)
         return;
-    problems.append(Problem(mChecks::StringCount, count == 0
-                                                      ? QStringLiteral("no string")
-                                                      : QStringLiteral("%1 strings").arg(count)));
+    problems.append(Problem(mChecks::StringCount,
+                            count < 0 ? QStringLiteral("string count %1").arg(count)
+                                      : QStringLiteral("%1 strings, one expected").arg(count)));
 }
 
 // "also Object:Tank (entry 12)" for each other entry of the group.
@@ -294,6 +294,19 @@ QStringList mChecks::Placeholders(QStringView text) {
     for (const TFound& placeholder : found)
         written.append(Written(text, placeholder).toString());
     return written;
+}
+
+QString mChecks::WithoutPlaceholders(QStringView text) {
+    std::vector<TFound> found;
+    FindPlaceholders(text, found);
+    QString rest;
+    qsizetype from = 0;
+    for (const TFound& placeholder : found) {
+        rest += text.mid(from, placeholder.at - from);
+        from = placeholder.at + placeholder.length;
+    }
+    rest += text.mid(from);
+    return rest;
 }
 
 QList<mChecks::TProblem> mChecks::CompareWithReference(QStringView value, QStringView reference) {
