@@ -1,5 +1,7 @@
 #include "mStates.h"
 
+#include "mChecks.h"
+
 #include <algorithm>
 
 namespace {
@@ -70,7 +72,8 @@ bool mStates::HasLetters(QStringView text) {
 TState mStates::StateOf(QStringView value, QStringView reference, bool marked) {
     if (value.isEmpty())
         return TState::Untranslated;
-    if (value == reference && !marked && HasLetters(reference))
+    // "%d" or "%s: %d" stays as it is in every language.
+    if (value == reference && !marked && HasLetters(mChecks::WithoutPlaceholders(reference)))
         return TState::Untranslated;
     return TState::Translated;
 }

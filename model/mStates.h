@@ -15,6 +15,7 @@
 enum class TState : quint8 {
     Translated,   // has text that differs from the reference, or marked as translated
     Untranslated, // empty, or the reference's text while that text has letters
+                  // outside its placeholders
     Missing,      // only in the reference
     OnlyHere,     // only in this table
 };
@@ -77,8 +78,8 @@ struct TStateCounts {
 namespace mStates {
 
 // The state of the table's entry at position under an existing match.
-TState StateAt(const TCSF& table, int position, const TCSF& reference,
-               const TReferenceMatch& match, const TMarks& marks);
+TState StateAt(const TCSF& table, int position, const TCSF& reference, const TReferenceMatch& match,
+               const TMarks& marks);
 // The counts of every state over the whole table, missing labels included.
 TStateCounts CountStates(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
                          const TMarks& marks);
