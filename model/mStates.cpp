@@ -2,6 +2,7 @@
 
 #include "mChecks.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -127,4 +128,17 @@ TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
             ++counts.untranslated;
     }
     return counts;
+}
+
+int mStates::ToTranslate(const TStateCounts& counts) {
+    return counts.translated + counts.untranslated + counts.missing;
+}
+
+QString mStates::ProgressText(const TStateCounts& counts) {
+    const int total = ToTranslate(counts);
+    const int percent = total == 0 ? 100 : int(qint64(counts.translated) * 100 / total);
+    const QLocale english(QLocale::English);
+    return QStringLiteral("%1 of %2 translated (%3%)")
+        .arg(english.toString(counts.translated), english.toString(total))
+        .arg(percent);
 }
