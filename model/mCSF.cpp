@@ -339,6 +339,11 @@ int TCSF::FindLabel(QByteArrayView name) const {
     return slot ? PositionOfSerial(slot->firstSerial) : 0;
 }
 
+int TCSF::DistinctLabelCount() const {
+    EnsureIndex();
+    return int(nameIndex.Size());
+}
+
 int TCSF::CountLabel(QByteArrayView name) const {
     EnsureIndex();
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };

@@ -82,6 +82,9 @@ public:
     void SetName(int i, const QByteArray& text);
     // The first entry in table order whose name matches ignoring ASCII case; 0 if none.
     int FindLabel(QByteArrayView name) const;
+    // The number of different names, ignoring ASCII case: LabelCount() when
+    // no two entries share one.
+    int DistinctLabelCount() const;
     // How many entries carry the name, ignoring ASCII case: one lookup.
     int CountLabel(QByteArrayView name) const;
     // The positions of every entry that carries the name ignoring ASCII
