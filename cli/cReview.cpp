@@ -34,12 +34,12 @@ TMarks LoadMarks(const QString& tablePath) {
     }
 }
 
-// The label as stored, with control bytes as \xHH and a backslash doubled,
-// so that a line always holds three fields.
-QByteArray Printable(const QByteArray& label) {
+// A field as stored, with control bytes as \xHH and a backslash doubled, so
+// that a line always holds three fields.
+QByteArray Printable(const QByteArray& field) {
     QByteArray out;
-    out.reserve(label.size());
-    for (const char c : label) {
+    out.reserve(field.size());
+    for (const char c : field) {
         const uchar byte = uchar(c);
         if (c == '\\')
             out += "\\\\";
@@ -65,7 +65,7 @@ int Check(const TArguments& args) {
     QByteArray out;
     for (const mChecks::TProblem& problem : problems)
         out += Printable(problem.label) + '\t' + problem.kind.toUtf8() + '\t' +
-               problem.detail.toUtf8() + '\n';
+               Printable(problem.detail.toUtf8()) + '\n';
     WriteOut(out);
     return problems.isEmpty() ? Success : Refused;
 }

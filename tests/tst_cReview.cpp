@@ -55,17 +55,22 @@ void TestReview::checkAgainstReference() {
     QCOMPARE(outcome.exitCode, 1);
 }
 
+// Control bytes in a label, and in a detail that names one, are escaped,
+// so that each line keeps its three fields.
 void TestReview::checkWithoutReference() {
     const QByteArray table = CsfBuilder()
-                                 .Header(3, 3)
+                                 .Header(4, 4)
                                  .Entry("Tab\tName", QStringLiteral("a\x1b"))
                                  .Label("B", 2)
                                  .String("x")
                                  .String("y")
                                  .Entry("C", "%d without a reference")
+                                 .Entry("TAB\tNAME", "x")
                                  .bytes;
     const Outcome outcome = RunCli({"check", Write("t.csf", table)});
     QCOMPARE(outcome.out, "B\tstring-count\t2 strings, one expected\n"
+                          "TAB\\x09NAME\tcase-duplicate\talso Tab\\x09Name (entry 1)\n"
+                          "Tab\\x09Name\tcase-duplicate\talso TAB\\x09NAME (entry 4)\n"
                           "Tab\\x09Name\tcontrol-character\tU+001B at character 2\n");
     QCOMPARE(outcome.exitCode, 1);
 }
