@@ -24,36 +24,48 @@
 #include <functional>
 #include <random>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
+// Wall-clock milliseconds, and the thread's processor time beside them: on
+// a machine others share, the second shows what a run cost without the
+// time it waited for a processor.
 struct Timing {
-    double median = 0, min = 0, max = 0; // milliseconds
+    double median = 0, min = 0, max = 0; // wall clock, milliseconds
+    double cpu = 0;                      // median processor time, milliseconds
 };
 
-Timing Summarize(QList<double> ms) {
+Timing Summarize(QList<double> ms, QList<double> cpu = {}) {
     std::sort(ms.begin(), ms.end());
-    return Timing{ms[ms.size() / 2], ms.first(), ms.last()};
+    std::sort(cpu.begin(), cpu.end());
+    return Timing{ms[ms.size() / 2], ms.first(), ms.last(),
+                  cpu.isEmpty() ? 0 : cpu[cpu.size() / 2]};
 }
 
 using Step = std::function<void()>;
 
-double Milliseconds(const Step& run) {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 Timing TimeRuns(int runs, const Step& prepare, const Step& run) {
-    QList<double> ms;
+    QList<double> ms, cpu;
     for (int i = 0; i < runs; ++i) {
         prepare();
-        ms.append(Milliseconds(run));
+        QElapsedTimer timer;
+        const double cpuStart = ThreadMilliseconds();
+        timer.start();
+        run();
+        ms.append(double(timer.nsecsElapsed()) / 1e6);
+        cpu.append(ThreadMilliseconds() - cpuStart);
     }
-    return Summarize(ms);
+    return Summarize(ms, cpu);
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -62,20 +74,38 @@ Timing TimeRuns(int runs, const Step& prepare, const Step& run) {
 }
 
 void Report(const char* what, const Timing& t, double limit, const char* limitName) {
-    std::printf("  %-48s %9.2f ms  [%8.2f .. %8.2f]", what, t.median, t.min, t.max);
+    std::printf("  %-48s %8.2f ms [%8.2f .. %8.2f]", what, t.median, t.min, t.max);
+    if (t.cpu > 0)
+        std::printf(" cpu %7.2f", t.cpu);
     if (limit > 0)
-        std::printf("  %7.2fx %s", t.median / limit, limitName);
+        std::printf("  %6.2fx %s", t.median / limit, limitName);
     std::printf("\n");
     std::fflush(stdout);
 }
 
-// The whole file into a new buffer with plain POSIX calls.
+// Asks for the 2 MiB-aligned part of a new buffer to be backed by large
+// pages, as the table does for what it reads.
+void AskLargePages(QByteArray& bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr LargePage = quintptr(2) << 20;
+    const quintptr start = (quintptr(bytes.data()) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(LargePage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
+// The whole file into a new buffer (with large pages, as the table's) with
+// plain POSIX calls.
 QByteArray PlainRead(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0)
         Fail("cannot open a table for a plain read");
     QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    AskLargePages(bytes);
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n <= 0)
@@ -181,26 +211,27 @@ qsizetype PerEntry(const TCSF& table, const TCSF& reference, const TReferenceMat
 
 // The child's part: in a fresh process with the table loaded, the first
 // plain read of the reference, opening it, then the states and checks.
-// Prints the three in nanoseconds.
+// Prints the three in milliseconds, each as wall clock and processor time.
 int Fresh(const char* tablePath, const char* referencePath) {
     TCSF table, reference;
     if (!table.LoadFromFile(QString::fromLocal8Bit(tablePath), 0))
         Fail("the table did not load");
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray bytes = PlainRead(QString::fromLocal8Bit(referencePath));
-    const qint64 readNs = timer.nsecsElapsed();
+    QByteArray bytes;
     TReferenceMatch match;
-    timer.start();
-    if (!reference.LoadFromFile(QString::fromLocal8Bit(referencePath), 0))
-        Fail("the reference did not load");
-    match.Match(table, reference);
-    const qint64 openNs = timer.nsecsElapsed();
-    timer.start();
-    const TReview review = StatesAndChecks(table, reference, match, TMarks());
-    const qint64 reviewNs = timer.nsecsElapsed();
-    std::printf("%lld %lld %lld\n", static_cast<long long>(readNs), static_cast<long long>(openNs),
-                static_cast<long long>(reviewNs));
+    TReview review;
+    const Timing read = TimeRuns(
+        1, [] {}, [&] { bytes = PlainRead(QString::fromLocal8Bit(referencePath)); });
+    const Timing open = TimeRuns(
+        1, [] {},
+        [&] {
+            if (!reference.LoadFromFile(QString::fromLocal8Bit(referencePath), 0))
+                Fail("the reference did not load");
+            match.Match(table, reference);
+        });
+    const Timing check = TimeRuns(
+        1, [] {}, [&] { review = StatesAndChecks(table, reference, match, TMarks()); });
+    std::printf("%f %f %f %f %f %f\n", read.median, read.cpu, open.median, open.cpu, check.median,
+                check.cpu);
     return bytes.isEmpty() || review.counts.translated == 0 ? 1 : 0;
 }
 
@@ -217,14 +248,16 @@ int Run(int entries, const QTemporaryDir& dir) {
     for (int i = 1; i <= table.LabelCount(); i += 100)
         marks.Mark(table.GetName(i));
     const TReview review = StatesAndChecks(table, reference, match, marks);
-    std::printf("bench_review: table of %d labels (%lld bytes), reference of %d (%lld bytes),"
-                " %d runs per figure\n"
-                "  translated %d, untranslated %d, missing %d, only here %d; %lld problems\n"
-                "  figures: median [min .. max] in ms; ratios are of medians\n",
-                table.LabelCount(), static_cast<long long>(QFile(tablePath).size()),
-                reference.LabelCount(), static_cast<long long>(QFile(referencePath).size()), runs,
-                review.counts.translated, review.counts.untranslated, review.counts.missing,
-                review.counts.onlyHere, static_cast<long long>(review.problems));
+    std::printf(
+        "bench_review: table of %d labels (%lld bytes), reference of %d (%lld bytes),"
+        " %d runs per figure\n"
+        "  translated %d, untranslated %d, missing %d, only here %d; %lld problems\n"
+        "  figures: wall-clock median [min .. max] and processor-time median in ms; ratios are of"
+        " wall-clock medians\n",
+        table.LabelCount(), static_cast<long long>(QFile(tablePath).size()), reference.LabelCount(),
+        static_cast<long long>(QFile(referencePath).size()), runs, review.counts.translated,
+        review.counts.untranslated, review.counts.missing, review.counts.onlyHere,
+        static_cast<long long>(review.problems));
 
     std::printf("warm (same process, files in the page cache, the table indexed)\n");
     QByteArray bytes;
@@ -260,28 +293,28 @@ int Run(int entries, const QTemporaryDir& dir) {
            read.median, "plain read");
 
     const int processes = runs;
-    QList<double> firstRead, firstOpen, firstReview;
+    QList<double> figures[6];
     for (int i = 0; i < processes; ++i) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--fresh"), tablePath, referencePath});
         if (!child.waitForFinished(-1) || child.exitCode() != 0)
             Fail("the fresh child failed");
-        const QList<QByteArray> ns = child.readAllStandardOutput().trimmed().split(' ');
-        if (ns.size() != 3)
+        const QList<QByteArray> ms = child.readAllStandardOutput().trimmed().split(' ');
+        if (ms.size() != 6)
             Fail("the fresh child printed no figures");
-        firstRead.append(ns[0].toDouble() / 1e6);
-        firstOpen.append(ns[1].toDouble() / 1e6);
-        firstReview.append(ns[2].toDouble() / 1e6);
+        for (int f = 0; f < 6; ++f)
+            figures[f].append(ms[f].toDouble());
     }
     std::printf("fresh process (%d processes; the table loaded first, untimed; files in the page"
                 " cache)\n",
                 processes);
-    const Timing limit = Summarize(firstRead);
+    const Timing limit = Summarize(figures[0], figures[1]);
     Report("first plain read of the reference (limit)", limit, 0, "");
-    Report("opening: LoadFromFile + Match (table unindexed)", Summarize(firstOpen), limit.median,
+    Report("opening: LoadFromFile + Match (table unindexed)", Summarize(figures[2], figures[3]),
+           limit.median, "plain read");
+    Report("CountStates + CheckTable", Summarize(figures[4], figures[5]), limit.median,
            "plain read");
-    Report("CountStates + CheckTable", Summarize(firstReview), limit.median, "plain read");
     return 0;
 }
 

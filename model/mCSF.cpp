@@ -366,6 +366,18 @@ QList<int> TCSF::FindLabels(QByteArrayView name) const {
     return positions;
 }
 
+void TCSF::Prefetch(int i) const {
+    if (i < 1 || size_t(i) > records.size())
+        return;
+    const Record& record = records[size_t(i - 1)];
+#if defined(__GNUC__)
+    if (record.at >= 0)
+        __builtin_prefetch(RecordBytes(record));
+#else
+    Q_UNUSED(record);
+#endif
+}
+
 qint32 TCSF::StringCountOf(int i) const {
     const Record& record = records[size_t(i - 1)];
     if (record.at < 0)

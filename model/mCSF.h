@@ -90,6 +90,9 @@ public:
     // The positions of every entry that carries the name ignoring ASCII
     // case, in table order. Walks the table from the first one on.
     QList<int> FindLabels(QByteArrayView name) const;
+    // A hint that entry i is read soon: lets a walk in another order than the
+    // table's (a reference paired by name) wait less for memory.
+    void Prefetch(int i) const;
     // The entry's string count as stored (1 for an ordinary entry).
     qint32 StringCountOf(int i) const;
     void AddEntry(const QByteArray& name, const QString& value);

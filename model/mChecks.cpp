@@ -14,6 +14,9 @@ const char* const mChecks::ControlCharacter = "control-character";
 
 namespace {
 
+// How many entries ahead CheckTable asks for the reference's entry.
+constexpr int PrefetchDistance = 8;
+
 // A placeholder found in a text: where it is, and what it takes from the
 // argument list (its length modifier and conversion, "d", "ls", "S").
 struct TFound {
@@ -345,6 +348,8 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         const qsizetype from = problems.size();
         table.ValueInto(i, value);
         const int r = reference && match ? match->ReferenceOf(i) : 0;
+        if (r > 0)
+            reference->Prefetch(match->ReferenceOf(i + PrefetchDistance));
         if (r > 0) {
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);

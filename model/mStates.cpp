@@ -15,6 +15,9 @@ QByteArray Folded(QByteArrayView label) {
     return folded;
 }
 
+// How many entries ahead a walk asks for the reference's entry.
+constexpr int PrefetchDistance = 8;
+
 } // namespace
 
 bool TMarks::Contains(QByteArrayView label) const {
@@ -123,6 +126,7 @@ TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
     counts.missing = int(match.Missing().size());
     QString value, referenceText;
     for (int i = 1; i <= table.LabelCount(); ++i) {
+        reference.Prefetch(match.ReferenceOf(i + PrefetchDistance));
         const int r = match.ReferenceOf(i);
         if (r == 0) {
             ++counts.onlyHere;
