@@ -339,6 +339,52 @@ int TCSF::FindLabel(QByteArrayView name) const {
     return slot ? PositionOfSerial(slot->firstSerial) : 0;
 }
 
+int TCSF::DistinctLabelCount() const {
+    EnsureIndex();
+    return int(nameIndex.Size());
+}
+
+int TCSF::CountLabel(QByteArrayView name) const {
+    EnsureIndex();
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    const TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
+    return slot ? int(slot->count) : 0;
+}
+
+QList<int> TCSF::FindLabels(QByteArrayView name) const {
+    EnsureIndex();
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    const TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
+    QList<int> positions;
+    if (!slot)
+        return positions;
+    const size_t first = size_t(PositionOfSerial(slot->firstSerial) - 1);
+    positions.append(int(first) + 1);
+    for (size_t next = first + 1; next < records.size() && positions.size() < slot->count; ++next)
+        if (mNameIndex::SameFolded(NameOf(records[next]), name))
+            positions.append(int(next) + 1);
+    return positions;
+}
+
+void TCSF::Prefetch(int i) const {
+    if (i < 1 || size_t(i) > records.size())
+        return;
+    const Record& record = records[size_t(i - 1)];
+#if defined(__GNUC__)
+    if (record.at >= 0)
+        __builtin_prefetch(RecordBytes(record));
+#else
+    Q_UNUSED(record);
+#endif
+}
+
+qint32 TCSF::StringCountOf(int i) const {
+    const Record& record = records[size_t(i - 1)];
+    if (record.at < 0)
+        return edited[size_t(~record.at)].stringCount;
+    return qint32(WordAt(RecordBytes(record) + 4));
+}
+
 void TCSF::EnsureIndex() const {
     if (indexed)
         return;

@@ -24,15 +24,17 @@ extern const char* const StringCount;      // "string-count"
 extern const char* const ControlCharacter; // "control-character"
 
 struct TProblem {
-    int position = 0;  // the table's entry, 1-based
-    QByteArray label;  // as stored
-    QString kind;      // one of the kinds above
-    QString detail;    // for the user: what differs, in a few words
+    int position = 0; // the table's entry, 1-based
+    QByteArray label; // as stored
+    QString kind;     // one of the kinds above
+    QString detail;   // for the user: what differs, in a few words
 };
 
 // The printf-style placeholders the game formats in a text, in order: "%d",
 // "%-5.2f", "%ls" and the like; "%%" and a "%" followed by a blank are text.
 QStringList Placeholders(QStringView text);
+// The text with its placeholders taken out: "%d left" gives " left".
+QString WithoutPlaceholders(QStringView text);
 
 // The problems of a value against the reference's text of its label, both
 // with line breaks as single LF characters. Positions and labels are left empty.
@@ -45,7 +47,6 @@ QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* referenc
 
 // Every problem of the table, sorted by label (stored bytes), then position,
 // then kind. The reference and its match may be null.
-QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference,
-                           const TReferenceMatch* match);
+QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);
 
 } // namespace mChecks

@@ -15,6 +15,7 @@
 enum class TState : quint8 {
     Translated,   // has text that differs from the reference, or marked as translated
     Untranslated, // empty, or the reference's text while that text has letters
+                  // outside its placeholders
     Missing,      // only in the reference
     OnlyHere,     // only in this table
 };
@@ -77,9 +78,15 @@ struct TStateCounts {
 namespace mStates {
 
 // The state of the table's entry at position under an existing match.
-TState StateAt(const TCSF& table, int position, const TCSF& reference,
-               const TReferenceMatch& match, const TMarks& marks);
+TState StateAt(const TCSF& table, int position, const TCSF& reference, const TReferenceMatch& match,
+               const TMarks& marks);
 // The counts of every state over the whole table, missing labels included.
+// The labels there are to translate: those the reference and the table
+// share, and those missing here. Labels only here are not counted.
+int ToTranslate(const TStateCounts& counts);
+// "5,421 of 6,422 translated (84%)": the percentage rounded down, so 100%
+// means nothing is left; a table with nothing to translate is at 100%.
+QString ProgressText(const TStateCounts& counts);
 TStateCounts CountStates(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
                          const TMarks& marks);
 

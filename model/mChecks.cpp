@@ -1,0 +1,374 @@
+#include "mChecks.h"
+
+#include <QHash>
+#include <algorithm>
+
+const char* const mChecks::Placeholder = "placeholder";
+const char* const mChecks::Hotkey = "hotkey";
+const char* const mChecks::LineBreaks = "line-breaks";
+const char* const mChecks::Blanks = "blanks";
+const char* const mChecks::Empty = "empty";
+const char* const mChecks::CaseDuplicate = "case-duplicate";
+const char* const mChecks::StringCount = "string-count";
+const char* const mChecks::ControlCharacter = "control-character";
+
+namespace {
+
+// How many entries ahead CheckTable asks for the reference's entry.
+constexpr int PrefetchDistance = 8;
+
+// A placeholder found in a text: where it is, and what it takes from the
+// argument list (its length modifier and conversion, "d", "ls", "S").
+struct TFound {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    qsizetype kindAt = 0; // the length modifier or conversion
+};
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsConversion(QChar c) {
+    return QStringView(u"diuxXcsSf").contains(c);
+}
+
+// The placeholder that starts with the "%" at "at", when there is one: flags
+// "-", "0", "+", a width, a precision, "l" or "h", then a conversion. Length
+// 0 when the "%" is text: "%%", "% ", "100%", "%." and every other form.
+TFound PlaceholderAt(QStringView text, qsizetype at) {
+    const qsizetype n = text.size();
+    qsizetype i = at + 1;
+    while (i < n && QStringView(u"-0+").contains(text[i]))
+        ++i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+    }
+    const qsizetype kindAt = i;
+    if (i < n && (text[i] == QLatin1Char('l') || text[i] == QLatin1Char('h')))
+        ++i;
+    if (i >= n || !IsConversion(text[i]))
+        return {};
+    return {at, i + 1 - at, kindAt};
+}
+
+// The placeholders of a text, in order. Most texts have no "%" at all.
+void FindPlaceholders(QStringView text, std::vector<TFound>& found) {
+    found.clear();
+    for (qsizetype i = text.indexOf(QLatin1Char('%')); i >= 0;
+         i = text.indexOf(QLatin1Char('%'), i)) {
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('%')) {
+            i += 2;
+            continue;
+        }
+        const TFound placeholder = PlaceholderAt(text, i);
+        if (placeholder.length == 0) {
+            ++i;
+            continue;
+        }
+        found.push_back(placeholder);
+        i += placeholder.length;
+    }
+}
+
+QStringView Written(QStringView text, const TFound& found) {
+    return text.mid(found.at, found.length);
+}
+
+QStringView Kind(QStringView text, const TFound& found) {
+    return text.mid(found.kindAt, found.at + found.length - found.kindAt);
+}
+
+QString Joined(QStringView text, const std::vector<TFound>& found) {
+    QStringList written;
+    for (const TFound& placeholder : found)
+        written.append(Written(text, placeholder).toString());
+    return written.join(QLatin1Char(' '));
+}
+
+// The placeholders of "from" whose kinds "other" lacks, each as often as it lacks it.
+QStringList Lacking(QStringView fromText, const std::vector<TFound>& from, QStringView otherText,
+                    const std::vector<TFound>& other) {
+    std::vector<bool> used(other.size());
+    QStringList lacking;
+    for (const TFound& placeholder : from) {
+        bool matched = false;
+        for (size_t j = 0; j < other.size() && !matched; ++j) {
+            if (!used[j] && Kind(otherText, other[j]) == Kind(fromText, placeholder)) {
+                used[j] = true;
+                matched = true;
+            }
+        }
+        if (!matched)
+            lacking.append(Written(fromText, placeholder).toString());
+    }
+    return lacking;
+}
+
+// What differs between the reference's placeholders and the value's, or
+// nothing when they agree in number, kind and order. Flags, width and
+// precision may differ: they change the look, not what is read.
+QString PlaceholderDifference(QStringView value, const std::vector<TFound>& here,
+                              QStringView reference, const std::vector<TFound>& expected) {
+    const auto sameKind = [&](const TFound& a, const TFound& b) {
+        return Kind(reference, a) == Kind(value, b);
+    };
+    if (std::equal(expected.begin(), expected.end(), here.begin(), here.end(), sameKind))
+        return QString();
+    const QStringList missing = Lacking(reference, expected, value, here);
+    const QStringList extra = Lacking(value, here, reference, expected);
+    if (missing.isEmpty() && extra.isEmpty())
+        return QStringLiteral("order: %1 expected, %2 found")
+            .arg(Joined(reference, expected), Joined(value, here));
+    if (expected.size() == here.size()) {
+        size_t i = 0;
+        while (sameKind(expected[i], here[i]))
+            ++i;
+        return QStringLiteral("%1 expected, %2 found")
+            .arg(Written(reference, expected[i]), Written(value, here[i]));
+    }
+    QStringList parts;
+    if (!missing.isEmpty())
+        parts.append(QStringLiteral("missing ") + missing.join(QLatin1Char(' ')));
+    if (!extra.isEmpty())
+        parts.append(QStringLiteral("extra ") + extra.join(QLatin1Char(' ')));
+    return parts.join(QStringLiteral("; "));
+}
+
+// The character after the first hotkey marker, or a null QChar: "&" before
+// anything but a blank or another "&"; "&&" is an ampersand.
+QChar HotkeyOf(QStringView text) {
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(QLatin1Char('&'), i)) {
+        const QChar next = text[i + 1];
+        if (next == QLatin1Char('&')) {
+            i += 2;
+            continue;
+        }
+        if (!next.isSpace())
+            return next;
+        ++i;
+    }
+    return QChar();
+}
+
+bool IsBlank(QChar c) {
+    return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+}
+
+qsizetype LeadingBlanks(QStringView text) {
+    qsizetype n = 0;
+    while (n < text.size() && IsBlank(text[n]))
+        ++n;
+    return n;
+}
+
+qsizetype TrailingBlanks(QStringView text) {
+    qsizetype n = 0;
+    while (n < text.size() && IsBlank(text[text.size() - 1 - n]))
+        ++n;
+    return n;
+}
+
+mChecks::TProblem Problem(const char* kind, const QString& detail) {
+    return {0, QByteArray(), QString::fromLatin1(kind), detail};
+}
+
+QString Blanks(qsizetype n) {
+    return n == 1 ? QStringLiteral("1 blank") : QStringLiteral("%1 blanks").arg(n);
+}
+
+void CompareBlanks(QStringView value, QStringView reference, QList<mChecks::TProblem>& problems) {
+    const qsizetype leading = LeadingBlanks(reference), leadingHere = LeadingBlanks(value);
+    const qsizetype trailing = TrailingBlanks(reference), trailingHere = TrailingBlanks(value);
+    QStringList parts;
+    if (leading != leadingHere)
+        parts.append(QStringLiteral("leading: %1 expected, %2 found")
+                         .arg(Blanks(leading), Blanks(leadingHere)));
+    if (trailing != trailingHere)
+        parts.append(QStringLiteral("trailing: %1 expected, %2 found")
+                         .arg(Blanks(trailing), Blanks(trailingHere)));
+    if (!parts.isEmpty())
+        problems.append(Problem(mChecks::Blanks, parts.join(QStringLiteral("; "))));
+}
+
+// A control character other than a line break (LF or CR LF) or a tab.
+bool IsStrayControl(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+        return false;
+    if (c == QLatin1Char('\r'))
+        return i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n');
+    // The characters of category Other_Control: C0, DEL and C1.
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+}
+
+void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
+    qsizetype first = -1, count = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i].unicode() >= 0xA0 || !IsStrayControl(value, i))
+            continue;
+        if (first < 0)
+            first = i;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    const QString code =
+        QString::number(value[first].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    QString detail = QStringLiteral("U+%1 at character %2").arg(code).arg(first + 1);
+    if (count > 1)
+        detail += QStringLiteral(" (%1 in all)").arg(count);
+    problems.append(Problem(mChecks::ControlCharacter, detail));
+}
+
+// An entry carries one string, or none when its value is empty (the form
+// an empty value is saved in, so not a problem of its own: "empty" covers
+// it). More than one string, or a negative count, is.
+void CheckStringCount(qint32 count, QList<mChecks::TProblem>& problems) {
+    if (count == 0 || count == 1)
+        return;
+    problems.append(Problem(mChecks::StringCount,
+                            count < 0 ? QStringLiteral("string count %1").arg(count)
+                                      : QStringLiteral("%1 strings, one expected").arg(count)));
+}
+
+// "also Object:Tank (entry 12)" for each other entry of the group.
+QString OthersOf(const TCSF& table, int position, const QList<int>& group) {
+    QStringList others;
+    for (int other : group)
+        if (other != position)
+            others.append(QStringLiteral("%1 (entry %2)")
+                              .arg(QString::fromLatin1(table.NameView(other)))
+                              .arg(other));
+    return QStringLiteral("also ") + others.join(QStringLiteral(", "));
+}
+
+// The problems of a value on its own, given its string count.
+void CheckAlone(QStringView value, qint32 stringCount, QList<mChecks::TProblem>& problems) {
+    CheckStringCount(stringCount, problems);
+    CheckControls(value, problems);
+}
+
+void CompareInto(QStringView value, QStringView reference, std::vector<TFound>& here,
+                 std::vector<TFound>& expected, QList<mChecks::TProblem>& problems) {
+    if (value.isEmpty()) {
+        if (!reference.isEmpty())
+            problems.append(Problem(mChecks::Empty, QStringLiteral("the reference has text")));
+        return;
+    }
+    FindPlaceholders(value, here);
+    FindPlaceholders(reference, expected);
+    const QString placeholders = PlaceholderDifference(value, here, reference, expected);
+    if (!placeholders.isEmpty())
+        problems.append(Problem(mChecks::Placeholder, placeholders));
+    const QChar hotkey = HotkeyOf(reference), hotkeyHere = HotkeyOf(value);
+    if (hotkey.isNull() != hotkeyHere.isNull())
+        problems.append(Problem(
+            mChecks::Hotkey, hotkey.isNull()
+                                 ? QStringLiteral("&%1 here, none in the reference").arg(hotkeyHere)
+                                 : QStringLiteral("&%1 in the reference, none here").arg(hotkey)));
+    const qsizetype breaks = reference.count(QLatin1Char('\n'));
+    const qsizetype breaksHere = value.count(QLatin1Char('\n'));
+    if (breaks != breaksHere)
+        problems.append(
+            Problem(mChecks::LineBreaks,
+                    QStringLiteral("%1 expected, %2 found").arg(breaks).arg(breaksHere)));
+    CompareBlanks(value, reference, problems);
+}
+
+void Place(QList<mChecks::TProblem>& problems, qsizetype from, int position, QByteArrayView label) {
+    for (qsizetype i = from; i < problems.size(); ++i) {
+        problems[i].position = position;
+        problems[i].label = label.toByteArray();
+    }
+}
+
+} // namespace
+
+QStringList mChecks::Placeholders(QStringView text) {
+    std::vector<TFound> found;
+    FindPlaceholders(text, found);
+    QStringList written;
+    for (const TFound& placeholder : found)
+        written.append(Written(text, placeholder).toString());
+    return written;
+}
+
+QString mChecks::WithoutPlaceholders(QStringView text) {
+    std::vector<TFound> found;
+    FindPlaceholders(text, found);
+    QString rest;
+    qsizetype from = 0;
+    for (const TFound& placeholder : found) {
+        rest += text.mid(from, placeholder.at - from);
+        from = placeholder.at + placeholder.length;
+    }
+    rest += text.mid(from);
+    return rest;
+}
+
+QList<mChecks::TProblem> mChecks::CompareWithReference(QStringView value, QStringView reference) {
+    std::vector<TFound> here, expected;
+    QList<TProblem> problems;
+    CompareInto(value, reference, here, expected, problems);
+    return problems;
+}
+
+QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, const TCSF* reference,
+                                             int referencePosition) {
+    QList<TProblem> problems;
+    const QString value = table.Value(position);
+    if (reference && referencePosition > 0)
+        problems = CompareWithReference(value, reference->Value(referencePosition));
+    const QByteArrayView name = table.NameView(position);
+    if (table.CountLabel(name) > 1)
+        problems.append(Problem(CaseDuplicate, OthersOf(table, position, table.FindLabels(name))));
+    CheckAlone(value, table.StringCountOf(position), problems);
+    Place(problems, 0, position, name);
+    return problems;
+}
+
+QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
+                                             const TReferenceMatch* match) {
+    QList<TProblem> problems;
+    // Names shared by several entries, gathered in one walk.
+    QHash<QByteArray, QList<int>> groups;
+    const bool shared = table.DistinctLabelCount() < table.LabelCount();
+    for (int i = 1; shared && i <= table.LabelCount(); ++i)
+        if (table.CountLabel(table.NameView(i)) > 1)
+            groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
+    QString value, referenceText;
+    std::vector<TFound> here, expected;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const qsizetype from = problems.size();
+        table.ValueInto(i, value);
+        const int r = reference && match ? match->ReferenceOf(i) : 0;
+        if (r > 0)
+            reference->Prefetch(match->ReferenceOf(i + PrefetchDistance));
+        if (r > 0) {
+            reference->ValueInto(r, referenceText);
+            CompareInto(value, referenceText, here, expected, problems);
+        }
+        const QByteArrayView name = table.NameView(i);
+        if (!groups.isEmpty()) {
+            const auto group = groups.constFind(mGlobal::LowerCaseASCII(name.toByteArray()));
+            if (group != groups.cend())
+                problems.append(Problem(CaseDuplicate, OthersOf(table, i, *group)));
+        }
+        CheckAlone(value, table.StringCountOf(i), problems);
+        Place(problems, from, i, name);
+    }
+    std::stable_sort(problems.begin(), problems.end(), [](const TProblem& a, const TProblem& b) {
+        if (a.label != b.label)
+            return a.label < b.label;
+        if (a.position != b.position)
+            return a.position < b.position;
+        return a.kind < b.kind;
+    });
+    return problems;
+}

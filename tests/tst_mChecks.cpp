@@ -1,0 +1,282 @@
+#include "mChecks.h"
+
+#include "Builders.h"
+
+#include <QtTest>
+
+namespace {
+
+// "kind: detail" for each problem, in order.
+QStringList Described(const QList<mChecks::TProblem>& problems) {
+    QStringList lines;
+    for (const mChecks::TProblem& problem : problems)
+        lines.append(problem.kind + QStringLiteral(": ") + problem.detail);
+    return lines;
+}
+
+TCSF Loaded(const QByteArray& bytes) {
+    TCSF table;
+    if (!table.LoadFromBytes(bytes))
+        qFatal("the fixture is not a table");
+    return table;
+}
+
+TCSF TableOf(const QList<QPair<QByteArray, QString>>& entries) {
+    CsfBuilder csf;
+    csf.Header(qint32(entries.size()), qint32(entries.size()));
+    for (const auto& entry : entries)
+        csf.Entry(entry.first, entry.second);
+    return Loaded(csf.bytes);
+}
+
+} // namespace
+
+class TestChecks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void placeholders_data();
+    void placeholders();
+    void compareWithReference_data();
+    void compareWithReference();
+    void checksOnTheTableAlone_data();
+    void checksOnTheTableAlone();
+    void checkEntryFillsPositionAndLabel();
+    void checkTableSortsAndAgreesWithCheckEntry();
+};
+
+void TestChecks::placeholders_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("plain") << "%d units" << QStringList{"%d"};
+    QTest::newRow("each kind") << "%d %i %u %x %X %c %s %ls %hs %S %f"
+                               << QStringList{"%d", "%i",  "%u",  "%x", "%X", "%c",
+                                              "%s", "%ls", "%hs", "%S", "%f"};
+    QTest::newRow("flags, width, precision")
+        << "%-5.2f %05d %+d %.3s %10ls" << QStringList{"%-5.2f", "%05d", "%+d", "%.3s", "%10ls"};
+    QTest::newRow("percent sign written twice") << "100%%" << QStringList();
+    QTest::newRow("percent sign written twice before d") << "%%d" << QStringList();
+    QTest::newRow("three percent signs") << "%%%d" << QStringList{"%d"};
+    QTest::newRow("adjacent") << "%d%s" << QStringList{"%d", "%s"};
+    QTest::newRow("percent before a blank") << "+25% damage" << QStringList();
+    QTest::newRow("percent before a blank, then one")
+        << "5% enemy value, %d left" << QStringList{"%d"};
+    QTest::newRow("percent at the end") << "100%" << QStringList();
+    QTest::newRow("percent before a full stop") << "Armor up by 100%." << QStringList();
+    QTest::newRow("only a percent sign") << "%" << QStringList();
+    QTest::newRow("percent, width, blank") << "%5 of them" << QStringList();
+    QTest::newRow("percent before a letter that is no conversion") << "50%off" << QStringList();
+    QTest::newRow("percent before a line break") << "50%\nmore" << QStringList();
+    QTest::newRow("flag without conversion") << "%-" << QStringList();
+    QTest::newRow("percent after digits, then text") << "%+25 damage" << QStringList();
+    QTest::newRow("Cyrillic around")
+        << QString::fromUtf8("Осталось %d из %d") << QStringList{"%d", "%d"};
+}
+
+void TestChecks::placeholders() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    QCOMPARE(mChecks::Placeholders(text), found);
+}
+
+void TestChecks::compareWithReference_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("agrees") << "%d units, %s"
+                            << "%d Einheiten, %s" << QStringList();
+    QTest::newRow("kind differs") << "%d units"
+                                  << "%s Einheiten"
+                                  << QStringList{"placeholder: %d expected, %s found"};
+    QTest::newRow("wide against plain string")
+        << "Player %ls"
+        << "Spieler %s" << QStringList{"placeholder: %ls expected, %s found"};
+    QTest::newRow("missing") << "%s has %d"
+                             << "%s hat" << QStringList{"placeholder: missing %d"};
+    QTest::newRow("extra") << "Ready"
+                           << "Bereit %d" << QStringList{"placeholder: extra %d"};
+    QTest::newRow("missing and extra")
+        << "%d %d"
+        << "%s" << QStringList{"placeholder: missing %d %d; extra %s"};
+    QTest::newRow("order swapped")
+        << "%s has %d"
+        << "%d hat %s" << QStringList{"placeholder: order: %s %d expected, %d %s found"};
+    QTest::newRow("flags, width and precision may differ") << "%-5.2f"
+                                                           << "%.1f" << QStringList();
+    QTest::newRow("percent written twice is text") << "%%d"
+                                                   << "%d" << QStringList{"placeholder: extra %d"};
+    QTest::newRow("prose percents") << "+25% damage"
+                                    << "+25 % Schaden" << QStringList();
+    QTest::newRow("prose percent against none") << "5% enemy value"
+                                                << "5 Prozent" << QStringList();
+    QTest::newRow("percent written twice, spaced") << "%d%%"
+                                                   << "%d %%" << QStringList();
+    QTest::newRow("hotkeys in both") << "&Build"
+                                     << "&Bauen" << QStringList();
+    QTest::newRow("hotkey letter may differ") << "R&D"
+                                              << "F&E" << QStringList();
+    QTest::newRow("hotkey dropped")
+        << "&Build"
+        << "Bauen" << QStringList{"hotkey: &B in the reference, none here"};
+    QTest::newRow("hotkey added") << "Build"
+                                  << "&Bauen"
+                                  << QStringList{"hotkey: &B here, none in the reference"};
+    QTest::newRow("doubled ampersand is text")
+        << "&&Build"
+        << "&Bauen" << QStringList{"hotkey: &B here, none in the reference"};
+    QTest::newRow("ampersands as text on both sides") << "Search && Destroy"
+                                                      << "Suchen & Zerstören" << QStringList();
+    QTest::newRow("ampersand at the end is text") << "Rock &"
+                                                  << "Fels" << QStringList();
+    QTest::newRow("ampersand before a line break is text") << "A&\nB"
+                                                           << "C\nD" << QStringList();
+    QTest::newRow("line breaks") << "one\ntwo"
+                                 << "eins zwei" << QStringList{"line-breaks: 1 expected, 0 found"};
+    QTest::newRow("line breaks added") << "one"
+                                       << "\neins\n"
+                                       << QStringList{"line-breaks: 0 expected, 2 found"};
+    QTest::newRow("leading blank dropped")
+        << " Text"
+        << "Text" << QStringList{"blanks: leading: 1 blank expected, 0 blanks found"};
+    QTest::newRow("trailing blanks added")
+        << "Text"
+        << "Text\t " << QStringList{"blanks: trailing: 0 blanks expected, 2 blanks found"};
+    QTest::newRow("both ends")
+        << " x"
+        << "x "
+        << QStringList{"blanks: leading: 1 blank expected, 0 blanks found; trailing: 0 blanks "
+                       "expected, 1 blank found"};
+    QTest::newRow("blanks inside do not count") << "a b"
+                                                << "a  b" << QStringList();
+    QTest::newRow("ideographic space counts as a blank")
+        << QString::fromUtf8(" x") << QString::fromUtf8("\u3000x") << QStringList();
+    QTest::newRow("empty") << "Text"
+                           << "" << QStringList{"empty: the reference has text"};
+    QTest::newRow("empty hides the other checks")
+        << "&Go %d\n"
+        << "" << QStringList{"empty: the reference has text"};
+    QTest::newRow("both empty") << ""
+                                << "" << QStringList();
+    QTest::newRow("text where the reference is empty") << ""
+                                                       << "Text" << QStringList();
+    QTest::newRow("several at once")
+        << "%d\n&Go"
+        << "Los "
+        << QStringList{"placeholder: missing %d", "hotkey: &G in the reference, none here",
+                       "line-breaks: 1 expected, 0 found",
+                       "blanks: trailing: 0 blanks expected, 1 blank found"};
+}
+
+void TestChecks::compareWithReference() {
+    QFETCH(QString, reference);
+    QFETCH(QString, value);
+    QFETCH(QStringList, problems);
+    QCOMPARE(Described(mChecks::CompareWithReference(value, reference)), problems);
+}
+
+void TestChecks::checksOnTheTableAlone_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("problems");
+    const auto one = [](const QString& value) {
+        return CsfBuilder().Header(1, 1).Entry("A", value).bytes;
+    };
+    QTest::newRow("clean") << one("a\tb\nc") << 1 << QStringList();
+    QTest::newRow("control character") << one(QStringLiteral("a\x01z")) << 1
+                                       << QStringList{"control-character: U+0001 at character 2"};
+    QTest::newRow("several control characters")
+        << one(QStringLiteral("\x07x\x1b")) << 1
+        << QStringList{"control-character: U+0007 at character 1 (2 in all)"};
+    QTest::newRow("line break as CR LF") << one(QStringLiteral("a\r\nb")) << 1 << QStringList();
+    QTest::newRow("lone CR") << one(QStringLiteral("a\rb")) << 1
+                             << QStringList{"control-character: U+000D at character 2"};
+    QTest::newRow("delete") << one(QStringLiteral("a\x7f")) << 1
+                            << QStringList{"control-character: U+007F at character 2"};
+    QTest::newRow("C1 control") << one(QString(QChar(0x85))) << 1
+                                << QStringList{"control-character: U+0085 at character 1"};
+    QTest::newRow("no-break space is no control")
+        << one(QString(QChar(0xA0))) << 1 << QStringList();
+    QTest::newRow("no string: an empty value")
+        << CsfBuilder().Header(1, 0).Label("A", 0).bytes << 1 << QStringList();
+    QTest::newRow("two strings")
+        << CsfBuilder().Header(1, 2).Label("A", 2).String("x").String("y").bytes << 1
+        << QStringList{"string-count: 2 strings, one expected"};
+    const QByteArray cased = CsfBuilder()
+                                 .Header(4, 4)
+                                 .Entry("GUI:OK", "a")
+                                 .Entry("GUI:Yes", "b")
+                                 .Entry("gui:ok", "c")
+                                 .Entry("Gui:Ok", "d")
+                                 .bytes;
+    QTest::newRow("case duplicate, first")
+        << cased << 1 << QStringList{"case-duplicate: also gui:ok (entry 3), Gui:Ok (entry 4)"};
+    QTest::newRow("case duplicate, later")
+        << cased << 4 << QStringList{"case-duplicate: also GUI:OK (entry 1), gui:ok (entry 3)"};
+    QTest::newRow("no duplicate") << cased << 2 << QStringList();
+    QTest::newRow("same spelling twice")
+        << CsfBuilder().Header(2, 2).Entry("A", "x").Entry("A", "y").bytes << 2
+        << QStringList{"case-duplicate: also A (entry 1)"};
+}
+
+void TestChecks::checksOnTheTableAlone() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, position);
+    QFETCH(QStringList, problems);
+    const TCSF table = Loaded(bytes);
+    QCOMPARE(Described(mChecks::CheckEntry(table, position, nullptr, 0)), problems);
+    const QList<mChecks::TProblem> all = mChecks::CheckTable(table, nullptr, nullptr);
+    QStringList atPosition;
+    for (const mChecks::TProblem& problem : all)
+        if (problem.position == position)
+            atPosition.append(problem.kind + QStringLiteral(": ") + problem.detail);
+    QCOMPARE(atPosition, problems);
+}
+
+void TestChecks::checkEntryFillsPositionAndLabel() {
+    const TCSF reference = TableOf({{"GUI:Score", "Score: %d"}});
+    TCSF table = TableOf({{"Gui:Other", "x"}, {"gui:SCORE", "Punkte:\x01"}});
+    const QList<mChecks::TProblem> problems = mChecks::CheckEntry(table, 2, &reference, 1);
+    QCOMPARE(Described(problems),
+             (QStringList{"placeholder: missing %d", "control-character: U+0001 at character 8"}));
+    for (const mChecks::TProblem& problem : problems) {
+        QCOMPARE(problem.position, 2);
+        QCOMPARE(problem.label, QByteArray("gui:SCORE"));
+    }
+    // An edited entry is checked as it now is.
+    table.SetValue(2, QStringLiteral("Punkte: %d"));
+    QVERIFY(mChecks::CheckEntry(table, 2, &reference, 1).isEmpty());
+}
+
+void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
+    const TCSF reference = TableOf({{"B", "%d &Go"}, {"a", "Text"}, {"C", "x"}});
+    const TCSF table =
+        TableOf({{"b", "Los"}, {"a", ""}, {"Only", "\x02"}, {"B", "%s"}, {"C", "x"}, {"A", "y "}});
+    TReferenceMatch match;
+    match.Match(table, reference);
+    const QList<mChecks::TProblem> problems = mChecks::CheckTable(table, &reference, &match);
+    QStringList lines;
+    for (const mChecks::TProblem& problem : problems)
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(QString::fromLatin1(problem.label))
+                         .arg(problem.position)
+                         .arg(problem.kind));
+    // By stored bytes: capitals before small letters; then position, then kind.
+    QCOMPARE(lines,
+             (QStringList{"A 6 blanks", "A 6 case-duplicate", "B 4 case-duplicate", "B 4 hotkey",
+                          "B 4 placeholder", "Only 3 control-character", "a 2 case-duplicate",
+                          "a 2 empty", "b 1 case-duplicate", "b 1 hotkey", "b 1 placeholder"}));
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        QStringList fromEntry, fromTable;
+        for (const mChecks::TProblem& problem :
+             mChecks::CheckEntry(table, i, &reference, match.ReferenceOf(i)))
+            fromEntry.append(problem.kind + problem.detail);
+        for (const mChecks::TProblem& problem : problems)
+            if (problem.position == i)
+                fromTable.append(problem.kind + problem.detail);
+        fromEntry.sort();
+        QCOMPARE(fromTable, fromEntry);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestChecks)
+#include "tst_mChecks.moc"

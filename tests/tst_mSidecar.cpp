@@ -1,0 +1,167 @@
+#include "mSidecar.h"
+
+#include "Builders.h"
+#include "mGlobal.h"
+
+#include <QtTest>
+#include <sys/stat.h>
+
+class TestSidecar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pathBesideTheTable();
+    void pathBesideTheArchive_data();
+    void pathBesideTheArchive();
+    void roundTrip();
+    void readableLayout();
+    void missingFileHasNoMarks();
+    void damagedFileIsRefused_data();
+    void damagedFileIsRefused();
+    void onlyRegularFiles();
+    void tooLargeIsRefused();
+    void noMarksRemovesTheFile();
+};
+
+void TestSidecar::pathBesideTheTable() {
+    QCOMPARE(mSidecar::PathFor(QStringLiteral("mods/Data/generals.csf")),
+             QStringLiteral("mods/Data/generals.csf.verbatel.json"));
+}
+
+void TestSidecar::pathBesideTheArchive_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Windows separators") << "Data\\English\\generals.csf"
+                                        << "mods/English.big.generals.csf.verbatel.json";
+    QTest::newRow("forward slashes") << "data/english/Generals.csf"
+                                     << "mods/English.big.Generals.csf.verbatel.json";
+    QTest::newRow("no folder") << "game.csf"
+                               << "mods/English.big.game.csf.verbatel.json";
+    QTest::newRow("characters a file name cannot hold")
+        << "Data\\a:b*c?.csf"
+        << "mods/English.big.a_b_c_.csf.verbatel.json";
+    QTest::newRow("control character")
+        << QStringLiteral("x\x01y.csf") << "mods/English.big.x_y.csf.verbatel.json";
+    QTest::newRow("ends in a separator") << "Data\\"
+                                         << "mods/English.big.entry.verbatel.json";
+}
+
+void TestSidecar::pathBesideTheArchive() {
+    QFETCH(QString, entry);
+    QFETCH(QString, path);
+    QCOMPARE(mSidecar::PathForArchiveEntry(QStringLiteral("mods/English.big"), entry), path);
+}
+
+void TestSidecar::roundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf.verbatel.json");
+    TMarks marks;
+    marks.Mark("GUI:OK");
+    marks.Mark("lan:Ping");
+    marks.Mark(QByteArray("N\xe9\xff\x01:\"quoted\"\\"));
+    mSidecar::Save(path, marks);
+    QCOMPARE(mSidecar::Load(path), marks);
+    // Saving again over the file replaces it.
+    marks.Unmark("gui:ok");
+    mSidecar::Save(path, marks);
+    QCOMPARE(mSidecar::Load(path), marks);
+    QCOMPARE(mSidecar::Load(path).Count(), 2);
+}
+
+void TestSidecar::readableLayout() {
+    TMarks marks;
+    marks.Mark("GUI:Yes");
+    marks.Mark("GUI:OK");
+    const QByteArray json = mSidecar::ToJson(marks);
+    QVERIFY(json.contains("\"format\": \"verbatel-marks\""));
+    QVERIFY(json.contains("\"version\": 1"));
+    QVERIFY(json.indexOf("\"GUI:OK\"") < json.indexOf("\"GUI:Yes\""));
+    QVERIFY(json.count('\n') >= 6); // one label a line
+}
+
+void TestSidecar::missingFileHasNoMarks() {
+    QTemporaryDir dir;
+    QVERIFY(mSidecar::Load(dir.filePath("none.json")).IsEmpty());
+    // A folder where the file would be holds no marks either.
+    QVERIFY(mSidecar::Load(dir.path()).IsEmpty());
+}
+
+void TestSidecar::damagedFileIsRefused_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not JSON") << QByteArray("{\"format\": ") << "at byte";
+    QTest::newRow("empty file") << QByteArray() << "at byte";
+    QTest::newRow("a list") << QByteArray("[]") << "not a JSON object";
+    QTest::newRow("another format")
+        << QByteArray(R"({"format": "other", "version": 1, "translated": []})") << "the format";
+    QTest::newRow("no version") << QByteArray(R"({"format": "verbatel-marks", "translated": []})")
+                                << "version";
+    QTest::newRow("newer version")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 2, "translated": []})")
+        << "version 2";
+    QTest::newRow("labels not a list")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": "OK"})")
+        << "not a list";
+    QTest::newRow("a label not a string")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [1]})")
+        << "not a name";
+    QTest::newRow("an empty label")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [""]})")
+        << "not a name";
+    QTest::newRow("a label beyond Latin-1")
+        << QByteArray("{\"format\": \"verbatel-marks\", \"version\": 1, \"translated\": "
+                      "[\"\xd0\x94\"]}")
+        << "not a name";
+}
+
+void TestSidecar::damagedFileIsRefused() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "t.csf.verbatel.json", json);
+    try {
+        mSidecar::Load(path);
+        QFAIL("a damaged file was read");
+    } catch (const EError& error) {
+        QVERIFY2(error.Message().startsWith(path + QStringLiteral(": Not a marks file")),
+                 qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(reason), qPrintable(error.Message()));
+    }
+}
+
+void TestSidecar::onlyRegularFiles() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(EInOutError, mSidecar::Load(pipe));
+}
+
+void TestSidecar::tooLargeIsRefused() {
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "big.json", "{}");
+    QFile file(path);
+    QVERIFY(file.resize(mSidecar::MaximumSize + 1)); // sparse: no time spent writing
+    try {
+        mSidecar::Load(path);
+        QFAIL("a file too large was read");
+    } catch (const EError& error) {
+        QVERIFY2(error.Message().contains(QStringLiteral("too large")),
+                 qPrintable(error.Message()));
+    }
+}
+
+void TestSidecar::noMarksRemovesTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf.verbatel.json");
+    mSidecar::Save(path, TMarks());
+    QVERIFY(!QFile::exists(path));
+    TMarks marks;
+    marks.Mark("GUI:OK");
+    mSidecar::Save(path, marks);
+    QVERIFY(QFile::exists(path));
+    mSidecar::Save(path, TMarks());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestSidecar)
+#include "tst_mSidecar.moc"
