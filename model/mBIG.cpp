@@ -166,13 +166,23 @@ QByteArray FoldedPath(const QByteArray& name) {
 
 } // namespace
 
-int TBIG::FindEntry(const QByteArray& name) const {
+int TBIG::FindEntry(const QByteArray& name, int nth) const {
     const QByteArray wanted = FoldedPath(name);
     for (int i = 1; i <= FileCount(); ++i) {
-        if (FoldedPath(EntryName(i)) == wanted)
+        if (FoldedPath(EntryName(i)) == wanted && --nth == 0)
             return i;
     }
     return 0;
+}
+
+int TBIG::Occurrence(int i) const {
+    const QByteArray name = FoldedPath(EntryName(i));
+    int nth = 1;
+    for (int j = 1; j < i; ++j) {
+        if (FoldedPath(EntryName(j)) == name)
+            ++nth;
+    }
+    return nth;
 }
 
 namespace {
@@ -245,13 +255,13 @@ private:
 } // namespace
 
 bool TBIG::ReplaceEntry(const QString& path, const QByteArray& name, const QByteArray& bytes,
-                        const TProgress& progress) {
+                        const TProgress& progress, int nth) {
     QFile old;
     if (!mGlobal::OpenExistingFile(old, path))
         mGlobal::RaiseInOutError(ENOENT);
     if (!LoadIndexFromDevice(old))
         throw EError(QString::fromLatin1(mGlobal::InvalidBigMessage));
-    const int replaced = FindEntry(name);
+    const int replaced = FindEntry(name, nth);
     if (replaced == 0)
         throw EError(mBIG::NoSuchEntryMessage(name));
     const qint64 oldSize = old.size();

@@ -45,14 +45,16 @@ public:
     bool IsTable(int i) const;
     // The entries that IsTable takes, in index order.
     QList<int> Tables() const;
-    // The first entry with this name, ASCII letters folded and "/" taken as
+    // The nth entry with this name, ASCII letters folded and "/" taken as
     // "\"; 0 if none.
-    int FindEntry(const QByteArray& name) const;
+    int FindEntry(const QByteArray& name, int nth = 1) const;
+    // Which of the entries with entry i's name it is: 1 for the first.
+    int Occurrence(int i) const;
 
     // Told the bytes written so far and the new archive's size; false stops
     // the write.
     using TProgress = std::function<bool(qint64 done, qint64 total)>;
-    // Writes the archive at path anew with the entry FindEntry(name) holding
+    // Writes the archive at path anew with the entry FindEntry(name, nth) holding
     // bytes: every other byte as it was, the offsets behind the entry moved,
     // its size and the archive's size in the header changed. The file is
     // read and written piece by piece and replaced only when all was
@@ -62,7 +64,7 @@ public:
     // its index can address, and EInOutError when a read or write fails;
     // the archive is then as it was.
     bool ReplaceEntry(const QString& path, const QByteArray& name, const QByteArray& bytes,
-                      const TProgress& progress = nullptr);
+                      const TProgress& progress = nullptr, int nth = 1);
 
 private:
     QList<t_big_fileheader> entries;

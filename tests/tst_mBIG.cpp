@@ -168,6 +168,7 @@ private slots:
     void findsFirstLanguageFile();
     void loadsFromDisk();
     void findsEntriesAndTables();
+    void replacesSecondOfSameName();
     void replacesEntry_data();
     void replacesEntry();
     void randomReplacementsKeepEveryOtherByte();
@@ -301,6 +302,24 @@ void TestBIG::findsEntriesAndTables() {
     QCOMPARE(archive.FindEntry("data/english/generals.csf"), 2);
     QCOMPARE(archive.FindEntry("Data\\German\\generals.csf"), 3);
     QCOMPARE(archive.FindEntry("generals.csf"), 0);
+    QCOMPARE(archive.Occurrence(3), 1);
+}
+
+// Of two entries with one name, the second can be replaced alone.
+void TestBIG::replacesSecondOfSameName() {
+    const QByteArray before =
+        BigBuilder().Add("a.csf", Table(1)).Add("b.ini", "[x]").Add("A.CSF", Table(2)).Bytes();
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "a.big", before);
+    TBIG archive;
+    QVERIFY(Load(archive, before));
+    QCOMPARE(archive.Occurrence(3), 2);
+    QCOMPARE(archive.FindEntry("a.csf", 2), 3);
+    QCOMPARE(archive.FindEntry("a.csf", 3), 0);
+    QVERIFY(archive.ReplaceEntry(path, "a.csf", Table(5), nullptr, 2));
+    TContents expected = Contents(before);
+    expected.data[2] = Table(5);
+    QVERIFY(Contents(ReadAll(path)) == expected);
 }
 
 void TestBIG::replacesEntry_data() {
