@@ -136,6 +136,12 @@ public:
             dialog->setAutoReset(false);
             dialog->setValue(0);
         }
+        // All handed over, the system still writes it to the disk: too late to stop.
+        if (done >= total && !finishing) {
+            finishing = true;
+            dialog->setCancelButtonText(QString());
+            dialog->setLabelText(text + QStringLiteral("\nFinishing..."));
+        }
         // A modal dialog handles the events here, Cancel among them.
         dialog->setValue(total > 0 ? int(done * Steps / total) : Steps);
         return !dialog->wasCanceled();
@@ -146,6 +152,7 @@ private:
     QWidget* owner;
     QString text;
     std::unique_ptr<QProgressDialog> dialog;
+    bool finishing = false;
 };
 
 } // namespace

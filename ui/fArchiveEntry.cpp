@@ -21,7 +21,9 @@ TfrmArchiveEntry::TfrmArchiveEntry(QWidget* owner) : QDialog(owner) {
     lstEntries->setAllColumnsShowFocus(true);
     lstEntries->header()->setStretchLastSection(false);
     lstEntries->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lstEntries->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lstEntries->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    lstEntries->setColumnWidth(
+        1, fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000 bytes")) + 24);
     lstEntries->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     pnlButtons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
