@@ -297,6 +297,10 @@ void TestCli::refusesFilesThatAreNotRegular_data() {
                                                  << "/dev/zero";
     QTest::newRow("extract from an endless device") << "extract"
                                                     << "/dev/zero";
+    QTest::newRow("list of a pipe") << "list"
+                                    << "pipe";
+    QTest::newRow("replace into an endless device") << "replace"
+                                                    << "/dev/zero";
 }
 
 // A pipe would block and a device never end: both are refused at once.
@@ -306,7 +310,9 @@ void TestCli::refusesFilesThatAreNotRegular() {
     QCOMPARE(mkfifo(QFile::encodeName(dir->filePath("pipe")).constData(), 0600), 0);
     const QString path = input.startsWith(u'/') ? input : dir->filePath(input);
     QStringList arguments{command, path};
-    if (command != "info")
+    if (command == "replace")
+        arguments.append({"a.csf", Write("t.csf", table)});
+    else if (command != "info" && command != "list")
         arguments.append(dir->filePath("out"));
     const Outcome outcome = RunCli(arguments);
     QCOMPARE(outcome.err, "Not a regular file\n");
