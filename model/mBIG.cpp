@@ -283,10 +283,15 @@ bool TBIG::ReplaceEntry(const QString& path, const QByteArray& name, const QByte
     for (int i = 1; i <= FileCount(); ++i) {
         const qint64 offset = EntryOffset(i);
         const qint64 end = offset + EntrySize(i);
+        // Bytes of the header or index, which change, cannot be kept as they were.
+        if (offset < indexEnd && end > offset)
+            throw EError(QString::fromLatin1(mGlobal::InvalidBigMessage));
         const bool apart = end <= splice.at || offset >= splice.end || offset == end;
         if (i != replaced && !apart)
             throw EError(mBIG::SharedEntryMessage(EntryName(replaced)));
-        const qint64 now = i == replaced ? offset : splice.Moved(offset);
+        // An empty entry inside the old bytes points at the start of the new ones.
+        const bool emptyInside = offset == end && offset > splice.at && offset < splice.end;
+        const qint64 now = i == replaced || emptyInside ? splice.at : splice.Moved(offset);
         if (now > LargestOffset)
             throw EError(QString::fromLatin1(mBIG::ArchiveTooLargeMessage));
         t_big_fileheader& record = moved[i - 1];

@@ -481,6 +481,9 @@ void TestBIG::refusesReplacement_data() {
     QTest::newRow("entry inside the index")
         << PatchedBigWord(archive, second, 20) << QByteArray("b.csf")
         << QString::fromLatin1(mGlobal::InvalidBigMessage);
+    QTest::newRow("other entry inside the header")
+        << PatchedBigWord(archive, 16, 4) << QByteArray("b.csf")
+        << QString::fromLatin1(mGlobal::InvalidBigMessage);
     const quint32 firstOffset = qFromBigEndian<quint32>(archive.constData() + 16);
     QTest::newRow("entry sharing bytes")
         << PatchedBigWord(archive, second, firstOffset + 1) << QByteArray("a.ini")
