@@ -12,7 +12,7 @@ cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 if command -v clang++ >/dev/null; then
-  echo "== Fuzzing the readers"
+  echo "== Fuzzing the readers and the archive writer"
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVERBATEL_FUZZ=ON
   cmake --build build/fuzz -j "$jobs"
@@ -23,10 +23,10 @@ if command -v clang++ >/dev/null; then
   cp tests/data/seed-* "$seeds"/
   build/release/bench/make_table 7000 "$seeds/seed-generated.csf"
   build/release/cli/verbatel-cli export-ini "$seeds/seed-generated.csf" "$seeds/seed-generated.ini"
-  for reader in csf big ini json; do
+  for reader in csf big ini json big_replace; do
     corpus="build/fuzz/corpus-$reader"
     mkdir -p "$corpus"
-    cp "$seeds"/seed-*."$reader" "$corpus"/
+    cp "$seeds"/seed-*."${reader%%_*}" "$corpus"/
     # Small inputs reach deeper; then inputs as large as the seeds.
     for max_len in 4096 0; do
       limit="up to $max_len bytes"

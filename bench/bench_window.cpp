@@ -42,6 +42,15 @@ public:
     QString OpenFileName(QWidget*, const QString&) override { return QString(); }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}
+    int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>&) override {
+        return 0;
+    }
+    std::unique_ptr<IProgress> StartProgress(QWidget*, const QString&) override {
+        struct Unseen : IProgress {
+            bool Advance(qint64, qint64) override { return true; }
+        };
+        return std::make_unique<Unseen>();
+    }
 };
 
 // A control of the window, by its object name.

@@ -65,3 +65,4 @@ struct TCommand {
 // Each unit of commands adds its own to the list.
 void AddTableCommands(std::vector<TCommand>& commands);
 void AddReviewCommands(std::vector<TCommand>& commands);
+void AddArchiveCommands(std::vector<TCommand>& commands);

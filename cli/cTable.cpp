@@ -1,8 +1,6 @@
-// The commands on single tables: information, copies, the INI layout and
-// the first table of an archive.
+// The commands on single tables: information, copies and the INI layout.
 #include "cCommon.h"
 
-#include "mBIG.h"
 #include "mConvert.h"
 #include "mGlobal.h"
 
@@ -43,39 +41,43 @@ int ImportIni(const TArguments& args) {
     return Success;
 }
 
-int Extract(const TArguments& args) {
-    TBIG archive;
-    TCSF table;
-    if (!archive.LoadIndex(args.Positional()[0]))
-        Refuse(mGlobal::InvalidBigMessage);
-    const int entry = archive.FirstLanguageFile();
-    if (entry == 0)
-        Refuse(mGlobal::NoLanguageFileMessage);
-    LoadTable(table, args.Positional()[0], archive.EntryOffset(entry), archive.EntrySize(entry));
-    table.SaveToFile(args.Positional()[1]);
-    return Success;
-}
-
 } // namespace
 
 void AddTableCommands(std::vector<TCommand>& commands) {
-    commands.push_back({QStringLiteral("info"), QStringLiteral("info TABLE.csf"),
+    commands.push_back({QStringLiteral("info"),
+                        QStringLiteral("info TABLE.csf"),
                         QStringLiteral("labels, strings, language code and name, version"),
-                        QStringLiteral("verbatel-cli info generals.csf"), 1, 1, {}, {}, Info});
-    commands.push_back({QStringLiteral("copy"), QStringLiteral("copy IN.csf OUT.csf"),
+                        QStringLiteral("verbatel-cli info generals.csf"),
+                        1,
+                        1,
+                        {},
+                        {},
+                        Info});
+    commands.push_back({QStringLiteral("copy"),
+                        QStringLiteral("copy IN.csf OUT.csf"),
                         QStringLiteral("load the table and save it again"),
-                        QStringLiteral("verbatel-cli copy generals.csf copy.csf"), 2, 2, {}, {},
+                        QStringLiteral("verbatel-cli copy generals.csf copy.csf"),
+                        2,
+                        2,
+                        {},
+                        {},
                         Copy});
-    commands.push_back({QStringLiteral("export-ini"), QStringLiteral("export-ini IN.csf OUT.ini"),
+    commands.push_back({QStringLiteral("export-ini"),
+                        QStringLiteral("export-ini IN.csf OUT.ini"),
                         QStringLiteral("write the table in the editor's INI layout"),
-                        QStringLiteral("verbatel-cli export-ini generals.csf generals.ini"), 2, 2,
-                        {}, {}, ExportIni});
-    commands.push_back({QStringLiteral("import-ini"), QStringLiteral("import-ini IN.ini OUT.csf"),
+                        QStringLiteral("verbatel-cli export-ini generals.csf generals.ini"),
+                        2,
+                        2,
+                        {},
+                        {},
+                        ExportIni});
+    commands.push_back({QStringLiteral("import-ini"),
+                        QStringLiteral("import-ini IN.ini OUT.csf"),
                         QStringLiteral("read a table from the editor's INI layout"),
-                        QStringLiteral("verbatel-cli import-ini generals.ini generals.csf"), 2, 2,
-                        {}, {}, ImportIni});
-    commands.push_back({QStringLiteral("extract"), QStringLiteral("extract ARCHIVE.big OUT.csf"),
-                        QStringLiteral("the first language file of the archive, as a table"),
-                        QStringLiteral("verbatel-cli extract English.big generals.csf"), 2, 2, {},
-                        {}, Extract});
+                        QStringLiteral("verbatel-cli import-ini generals.ini generals.csf"),
+                        2,
+                        2,
+                        {},
+                        {},
+                        ImportIni});
 }

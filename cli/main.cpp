@@ -15,6 +15,7 @@ const std::vector<TCommand>& Commands() {
         std::vector<TCommand> all;
         AddTableCommands(all);
         AddReviewCommands(all);
+        AddArchiveCommands(all);
         return all;
     }();
     return commands;

@@ -22,6 +22,7 @@ void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
     table = std::move(loaded);
     origin = from;
     fileName = path;
+    archive = {};
     RememberFileOnDisk();
     undoStack.clear();
     emit TableReset();
@@ -30,13 +31,13 @@ void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
 }
 
 void TCsfDocument::RememberFileOnDisk() {
-    const QFileInfo info(fileName);
+    const QFileInfo info(SavePath());
     fileOnDisk = {info.size(), info.lastModified()};
 }
 
 bool TCsfDocument::FileChangedOnDisk() const {
-    const QFileInfo info(fileName);
-    return !fileName.isEmpty() && info.exists() &&
+    const QFileInfo info(SavePath());
+    return !SavePath().isEmpty() && info.exists() &&
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
@@ -48,11 +49,13 @@ bool TCsfDocument::LoadFile(const QString& path) {
     return true;
 }
 
-bool TCsfDocument::LoadArchiveEntry(const QString& archive, qint64 offset, qint64 size) {
+bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i) {
     TCSF loaded;
-    if (!loaded.LoadFromFile(archive, offset, size))
+    if (!loaded.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i)))
         return false;
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString());
+    archive = {path, index.EntryName(i), index.Occurrence(i)};
+    RememberFileOnDisk();
     return true;
 }
 
@@ -77,8 +80,22 @@ void TCsfDocument::Close() {
 void TCsfDocument::SaveAs(const QString& path) {
     table.SaveToFile(path);
     fileName = path;
+    archive = {};
     RememberFileOnDisk();
     undoStack.setClean();
+}
+
+bool TCsfDocument::Save(const TBIG::TProgress& progress) {
+    if (archive.path.isEmpty()) {
+        SaveAs(fileName);
+        return true;
+    }
+    TBIG index;
+    if (!index.ReplaceEntry(archive.path, archive.entry, table.ToBytes(), progress, archive.nth))
+        return false;
+    RememberFileOnDisk();
+    undoStack.setClean();
+    return true;
 }
 
 void TCsfDocument::Rename(int i, const QByteArray& name) {

@@ -3,6 +3,7 @@
 // and never copy its entries.
 #pragma once
 
+#include "mBIG.h"
 #include "mCSF.h"
 
 #include <QDateTime>
@@ -23,23 +24,35 @@ public:
     TOrigin Origin() const { return origin; }
     // The file Save writes to; empty when the table has none yet.
     QString FileName() const { return fileName; }
+    // The archive and its entry the table was read from, which Save writes
+    // back into; empty otherwise, also once Save As gave the table a file.
+    QString ArchivePath() const { return archive.path; }
+    QByteArray ArchiveEntry() const { return archive.entry; }
+    // The file or the archive Save writes to; empty when it must ask.
+    QString SavePath() const { return archive.path.isEmpty() ? fileName : archive.path; }
     // Changed since it was read or last saved: the stack is off its clean index.
     bool IsModified() const { return !undoStack.isClean(); }
-    // True when another program replaced or changed the file since it was
-    // read or saved here: its size or modification time differ.
+    // True when another program replaced or changed the file (or archive)
+    // Save writes to since it was read or saved here: its size or
+    // modification time differ.
     bool FileChangedOnDisk() const;
 
     // Each replaces the table, when the file is one, and starts a fresh undo
     // stack. False, with the document as it was, when the file is not a
     // table; errors of the model's readers are raised, also leaving it as it was.
     bool LoadFile(const QString& path);
-    bool LoadArchiveEntry(const QString& archive, qint64 offset, qint64 size);
+    // Entry i of the archive's index, read from path.
+    bool LoadArchiveEntry(const QString& path, const TBIG& index, int i);
     bool ImportINI(const QString& path);
     void NewTable(qint32 languageCode);
     void Close();
     // Writes the table to path, which Save uses from then on, and marks the
     // document unchanged.
     void SaveAs(const QString& path);
+    // Writes the table to SavePath(): the file, or the entry in its archive
+    // with the rest of the archive as it was. False, with nothing written and
+    // the document still changed, when progress stopped it.
+    bool Save(const TBIG::TProgress& progress = nullptr);
 
     // Edits, each one step on the undo stack. Positions are 1-based.
     void Rename(int i, const QByteArray& name);
@@ -71,6 +84,11 @@ private:
     TCSF table;
     TOrigin origin = TOrigin::None;
     QString fileName;
+    struct {
+        QString path;
+        QByteArray entry;
+        int nth = 1; // which of the entries with that name
+    } archive;
     struct {
         qint64 size = -1;
         QDateTime time;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 # The build, the SVG icons, fonts for Chinese, Japanese and Korean text, and
 # clang with its fuzzing runtime for the fuzz targets.
-packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-noto-cjk clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-noto-cjk clang libclang-rt-14-dev time)
 
 missing=()
 for package in "${packages[@]}"; do

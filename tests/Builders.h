@@ -79,8 +79,13 @@ public:
         quint32 indexEnd = 16;
         for (const File& file : files)
             indexEnd += 8 + quint32(file.path.size()) + 1;
+        quint32 total = indexEnd;
+        for (const File& file : files)
+            total += quint32(file.data.size());
         QByteArray out = signature;
-        BigWord(out, 0);
+        char size[4];
+        qToLittleEndian(total, size);
+        out.append(size, 4);
         BigWord(out, quint32(files.size()));
         BigWord(out, indexEnd);
         quint32 offset = indexEnd;

@@ -19,6 +19,11 @@ public:
     QStringList asked;     // every yes/no question
     QList<bool> yesNo;     // the answers to them, in turn; none left: No
     int questions = 0;
+    QList<int> chosen; // the places picked in the archive entry chooser; none left: cancel
+    QList<QList<TArchiveEntry>> offered; // every list the chooser was shown
+    QStringList progressTexts;           // every operation shown with its progress
+    QList<qint64> reports;               // every amount done reported, in turn
+    int stopAtReport = 0;                // the report answered with Cancel; 0: none
 
     void ShowError(QWidget*, const QString& text) override { errors.append(text); }
     void ShowInformation(QWidget*, const QString& text) override { informations.append(text); }
@@ -40,4 +45,21 @@ public:
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
     void OpenWithShell(const QString& target) override { shell.append(target); }
+    int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>& entries) override {
+        offered.append(entries);
+        return chosen.isEmpty() ? -1 : chosen.takeFirst();
+    }
+
+    struct FakeProgress : IProgress {
+        FakeDesktop& desktop;
+        explicit FakeProgress(FakeDesktop& desktop) : desktop(desktop) {}
+        bool Advance(qint64 done, qint64) override {
+            desktop.reports.append(done);
+            return desktop.reports.size() != desktop.stopAtReport;
+        }
+    };
+    std::unique_ptr<IProgress> StartProgress(QWidget*, const QString& text) override {
+        progressTexts.append(text);
+        return std::make_unique<FakeProgress>(*this);
+    }
 };

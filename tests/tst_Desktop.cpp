@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void fileDialogRemembersFilterChoice();
     void messageBoxes_data();
     void messageBoxes();
+    void progressShowsOnlyWhenLong();
+    void progressCancelStops();
 };
 
 void TestDesktop::nameFilters_data() {
@@ -118,6 +121,36 @@ void TestDesktop::messageBoxes() {
         desktop.ShowError(&owner, "Some text");
     else
         desktop.ShowInformation(&owner, "Some text");
+}
+
+// The dialog waits half a second before it shows.
+void TestDesktop::progressShowsOnlyWhenLong() {
+    QtDesktop desktop;
+    QMainWindow owner;
+    owner.show();
+    const auto progress = desktop.StartProgress(&owner, "Writing");
+    for (qint64 done = 0; done <= 100; done += 10)
+        QVERIFY(progress->Advance(done, 100));
+    QProgressDialog* dialog = owner.findChild<QProgressDialog*>("dlgProgress");
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestDesktop::progressCancelStops() {
+    QtDesktop desktop;
+    QMainWindow owner;
+    owner.show();
+    const auto progress = desktop.StartProgress(&owner, "Writing the table into game.big...");
+    QVERIFY(progress->Advance(0, 100));
+    QTest::qWait(600);
+    QVERIFY(progress->Advance(1, 100));
+    QProgressDialog* dialog = owner.findChild<QProgressDialog*>("dlgProgress");
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->labelText(), "Writing the table into game.big...");
+    QPushButton* cancel = dialog->findChild<QPushButton*>();
+    QCOMPARE(cancel->text(), "Cancel");
+    cancel->click();
+    QVERIFY(!progress->Advance(2, 100));
 }
 
 QTEST_MAIN(TestDesktop)

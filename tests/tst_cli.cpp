@@ -16,6 +16,11 @@ private slots:
     void copyRoundTrips();
     void exportAndImportIni();
     void extractsFirstLanguageFile();
+    void listsArchive();
+    void extractsNamedEntry();
+    void replacesEntryOfArchive();
+    void archiveRefusals_data();
+    void archiveRefusals();
     void refusals_data();
     void refusals();
     void wrongUsage_data();
@@ -89,6 +94,95 @@ void TestCli::extractsFirstLanguageFile() {
     QCOMPARE(Read("x.csf"), table);
 }
 
+namespace {
+
+const QByteArray German = CsfBuilder().Header(1, 1, 2).Entry("GUI:A", "ä").bytes;
+
+QByteArray ThreeFiles(const QByteArray& table) {
+    return BigBuilder()
+        .Add("Data\\INI\\a.ini", "[x]")
+        .Add("Data\\English\\generals.csf", table)
+        .Add("Data\\German\\generals.csf", German)
+        .Add("Data\\Art\\b.tga", QByteArray(1000, 'b'))
+        .Bytes();
+}
+
+} // namespace
+
+void TestCli::listsArchive() {
+    const Outcome outcome = RunCli({"list", Write("a.big", ThreeFiles(table))});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QString("   3         Data\\INI\\a.ini\n"
+                                  "%1  table  Data\\English\\generals.csf\n"
+                                  "  %2  table  Data\\German\\generals.csf\n"
+                                  "1000         Data\\Art\\b.tga\n")
+                              .arg(table.size(), 4)
+                              .arg(German.size()));
+}
+
+void TestCli::extractsNamedEntry() {
+    const QString archive = Write("a.big", ThreeFiles(table));
+    const Outcome outcome =
+        RunCli({"extract", archive, "data/german/GENERALS.csf", dir->filePath("x.csf")});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(Read("x.csf"), German);
+}
+
+void TestCli::replacesEntryOfArchive() {
+    const QString archive = Write("a.big", ThreeFiles(table));
+    const QString german = Write("new.csf", CsfBuilder().Header(1, 1, 2).Entry("B", "neu").bytes);
+    const Outcome outcome = RunCli({"replace", archive, "Data\\German\\generals.csf", german});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(Read("a.big"), BigBuilder()
+                                .Add("Data\\INI\\a.ini", "[x]")
+                                .Add("Data\\English\\generals.csf", table)
+                                .Add("Data\\German\\generals.csf", Read("new.csf"))
+                                .Add("Data\\Art\\b.tga", QByteArray(1000, 'b'))
+                                .Bytes());
+}
+
+void TestCli::archiveRefusals_data() {
+    QTest::addColumn<QStringList>("arguments"); // "in" is the archive, "t" a table
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    const QByteArray archive = ThreeFiles(table);
+    QTest::newRow("list of a non-archive")
+        << QStringList{"list", "in"} << table << "This is not a valid .big archive.\n";
+    QTest::newRow("extract of a missing entry")
+        << QStringList{"extract", "in", "x.csf", "out"} << archive
+        << "The archive holds no file named \"x.csf\".\n";
+    QTest::newRow("extract of an entry that is no table")
+        << QStringList{"extract", "in", "Data\\INI\\a.ini", "out"} << archive
+        << "Invalid CSF File Format!\n";
+    QTest::newRow("replace of a missing entry")
+        << QStringList{"replace", "in", "x.csf", "t"} << archive
+        << "The archive holds no file named \"x.csf\".\n";
+    QTest::newRow("replace with a non-table")
+        << QStringList{"replace", "in", "Data\\English\\generals.csf", "in"} << archive
+        << "Invalid CSF File Format!\n";
+    QTest::newRow("replace into a non-archive") << QStringList{"replace", "in", "a.csf", "t"}
+                                                << table << "This is not a valid .big archive.\n";
+}
+
+// Exit 1 with the message; the archive stays as it was, nothing is written.
+void TestCli::archiveRefusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    Write("in", input);
+    Write("t", table);
+    for (QString& argument : arguments) {
+        if (argument == "in" || argument == "t" || argument == "out")
+            argument = dir->filePath(argument);
+    }
+    const Outcome outcome = RunCli(arguments);
+    QCOMPARE(outcome.err, message);
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(Read("in"), input);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList({"in", "t"}));
+}
+
 void TestCli::refusals_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("input");
@@ -152,6 +246,7 @@ void TestCli::wrongUsage_data() {
     QTest::newRow("unknown command") << QStringList{"convert", "a", "b"};
     QTest::newRow("missing output") << QStringList{"copy", "a.csf"};
     QTest::newRow("extra argument") << QStringList{"info", "a.csf", "b"};
+    QTest::newRow("replace without table") << QStringList{"replace", "a.big", "a.csf"};
 }
 
 void TestCli::wrongUsage() {
@@ -172,6 +267,10 @@ void TestCli::refusesFilesThatAreNotRegular_data() {
                                                  << "/dev/zero";
     QTest::newRow("extract from an endless device") << "extract"
                                                     << "/dev/zero";
+    QTest::newRow("list of a pipe") << "list"
+                                    << "pipe";
+    QTest::newRow("replace into an endless device") << "replace"
+                                                    << "/dev/zero";
 }
 
 // A pipe would block and a device never end: both are refused at once.
@@ -181,7 +280,9 @@ void TestCli::refusesFilesThatAreNotRegular() {
     QCOMPARE(mkfifo(QFile::encodeName(dir->filePath("pipe")).constData(), 0600), 0);
     const QString path = input.startsWith(u'/') ? input : dir->filePath(input);
     QStringList arguments{command, path};
-    if (command != "info")
+    if (command == "replace")
+        arguments.append({"a.csf", Write("t.csf", table)});
+    else if (command != "info" && command != "list")
         arguments.append(dir->filePath("out"));
     const Outcome outcome = RunCli(arguments);
     QCOMPARE(outcome.err, "Not a regular file\n");

@@ -57,7 +57,11 @@ private slots:
     void saveAsksBeforeOverwritingChangedFile();
     void unsavedChangesAreNeverDroppedSilently_data();
     void unsavedChangesAreNeverDroppedSilently();
-    void importsFirstLanguageFileOfArchive();
+    void importsOnlyTableOfArchive();
+    void savesTableBackIntoArchive();
+    void archiveSaveCanBeStopped();
+    void archiveSaveAsksWhenArchiveChanged_data();
+    void archiveSaveAsksWhenArchiveChanged();
     void archiveRefusals_data();
     void archiveRefusals();
     void exportsWhatTheUserSees();
@@ -702,26 +706,145 @@ void TestMain::unsavedChangesAreNeverDroppedSilently() {
     }
 }
 
-void TestMain::importsFirstLanguageFileOfArchive() {
+void TestMain::importsOnlyTableOfArchive() {
     const QByteArray archive = BigBuilder()
                                    .Add("Data\\INI\\a.ini", "[x]")
                                    .Add("Data\\Audio\\b.wav", "RIFF")
                                    .Add("Data\\English\\Generals.CSF", threeEntries)
-                                   .Add("Data\\German\\generals.csf", fiveEntries)
+                                   .Add("Data\\German\\generals.csf.bak", fiveEntries)
                                    .Bytes();
     Editor editor({Write("t.csf", fiveEntries)});
     editor.desktop.openNames = {Write("game.big", archive)};
     editor.Action("mnuFileImportFromBIG")->trigger();
     QCOMPARE(editor.desktop.filters,
              QStringList{"Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*"});
+    QVERIFY(editor.desktop.offered.isEmpty());
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\English\\Generals.CSF][*]");
     QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
     QVERIFY(editor.Action("mnuFileSave")->isEnabled());
-    const QString saved = dir->filePath("out.csf");
-    editor.desktop.saveNames = {saved};
+}
+
+namespace {
+
+QByteArray EntryBytes(const QString& archive, const QByteArray& name) {
+    TBIG index;
+    if (!index.LoadIndex(archive) || index.FindEntry(name) == 0)
+        qFatal("the archive does not read back");
+    const int i = index.FindEntry(name);
+    return ReadFile(archive).mid(index.EntryOffset(i), index.EntrySize(i));
+}
+
+} // namespace
+
+// Open the second of three tables through the chooser, edit, Save: the edit
+// is in the archive, every other file as it was; the archive opens again.
+void TestMain::savesTableBackIntoArchive() {
+    const QByteArray german = CsfBuilder().Header(2, 2, 2).Entry("A", "alt").Entry("B", "b").bytes;
+    const QString path = Write("game.big", BigBuilder()
+                                               .Add("Data\\INI\\a.ini", "[x]")
+                                               .Add("Data\\English\\generals.csf", threeEntries)
+                                               .Add("Data\\German\\generals.csf", german)
+                                               .Add("Data\\Audio\\b.wav", "RIFF")
+                                               .Add("Data\\French\\generals.csf", fiveEntries)
+                                               .Bytes());
+    Editor editor;
+    editor.desktop.openNames = {path};
+    editor.desktop.chosen = {1};
+    editor.Action("mnuFileImportFromBIG")->trigger();
+    QCOMPARE(editor.desktop.offered.size(), 1);
+    const QList<IDesktop::TArchiveEntry> offered = editor.desktop.offered[0];
+    QCOMPARE(offered.size(), 3);
+    QCOMPARE(offered[1].name, "Data\\German\\generals.csf");
+    QCOMPARE(offered[1].size, german.size());
+    QCOMPARE(offered[2].name, "Data\\French\\generals.csf");
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\German\\generals.csf][*]");
+    QCOMPARE(editor.Lines(), QStringList({"A", "B"}));
+    editor.ClickLine(0);
+    editor.TypeValue("neu");
     editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.suggested, QStringList()); // no file name was asked for
+    QCOMPARE(editor.desktop.progressTexts, QStringList{"Writing the table into game.big..."});
+    QVERIFY(!editor.desktop.reports.isEmpty());
+    QVERIFY(!editor.window.HasUnsavedChanges());
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\German\\generals.csf][*]");
+    QCOMPARE(EntryBytes(path, "Data\\INI\\a.ini"), QByteArray("[x]"));
+    QCOMPARE(EntryBytes(path, "Data\\English\\generals.csf"), threeEntries);
+    QCOMPARE(EntryBytes(path, "Data\\Audio\\b.wav"), QByteArray("RIFF"));
+    QCOMPARE(EntryBytes(path, "Data\\French\\generals.csf"), fiveEntries);
+    editor.desktop.openNames = {path};
+    editor.desktop.chosen = {1};
+    editor.Action("mnuFileImportFromBIG")->trigger();
+    QCOMPARE(editor.Lines(), QStringList({"A", "B"}));
+    QCOMPARE(editor.Table().Value(1), "neu");
+    QCOMPARE(editor.Table().Value(2), "b");
+}
+
+// Cancel in the chooser keeps the table shown; Cancel while the archive is
+// written leaves it as it was and the table unsaved; Save As writes a loose
+// table, which Save then writes.
+void TestMain::archiveSaveCanBeStopped() {
+    const QByteArray archive = BigBuilder()
+                                   .Add("a.csf", threeEntries)
+                                   .Add("big.bin", QByteArray(3 << 20, 'x'))
+                                   .Add("b.csf", fiveEntries)
+                                   .Bytes();
+    const QString path = Write("game.big", archive);
+    Editor editor({Write("t.csf", fiveEntries)});
+    editor.desktop.openNames = {path, path};
+    editor.Action("mnuFileImportFromBIG")->trigger(); // chooser cancelled
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QCOMPARE(editor.Lines().size(), 5);
+    editor.desktop.chosen = {0};
+    editor.Action("mnuFileImportFromBIG")->trigger();
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:a.csf][*]");
+    editor.ClickLine(0);
+    editor.TypeValue("changed");
+    editor.desktop.stopAtReport = 2;
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.reports.size(), 2);
+    QCOMPARE(ReadFile(path), archive);
+    QVERIFY(editor.window.HasUnsavedChanges());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList({"game.big", "t.csf"}));
+    const QString loose = dir->filePath("loose.csf");
+    editor.desktop.saveNames = {loose};
+    editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.suggested, QStringList{QString()});
-    QCOMPARE(ReadFile(saved), threeEntries);
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [loose.csf][*]");
+    editor.TypeValue("again");
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(ReadFile(path), archive);
+    TCSF saved;
+    QVERIFY(saved.LoadFromFile(loose, 0));
+    QCOMPARE(saved.Value(2), "again");
+}
+
+void TestMain::archiveSaveAsksWhenArchiveChanged_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("keep the other program's archive") << false;
+    QTest::newRow("write into it") << true;
+}
+
+void TestMain::archiveSaveAsksWhenArchiveChanged() {
+    QFETCH(bool, overwrite);
+    const QString path = Write("game.big", BigBuilder().Add("a.csf", threeEntries).Bytes());
+    Editor editor;
+    editor.desktop.openNames = {path};
+    editor.Action("mnuFileImportFromBIG")->trigger();
+    const QByteArray theirs = BigBuilder().Add("x.ini", "[y]").Add("a.csf", threeEntries).Bytes();
+    Write("game.big", theirs);
+    QFile(path).setFileTime(QDateTime::currentDateTime().addSecs(5),
+                            QFileDevice::FileModificationTime);
+    editor.ClickLine(0);
+    editor.TypeValue("mine");
+    editor.desktop.yesNo = {overwrite};
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.asked,
+             QStringList{"The archive has been changed by another program since the table was "
+                         "read from it. Write the table into it all the same?"});
+    QCOMPARE(ReadFile(path) == theirs, !overwrite);
+    QCOMPARE(editor.window.HasUnsavedChanges(), !overwrite);
+    if (overwrite) // the other program's file stays
+        QCOMPARE(EntryBytes(path, "x.ini"), QByteArray("[y]"));
 }
 
 void TestMain::archiveRefusals_data() {

@@ -42,6 +42,7 @@ private slots:
     void valueEditsOfOneEntryMergeIntoOneStep();
     void stepsSayWhatTheyUndo();
     void loadingStartsAFreshStack();
+    void savesBackIntoItsArchive();
 };
 
 // Thousands of random edits, then all undone: the bytes read come back;
@@ -161,6 +162,68 @@ void TestDocument::loadingStartsAFreshStack() {
     QCOMPARE(reset.size(), 3);
     QVERIFY(!document.LoadFile(dir.filePath("missing.csf")));
     QCOMPARE(document.Origin(), TCsfDocument::TOrigin::New); // as it was
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Entry(const QString& archive, int i) {
+    TBIG index;
+    if (!index.LoadIndex(archive))
+        qFatal("the archive does not read back");
+    return ReadAll(archive).mid(index.EntryOffset(i), index.EntrySize(i));
+}
+
+} // namespace
+
+// Save writes the table into its entry, the other entries as they were; a
+// stopped save writes nothing; Save As gives the table a file of its own.
+void TestDocument::savesBackIntoItsArchive() {
+    QTemporaryDir dir;
+    const QByteArray table = RealLookingTable();
+    const QString path = WriteFixture(dir, "a.big",
+                                      BigBuilder()
+                                          .Add("Data\\English\\generals.csf", "not this one")
+                                          .Add("Data\\INI\\a.ini", "[x]")
+                                          .Add("Data\\German\\generals.csf", table)
+                                          .Bytes());
+    TBIG index;
+    QVERIFY(index.LoadIndex(path));
+    TCsfDocument document;
+    QVERIFY(document.LoadArchiveEntry(path, index, 3));
+    QCOMPARE(document.Origin(), TCsfDocument::TOrigin::ArchiveEntry);
+    QCOMPARE(document.ArchivePath(), path);
+    QCOMPARE(document.ArchiveEntry(), QByteArray("Data\\German\\generals.csf"));
+    QCOMPARE(document.SavePath(), path);
+    QCOMPARE(document.FileName(), QString());
+    document.ChangeValue(2, "geändert");
+    QVERIFY(!document.Save([](qint64, qint64) { return false; }));
+    QVERIFY(document.IsModified());
+    QCOMPARE(Entry(path, 3), table);
+    QVERIFY(document.Save());
+    QVERIFY(!document.IsModified());
+    QVERIFY(!document.FileChangedOnDisk());
+    const QByteArray saved = document.Table().ToBytes();
+    QCOMPARE(Entry(path, 1), QByteArray("not this one"));
+    QCOMPARE(Entry(path, 2), QByteArray("[x]"));
+    QCOMPARE(Entry(path, 3), saved);
+    TCSF reread;
+    QVERIFY(reread.LoadFromBytes(saved));
+    QCOMPARE(reread.Value(2), "geändert");
+    // Another program rewrites the archive: the document notices.
+    const QByteArray later = ReadAll(path) + "more";
+    WriteFixture(dir, "a.big", later);
+    QVERIFY(document.FileChangedOnDisk());
+    const QString loose = dir.filePath("loose.csf");
+    document.SaveAs(loose);
+    QCOMPARE(document.SavePath(), loose);
+    QCOMPARE(document.ArchivePath(), QString());
+    QCOMPARE(ReadAll(path), later);
+    QCOMPARE(ReadAll(loose), saved);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -1,9 +1,12 @@
 #include "Desktop.h"
 
+#include "fArchiveEntry.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 
@@ -105,4 +108,55 @@ void QtDesktop::OpenWithShell(const QString& target) {
     const QUrl url = target.startsWith(QStringLiteral("mailto:")) ? QUrl(target, QUrl::TolerantMode)
                                                                   : QUrl::fromLocalFile(target);
     QDesktopServices::openUrl(url);
+}
+
+int QtDesktop::ChooseArchiveEntry(QWidget* owner, const QString& archive,
+                                  const QList<TArchiveEntry>& entries) {
+    TfrmArchiveEntry dialog(owner);
+    return dialog.Execute(archive, entries);
+}
+
+namespace {
+
+// A progress dialog made at the first report, shown by Qt only once the
+// operation looks like lasting longer than half a second.
+class TProgressDialog : public IProgress {
+public:
+    TProgressDialog(QWidget* owner, const QString& text) : owner(owner), text(text) {}
+
+    bool Advance(qint64 done, qint64 total) override {
+        if (!dialog) {
+            dialog =
+                std::make_unique<QProgressDialog>(text, QStringLiteral("Cancel"), 0, Steps, owner);
+            dialog->setObjectName(QStringLiteral("dlgProgress"));
+            dialog->setWindowTitle(QStringLiteral("Verbatel"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setMinimumDuration(500);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            dialog->setValue(0);
+        }
+        // All handed over, the system still writes it to the disk: too late to stop.
+        if (done >= total && !finishing) {
+            finishing = true;
+            dialog->setCancelButtonText(QString());
+            dialog->setLabelText(text + QStringLiteral("\nFinishing..."));
+        }
+        // A modal dialog handles the events here, Cancel among them.
+        dialog->setValue(total > 0 ? int(done * Steps / total) : Steps);
+        return !dialog->wasCanceled();
+    }
+
+private:
+    static constexpr int Steps = 1000;
+    QWidget* owner;
+    QString text;
+    std::unique_ptr<QProgressDialog> dialog;
+    bool finishing = false;
+};
+
+} // namespace
+
+std::unique_ptr<IProgress> QtDesktop::StartProgress(QWidget* owner, const QString& text) {
+    return std::make_unique<TProgressDialog>(owner, text);
 }

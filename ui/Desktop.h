@@ -2,13 +2,28 @@
 // the shell. Injected, so that tests can answer in place of the user.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <memory>
 
 class QWidget;
+
+// A long operation shown to the user, who may stop it.
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    // How far it has come; false when the user asked to stop.
+    virtual bool Advance(qint64 done, qint64 total) = 0;
+};
 
 class IDesktop {
 public:
     enum class Answer { Save, Discard, Cancel };
+    // An archive entry offered to the user: its full path and size.
+    struct TArchiveEntry {
+        QString name;
+        qint64 size = 0;
+    };
 
     virtual ~IDesktop() = default;
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
@@ -24,6 +39,13 @@ public:
                                  const QString& filter) = 0;
     // Hands a link or a document to the program the system associates with it.
     virtual void OpenWithShell(const QString& target) = 0;
+    // Asks which of the archive's tables to open: its place in entries, or
+    // -1 when the user cancels.
+    virtual int ChooseArchiveEntry(QWidget* owner, const QString& archive,
+                                   const QList<TArchiveEntry>& entries) = 0;
+    // Shows an operation described by text once it takes longer than a
+    // moment, until the progress is destroyed.
+    virtual std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) = 0;
 };
 
 class QFileDialog;
@@ -42,6 +64,9 @@ public:
     QString OpenFileName(QWidget* owner, const QString& filter) override;
     QString SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) override;
     void OpenWithShell(const QString& target) override;
+    int ChooseArchiveEntry(QWidget* owner, const QString& archive,
+                           const QList<TArchiveEntry>& entries) override;
+    std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) override;
 
 private:
     struct KeptDialog;

@@ -79,7 +79,9 @@ private:
     void UpdateStatusPanels();
     void UpdateTitle();
     void SetTitle(const QString& name);
-    bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
+    // Reads the file at path, or entry (1-based) of the archive there.
+    bool LoadTable(const QString& path, int entry = 0);
+    int ChooseArchiveTable(const QString& path);
     void OpenLoadedTable(const QString& path);
     bool SaveAsTable();
     bool SaveTableFirst();

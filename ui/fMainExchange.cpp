@@ -32,16 +32,31 @@ void TfrmMain::mnuFileImportClick() {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidBigMessage));
         return;
     }
-    const int entry = BIG.FirstLanguageFile();
-    if (entry == 0) {
+    if (BIG.Tables().isEmpty()) {
         Reset();
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return;
     }
-    const bool isTable = LoadTable(path, BIG.EntryOffset(entry), BIG.EntrySize(entry));
+    const int entry = ChooseArchiveTable(path);
+    if (entry == 0)
+        return; // the user keeps the table shown
+    const bool isTable = LoadTable(path, entry);
     SetTitle(mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry)));
     if (!isTable)
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+}
+
+// The only table of the archive just indexed, or the one the user picks
+// among several; 0 when the user cancels.
+int TfrmMain::ChooseArchiveTable(const QString& path) {
+    const QList<int> tables = BIG.Tables();
+    if (tables.size() == 1)
+        return tables.first();
+    QList<IDesktop::TArchiveEntry> offered;
+    for (int i : tables)
+        offered.append({QString::fromLatin1(BIG.EntryName(i)), BIG.EntrySize(i)});
+    const int chosen = desktop.ChooseArchiveEntry(this, mGlobal::FileNamePart(path), offered);
+    return chosen < 0 ? 0 : tables[chosen];
 }
 
 void TfrmMain::mnuFileExportToINIClick() {

@@ -23,9 +23,9 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
 // Reads a table in place of the window's one; on success the window shows
 // it. A read that fails with an error (the disk, the memory) leaves the
 // window as it was; a file that is not a table leaves it reset.
-bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
+bool TfrmMain::LoadTable(const QString& path, int entry) {
     const bool isTable =
-        size < 0 ? document->LoadFile(path) : document->LoadArchiveEntry(path, offset, size);
+        entry == 0 ? document->LoadFile(path) : document->LoadArchiveEntry(path, BIG, entry);
     if (!isTable) {
         Reset();
         return false;
@@ -37,7 +37,7 @@ bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
 
 // Opens the .csf file at path in the reset window, which then saves to it.
 void TfrmMain::OpenLoadedTable(const QString& path) {
-    if (!LoadTable(path, 0)) {
+    if (!LoadTable(path)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
         return;
     }
@@ -62,7 +62,7 @@ bool TfrmMain::MaySetTableAside() {
 
 bool TfrmMain::SaveTableFirst() {
     try {
-        if (document->FileName().isEmpty())
+        if (document->SavePath().isEmpty())
             return SaveAsTable() && !HasUnsavedChanges();
         mnuFileSaveClick();
         return !HasUnsavedChanges();
@@ -105,17 +105,25 @@ void TfrmMain::mnuFileCloseClick() {
 }
 
 void TfrmMain::mnuFileSaveClick() {
-    if (document->FileName().isEmpty()) {
+    if (document->SavePath().isEmpty()) {
         SaveAsTable();
         return;
     }
     actions->CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
-    if (document->FileChangedOnDisk() &&
-        !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
-                                               "it was opened. Overwrite it?")))
+    const bool inArchive = !document->ArchivePath().isEmpty();
+    const QString question =
+        inArchive ? QStringLiteral("The archive has been changed by another program since the "
+                                   "table was read from it. Write the table into it all the same?")
+                  : QStringLiteral("The file has been changed by another program since it was "
+                                   "opened. Overwrite it?");
+    if (document->FileChangedOnDisk() && !desktop.AskYesNo(this, question))
         return;
-    document->SaveAs(document->FileName());
-    UpdateTitle();
+    // Writing an archive anew can take a while: the user sees it and may stop it.
+    const auto progress =
+        desktop.StartProgress(this, QStringLiteral("Writing the table into %1...")
+                                        .arg(mGlobal::FileNamePart(document->SavePath())));
+    if (document->Save([&](qint64 done, qint64 total) { return progress->Advance(done, total); }))
+        UpdateTitle();
 }
 
 void TfrmMain::mnuFileSaveAsClick() {

@@ -1,0 +1,106 @@
+// The commands on .big archives: the list of their files, a table out of
+// one and a table into one.
+#include "cCommon.h"
+
+#include "mBIG.h"
+#include "mGlobal.h"
+
+#include <algorithm>
+
+namespace {
+
+void LoadArchive(TBIG& archive, const QString& path) {
+    if (!archive.LoadIndex(path))
+        Refuse(mGlobal::InvalidBigMessage);
+}
+
+// Names are shown and typed as Latin-1, as the window shows them.
+int FindNamedEntry(const TBIG& archive, const QString& name) {
+    const int entry = archive.FindEntry(name.toLatin1());
+    if (entry == 0)
+        Refuse(mBIG::NoSuchEntryMessage(name.toLatin1()));
+    return entry;
+}
+
+int List(const TArguments& args) {
+    TBIG archive;
+    LoadArchive(archive, args.Positional()[0]);
+    int width = 1;
+    for (int i = 1; i <= archive.FileCount(); ++i)
+        width = std::max(width, int(QString::number(archive.EntrySize(i)).size()));
+    QString text;
+    for (int i = 1; i <= archive.FileCount(); ++i) {
+        text += QStringLiteral("%1  %2  %3\n")
+                    .arg(archive.EntrySize(i), width)
+                    .arg(archive.IsTable(i) ? QStringLiteral("table") : QStringLiteral("     "))
+                    .arg(QString::fromLatin1(archive.EntryName(i)));
+    }
+    WriteOut(text);
+    return Success;
+}
+
+int Extract(const TArguments& args) {
+    const QStringList& positional = args.Positional();
+    TBIG archive;
+    LoadArchive(archive, positional[0]);
+    int entry = 0;
+    if (positional.size() == 3) {
+        entry = FindNamedEntry(archive, positional[1]);
+    } else {
+        entry = archive.FirstLanguageFile();
+        if (entry == 0)
+            Refuse(mGlobal::NoLanguageFileMessage);
+    }
+    TCSF table;
+    LoadTable(table, positional[0], archive.EntryOffset(entry), archive.EntrySize(entry));
+    table.SaveToFile(positional.last());
+    return Success;
+}
+
+int Replace(const TArguments& args) {
+    const QStringList& positional = args.Positional();
+    TCSF table;
+    LoadTable(table, positional[2]);
+    TBIG archive;
+    LoadArchive(archive, positional[0]);
+    const int entry = FindNamedEntry(archive, positional[1]);
+    archive.ReplaceEntry(positional[0], archive.EntryName(entry), table.ToBytes(), nullptr,
+                         archive.Occurrence(entry));
+    return Success;
+}
+
+} // namespace
+
+void AddArchiveCommands(std::vector<TCommand>& commands) {
+    commands.push_back({QStringLiteral("list"),
+                        QStringLiteral("list ARCHIVE.big"),
+                        QStringLiteral("the archive's files with their sizes, tables marked"),
+                        QStringLiteral("verbatel-cli list English.big"),
+                        1,
+                        1,
+                        {},
+                        {},
+                        List});
+    commands.push_back(
+        {QStringLiteral("extract"),
+         QStringLiteral("extract ARCHIVE.big [ENTRY] OUT.csf"),
+         QStringLiteral("a table of the archive, by default its first language file"),
+         QStringLiteral("verbatel-cli extract English.big 'Data\\English\\generals.csf' "
+                        "generals.csf"),
+         2,
+         3,
+         {},
+         {},
+         Extract});
+    commands.push_back(
+        {QStringLiteral("replace"),
+         QStringLiteral("replace ARCHIVE.big ENTRY TABLE.csf"),
+         QStringLiteral("write the table into the archive's entry, every other file kept"),
+         QStringLiteral("verbatel-cli replace English.big 'Data\\English\\generals.csf' "
+                        "generals.csf"),
+         3,
+         3,
+         {},
+         {},
+         Replace});
+}
