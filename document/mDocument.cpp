@@ -124,6 +124,18 @@ int TCsfDocument::Append(const QByteArray& name, const QString& value) {
     return table.LabelCount();
 }
 
+QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& entries) {
+    QList<int> positions;
+    positions.reserve(entries.size());
+    for (const auto& [name, value] : entries) {
+        table.AddEntry(name, value);
+        positions.append(table.LabelCount());
+    }
+    if (!positions.isEmpty())
+        emit EntriesInserted(positions);
+    return positions;
+}
+
 QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
     QList<TCSF::TTakenEntry> taken = table.TakeEntries(positions);
     QList<int> removed;

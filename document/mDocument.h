@@ -54,6 +54,8 @@ public:
     void SetValue(int i, const QString& value);
     void SetEntry(int i, const t_csf_stringheader& entry);
     int Append(const QByteArray& name, const QString& value);
+    // The entries go last, announced at once; their positions are returned.
+    QList<int> AppendAll(const QList<std::pair<QByteArray, QString>>& entries);
     QList<TCSF::TTakenEntry> Take(const QList<int>& positions);
     void PutBack(const QList<TCSF::TTakenEntry>& taken);
 
