@@ -32,6 +32,7 @@ bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
     }
     ResetView();
     PresentTable();
+    ShowMarksError();
     return true;
 }
 
@@ -114,7 +115,7 @@ void TfrmMain::mnuFileSaveClick() {
         !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
                                                "it was opened. Overwrite it?")))
         return;
-    document->SaveAs(document->FileName());
+    SaveTableAs(document->FileName());
     UpdateTitle();
 }
 
@@ -127,7 +128,7 @@ bool TfrmMain::SaveAsTable() {
     if (path.isEmpty())
         return false;
     actions->CommitBoxes();
-    document->SaveAs(path);
+    SaveTableAs(path);
     SetTitle(mGlobal::FileNamePart(path));
     return true;
 }
