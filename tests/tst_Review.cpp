@@ -144,6 +144,13 @@ void TestReview::filterNarrowsTheList() {
     QCOMPARE(review.editor.Lines(), lines);
     review.Filter(0);
     QCOMPARE(review.editor.Lines(), AllLines);
+    // Typed key by key, each text narrowing the last one's lines.
+    review.Filter(state);
+    for (qsizetype typed = 1; typed <= text.size(); ++typed)
+        review.editor.Find<QLineEdit>("txtFilter")->setText(text.left(typed));
+    QCOMPARE(review.editor.Lines(), lines);
+    review.Filter(0);
+    QCOMPARE(review.editor.Lines(), AllLines);
 }
 
 // The filter never changes the table; the boxes are stored first, and a line

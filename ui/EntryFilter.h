@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <vector>
 
 class TCsfDocument;
 class TEntryModel;
@@ -46,8 +47,22 @@ private:
     QByteArray foldedName; // the text as a name, ASCII letters folded
     bool nameCanMatch = false;
     mutable QString buffer; // one for every value looked at
+    // The units that fold to the text's first and second: only where they
+    // stand side by side is the text compared. Empty when the text starts
+    // outside the basic plane.
+    std::vector<bool> firstUnits, secondUnits;
+    // Which entries of the table and of the reference hold the text, looked
+    // at in table order, where they lie together in memory. A longer text
+    // that holds the last one (the user typing on) looks again only at
+    // those that held it. Dropped whenever the lines change.
+    std::vector<bool> tableHolds, referenceHolds;
+    bool holdsValid = false;
 
     bool ShowsState(int position, int missing) const;
     bool HoldsText(int position, int missing) const;
+    bool HoldsTextNow(int position, int missing) const;
+    void NoteHolders(bool narrowing);
     bool NameHolds(QByteArrayView name) const;
+    bool TextHolds(const QString& value) const;
+    void NoteStarts();
 };

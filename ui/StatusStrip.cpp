@@ -28,7 +28,7 @@ TStatusStrip::TStatusStrip(QWidget* parent) : QWidget(parent) {
         return label;
     };
     pnlReference = panel("pnlReference");
-    pnlReference->setFixedWidth(170);
+    pnlReference->setFixedWidth(240);
     pnlProgress = panel("pnlProgress");
     pnlProgress->setFixedWidth(215);
     pnlReference->setVisible(false);
