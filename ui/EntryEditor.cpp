@@ -84,10 +84,12 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
             before += p < shown ? 1 : 0;
         }
         shown -= shown > 0 ? before : 0;
+        ShowProblems();
     });
     connect(&document, &TCsfDocument::EntriesInserted, this, [this](const QList<int>& inserted) {
         for (int p : inserted)
             shown += shown > 0 && p <= shown ? 1 : 0;
+        ShowProblems();
     });
     connect(txtMain->document(), &QTextDocument::contentsChange, this, [this] {
         if (txtMain->document()->isModified()) {

@@ -1,6 +1,7 @@
 #include "StatusStrip.h"
 
 #include "mCSF.h"
+#include "mDocument.h"
 #include "mReview.h"
 
 #include <QHBoxLayout>
@@ -49,7 +50,8 @@ QString TStatusStrip::ProgressText(int translated, int total) {
 void TStatusStrip::ShowReview(const TReview& review) {
     const bool open = review.HasReference();
     pnlReference->setVisible(open);
-    pnlProgress->setVisible(open);
+    const bool table = review.Document().Origin() != TCsfDocument::TOrigin::None;
+    pnlProgress->setVisible(open && table);
     if (!open)
         return;
     const QString name = review.ReferenceName();
