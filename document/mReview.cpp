@@ -26,10 +26,17 @@ bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
 } // namespace
 
 TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), document(document) {
-    connect(&document, &TCsfDocument::TableReset, this, &TReview::TableReset);
-    connect(&document, &TCsfDocument::EntriesInserted, this, &TReview::Inserted);
-    connect(&document, &TCsfDocument::EntriesRemoved, this, &TReview::Removed);
-    connect(&document, &TCsfDocument::EntryChanged, this, &TReview::Changed);
+    const auto follow = [this](auto take) {
+        return [this, take](auto... change) {
+            following = true;
+            (this->*take)(change...);
+            following = false;
+        };
+    };
+    connect(&document, &TCsfDocument::TableReset, this, follow(&TReview::TableReset));
+    connect(&document, &TCsfDocument::EntriesInserted, this, follow(&TReview::Inserted));
+    connect(&document, &TCsfDocument::EntriesRemoved, this, follow(&TReview::Removed));
+    connect(&document, &TCsfDocument::EntryChanged, this, follow(&TReview::Changed));
     TableReset();
 }
 

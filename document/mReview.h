@@ -71,6 +71,10 @@ public:
     // False when none is missing.
     bool AddMissing(bool withReferenceTexts);
 
+    // True while the review takes in a change the document announced: views
+    // that follow the document too have not heard of it yet.
+    bool FollowingDocument() const { return following; }
+
 signals:
     // A reference was opened or closed: every state may have changed.
     void ReferenceChanged();
@@ -102,6 +106,7 @@ private:
     int problemCount = 0;
     TMarks marks;
     QString marksError;
+    bool following = false;
 
     void Rebuild();
     void LoadMarks();

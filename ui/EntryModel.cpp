@@ -43,6 +43,7 @@ TEntryModel::TEntryModel(TCsfDocument& document, const TReview* review, QObject*
     : QAbstractListModel(parent), document(document), review(review) {
     connect(&document, &TCsfDocument::TableReset, this, [this] {
         beginResetModel();
+        restatedLater.clear();
         Rebuild();
         endResetModel();
     });
@@ -302,7 +303,17 @@ void TEntryModel::Changed(int position) {
     SyncMissing();
 }
 
+// While the review takes in a change of the document, the lines have not
+// followed it yet: the entries are told once they have.
 void TEntryModel::Restated(const QList<int>& changed) {
+    if (review->FollowingDocument()) {
+        restatedLater.append(changed);
+        return;
+    }
+    TellRestated(changed);
+}
+
+void TEntryModel::TellRestated(const QList<int>& changed) {
     if (changed.size() > ManyLines) {
         if (!positions.empty())
             emit dataChanged(index(0), index(int(positions.size()) - 1));
@@ -338,6 +349,11 @@ bool TEntryModel::ConvertMissingLine(int position) {
 // The lines of labels no longer missing go; those of labels missing now come
 // to their sorted places. Many changes at once are told as a reset.
 void TEntryModel::SyncMissing() {
+    if (!restatedLater.isEmpty()) {
+        QList<int> changed;
+        changed.swap(restatedLater);
+        TellRestated(changed);
+    }
     if (!review || review->MissingGeneration() == missingGeneration)
         return;
     const std::vector<int> added = MissingChanges();
@@ -388,6 +404,7 @@ std::vector<int> TEntryModel::MissingChanges() {
 // Within a reset: the missing lines as the review has them, a table line
 // that took a missing line's place staying there.
 void TEntryModel::ResetMissing() {
+    restatedLater.clear(); // the reset tells every line
     if (!review || review->MissingGeneration() == missingGeneration)
         return;
     const std::vector<int> added = MissingChanges();

@@ -47,12 +47,14 @@ private:
     mutable std::vector<int> rowOfEntry; // entry position - 1 -> line, rebuilt when stale
     mutable bool rowsStale = true;
     std::vector<bool> wanted; // reference entry -> missing, as last looked at
+    QList<int> restatedLater; // told by the review before the lines followed the document
 
     void Rebuild();
     void Inserted(const QList<int>& inserted);
     void Removed(const QList<int>& removed);
     void Changed(int position);
     void Restated(const QList<int>& changed);
+    void TellRestated(const QList<int>& changed);
     void ReferenceChanged();
     int SortedRow(int line) const;
     bool Before(int line, int other) const;
