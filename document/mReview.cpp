@@ -226,8 +226,15 @@ void TReview::Inserted(const QList<int>& positions) {
         emit Updated();
         return;
     }
-    for (int p : positions)
-        entries.insert(entries.begin() + (p - 1), TEntryReview());
+    // One pass: the entries that stay move to their new places.
+    std::vector<TEntryReview> moved(entries.size() + size_t(positions.size()));
+    for (size_t i = 0, old = 0, next = 0; i < moved.size(); ++i) {
+        if (next < size_t(positions.size()) && size_t(positions[qsizetype(next)]) == i + 1)
+            ++next;
+        else
+            moved[i] = std::move(entries[old++]);
+    }
+    entries.swap(moved);
     QList<int> restated = Renumber(positions.first());
     const TCSF& table = document.Table();
     for (int p : positions) {
@@ -255,8 +262,14 @@ void TReview::Removed(const QList<int>& positions) {
         if (HasCaseDuplicate(entry.problems))
             shared.insert(entry.foldedKey);
     }
-    for (auto p = positions.crbegin(); p != positions.crend(); ++p)
-        entries.erase(entries.begin() + (*p - 1));
+    size_t kept = 0; // one pass: the entries that stay move up
+    for (size_t i = 0, next = 0; i < entries.size(); ++i) {
+        if (next < size_t(positions.size()) && size_t(positions[qsizetype(next)]) == i + 1)
+            ++next;
+        else
+            entries[kept++] = std::move(entries[i]);
+    }
+    entries.resize(kept);
     Touch(SameFoldedNames(shared) + Renumber(positions.first()));
 }
 
