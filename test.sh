@@ -23,7 +23,7 @@ if command -v clang++ >/dev/null; then
   cp tests/data/seed-* "$seeds"/
   build/release/bench/make_table 7000 "$seeds/seed-generated.csf"
   build/release/cli/verbatel-cli export-ini "$seeds/seed-generated.csf" "$seeds/seed-generated.ini"
-  for reader in csf big ini; do
+  for reader in csf big ini json; do
     corpus="build/fuzz/corpus-$reader"
     mkdir -p "$corpus"
     cp "$seeds"/seed-*."$reader" "$corpus"/

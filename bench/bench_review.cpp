@@ -1,191 +1,337 @@
-// Times the review against a reference on generated tables (100,000
-// entries each, or as many as --entries says): the states and checks of
-// every entry computed from scratch, opening the reference in the window
-// (read, matched, checked, listed and shown), each state filter of the
-// list and the text filter. A translation is made from the reference: six
-// labels in ten translated, two left as the reference has them, one empty,
-// one missing, and one label in twenty of its own, in another order. Beside
-// them, the physical limit: reading the reference file into a buffer. Run
-// with QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with
-// their minimum and maximum.
-#include "Desktop.h"
+// Times a translation against its reference on generated tables (100,000
+// entries each unless told): opening the reference (reading it and pairing
+// its labels with the table's), the states of every label, and every check,
+// each beside a plain read of the reference's file into a new buffer, the
+// least that opening it can cost. Every figure is the median, minimum and
+// maximum of several runs, in a warm process and in fresh ones.
+//
+//   bench_review [ENTRIES]
+//   bench_review --fresh TABLE REFERENCE   (run by bench_review itself)
 #include "Generate.h"
-#include "fInsert.h"
-#include "fMain.h"
-#include "fNew.h"
-#include "fSearch.h"
 #include "mCSF.h"
 #include "mChecks.h"
 #include "mStates.h"
 
-#include <QApplication>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QListView>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <random>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
-// Answers the reference's file name; no other question is expected.
-class ReferenceDesktop : public IDesktop {
-public:
-    QString reference;
-    void ShowError(QWidget*, const QString& text) override {
-        qFatal("error: %s", qPrintable(text));
-    }
-    void ShowInformation(QWidget*, const QString&) override {}
-    Answer AskToSaveChanges(QWidget*) override { return Answer::Discard; }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
-    QString OpenFileName(QWidget*, const QString&) override { return reference; }
-    QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
-    void OpenWithShell(const QString&) override {}
+// Wall-clock milliseconds, and the thread's processor time beside them: on
+// a machine others share, the second shows what a run cost without the
+// time it waited for a processor.
+struct Timing {
+    double median = 0, min = 0, max = 0; // wall clock, milliseconds
+    double cpu = 0;                      // median processor time, milliseconds
 };
 
-template <class T> T* Child(QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
+Timing Summarize(QList<double> ms, QList<double> cpu = {}) {
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    return Timing{ms[ms.size() / 2], ms.first(), ms.last(),
+                  cpu.isEmpty() ? 0 : cpu[cpu.size() / 2]};
 }
 
-double Milliseconds(const std::function<void()>& run) {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    QApplication::processEvents(); // paint what the command changed
-    return timer.nsecsElapsed() / 1e6;
+using Step = std::function<void()>;
+
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-QString Figure(QList<double> times) {
-    std::sort(times.begin(), times.end());
-    return QString::asprintf("%9.2f ms  [%9.2f .. %9.2f]", times[times.size() / 2], times.first(),
-                             times.last());
-}
-
-TCSF MakeTranslation(const TCSF& reference) {
-    TCsfBuilder builder;
-    for (int r = reference.LabelCount(); r >= 1; --r) {
-        const QString name = QString::fromLatin1(reference.GetName(r));
-        const QString value = reference.Value(r);
-        switch (r % 10) {
-        case 6:
-        case 7:
-            builder.Add(name, value); // as the reference has it
-            break;
-        case 8:
-            builder.Add(name, QString());
-            break;
-        case 9:
-            break; // missing
-        default:
-            builder.Add(name, QString::fromUtf8("Перевод: ") + value);
-        }
-        if (r % 20 == 0)
-            builder.Add(QStringLiteral("MOD:Own") + QString::number(r), QStringLiteral("mod"));
+Timing TimeRuns(int runs, const Step& prepare, const Step& run) {
+    QList<double> ms, cpu;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        const double cpuStart = ThreadMilliseconds();
+        timer.start();
+        run();
+        ms.append(double(timer.nsecsElapsed()) / 1e6);
+        cpu.append(ThreadMilliseconds() - cpuStart);
     }
+    return Summarize(ms, cpu);
+}
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "bench_review: %s\n", what);
+    std::abort();
+}
+
+void Report(const char* what, const Timing& t, double limit, const char* limitName) {
+    std::printf("  %-48s %8.2f ms [%8.2f .. %8.2f]", what, t.median, t.min, t.max);
+    if (t.cpu > 0)
+        std::printf(" cpu %7.2f", t.cpu);
+    if (limit > 0)
+        std::printf("  %6.2fx %s", t.median / limit, limitName);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Asks for the 2 MiB-aligned part of a new buffer to be backed by large
+// pages, as the table does for what it reads.
+void AskLargePages(QByteArray& bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr LargePage = quintptr(2) << 20;
+    const quintptr start = (quintptr(bytes.data()) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(LargePage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
+// The whole file into a new buffer (with large pages, as the table's) with
+// plain POSIX calls.
+QByteArray PlainRead(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        Fail("cannot open a table for a plain read");
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    AskLargePages(bytes);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            Fail("plain read failed");
+        done += n;
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The text in another script, as a translation would be: Latin letters
+// become Cyrillic ones, other letters the next character of their script.
+QString Translated(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(0x0430 + (c.unicode() - 'a'));
+        else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(0x0410 + (c.unicode() - 'A'));
+        else if (c.isLetter())
+            c = QChar(c.unicode() + 1);
+    }
+    return out;
+}
+
+// A reference and its translation, as a mod's pair would look: the
+// reference is a generated table whose values carry placeholders (one in
+// five), prose percents (one in ten) and hotkeys (one in ten); the
+// translation keeps most of its labels in another order: 3% are missing,
+// 2% more are its own, 1% differ in letter case, and of the rest 10% are
+// left as in the reference, 4% are empty and the others translated with
+// their placeholders, line breaks and hotkeys, of which 2% lose a
+// placeholder and one in twenty its hotkey.
+void GeneratePair(int entries, const QString& tablePath, const QString& referencePath) {
+    std::mt19937_64 random(7);
+    const TCSF source = Generate::GenerateTable(entries, 1);
+    static const char* const placeholders[] = {" %d", " %s", ": %d / %d", " %ls", " (%-5.2f)"};
+    TCSF reference;
+    reference.NewTable(0);
+    QList<QString> inserted(entries);
+    std::vector<bool> prose(size_t(entries) + 1), hotkey(size_t(entries) + 1);
+    for (int i = 1; i <= entries; ++i) {
+        if (Generate::Below(random, 5) == 0)
+            inserted[i - 1] = QLatin1String(placeholders[Generate::Below(random, 5)]);
+        prose[size_t(i)] = Generate::Below(random, 10) == 0;
+        hotkey[size_t(i)] = Generate::Below(random, 10) == 0;
+        reference.AddEntry(source.GetName(i),
+                           (hotkey[size_t(i)] ? QStringLiteral("&") : QString()) + source.Value(i) +
+                               inserted[i - 1] +
+                               (prose[size_t(i)] ? QStringLiteral(" +25% damage") : QString()));
+    }
+    reference.SaveToFile(referencePath);
     TCSF table;
-    builder.MakeTable(0, table);
-    return table;
+    table.NewTable(0);
+    for (int at : Generate::Shuffled(entries, random)) {
+        const int i = at + 1;
+        const quint64 roll = Generate::Below(random, 100);
+        if (roll < 3)
+            continue;
+        QByteArray name = source.GetName(i);
+        if (roll < 4)
+            name = name.toUpper();
+        QString value;
+        const quint64 kind = Generate::Below(random, 100);
+        if (kind < 10) {
+            value = reference.Value(i);
+        } else if (kind >= 14) {
+            const bool keepsHotkey = hotkey[size_t(i)] && Generate::Below(random, 20) != 0;
+            value = (keepsHotkey ? QStringLiteral("&") : QString()) + Translated(source.Value(i)) +
+                    (kind < 16 ? QString() : inserted[i - 1]) +
+                    (prose[size_t(i)] ? QString::fromUtf8(" +25% урона") : QString());
+        }
+        table.AddEntry(name, value);
+        if (Generate::Below(random, 50) == 0)
+            table.AddEntry("NEW:" + name, Generate::ValueFor(random, i));
+    }
+    table.SaveToFile(tablePath);
 }
 
-const char* const FilterNames[] = {"All", "Untranslated", "Missing", "Only here", "With problems"};
-
-struct Figures {
-    QList<double> readFile, fresh, open;
-    QList<double> states[5];
-    QList<double> text, typed, textCyrillic, clear;
-    int lines[5] = {};
-    int textLines = 0;
-    int problems = 0;
+struct TReview {
+    TStateCounts counts;
+    qsizetype problems = 0;
 };
 
-void RunOnce(const QString& tablePath, const QString& referencePath, Figures& figures) {
-    figures.readFile.append(Milliseconds([&] {
-        QFile file(referencePath);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty())
-            qFatal("cannot read the reference");
-    }));
-    {
-        TCSF table, reference;
-        table.LoadFromFile(tablePath, 0);
-        reference.LoadFromFile(referencePath, 0);
-        figures.fresh.append(Milliseconds([&] {
-            TReferenceMatch match;
+TReview StatesAndChecks(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
+                        const TMarks& marks) {
+    return {mStates::CountStates(table, reference, match, marks),
+            mChecks::CheckTable(table, &reference, &match).size()};
+}
+
+// What the window does for each line: its state and its problems.
+qsizetype PerEntry(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
+                   const TMarks& marks) {
+    qsizetype seen = 0;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const int r = match.ReferenceOf(i);
+        seen +=
+            qsizetype(r ? mStates::StateAt(table, i, reference, match, marks) : TState::OnlyHere);
+        seen += mChecks::CheckEntry(table, i, &reference, r).size();
+    }
+    return seen;
+}
+
+// The child's part: in a fresh process with the table loaded, the first
+// plain read of the reference, opening it, then the states and checks.
+// Prints the three in milliseconds, each as wall clock and processor time.
+int Fresh(const char* tablePath, const char* referencePath) {
+    TCSF table, reference;
+    if (!table.LoadFromFile(QString::fromLocal8Bit(tablePath), 0))
+        Fail("the table did not load");
+    QByteArray bytes;
+    TReferenceMatch match;
+    TReview review;
+    const Timing read = TimeRuns(
+        1, [] {}, [&] { bytes = PlainRead(QString::fromLocal8Bit(referencePath)); });
+    const Timing open = TimeRuns(
+        1, [] {},
+        [&] {
+            if (!reference.LoadFromFile(QString::fromLocal8Bit(referencePath), 0))
+                Fail("the reference did not load");
             match.Match(table, reference);
-            const TStateCounts counts = mStates::CountStates(table, reference, match, TMarks());
-            figures.problems = int(mChecks::CheckTable(table, &reference, &match).size());
-            if (counts.translated == 0)
-                qFatal("nothing translated");
-        }));
+        });
+    const Timing check = TimeRuns(
+        1, [] {}, [&] { review = StatesAndChecks(table, reference, match, TMarks()); });
+    std::printf("%f %f %f %f %f %f\n", read.median, read.cpu, open.median, open.cpu, check.median,
+                check.cpu);
+    return bytes.isEmpty() || review.counts.translated == 0 ? 1 : 0;
+}
+
+int Run(int entries, const QTemporaryDir& dir) {
+    const int runs = entries >= 1000000 ? 5 : 9;
+    const QString tablePath = dir.filePath("table.csf"), referencePath = dir.filePath("ref.csf");
+    GeneratePair(entries, tablePath, referencePath);
+    TCSF table, reference;
+    if (!table.LoadFromFile(tablePath, 0) || !reference.LoadFromFile(referencePath, 0))
+        Fail("the generated tables did not load");
+    TReferenceMatch match;
+    match.Match(table, reference);
+    TMarks marks;
+    for (int i = 1; i <= table.LabelCount(); i += 100)
+        marks.Mark(table.GetName(i));
+    const TReview review = StatesAndChecks(table, reference, match, marks);
+    std::printf(
+        "bench_review: table of %d labels (%lld bytes), reference of %d (%lld bytes),"
+        " %d runs per figure\n"
+        "  translated %d, untranslated %d, missing %d, only here %d; %lld problems\n"
+        "  figures: wall-clock median [min .. max] and processor-time median in ms; ratios are of"
+        " wall-clock medians\n",
+        table.LabelCount(), static_cast<long long>(QFile(tablePath).size()), reference.LabelCount(),
+        static_cast<long long>(QFile(referencePath).size()), runs, review.counts.translated,
+        review.counts.untranslated, review.counts.missing, review.counts.onlyHere,
+        static_cast<long long>(review.problems));
+
+    std::printf("warm (same process, files in the page cache, the table indexed)\n");
+    QByteArray bytes;
+    const Timing read = TimeRuns(
+        runs, [&] { bytes = QByteArray(); }, [&] { bytes = PlainRead(referencePath); });
+    Report("plain read of the reference (limit)", read, 0, "");
+    const Timing load = TimeRuns(
+        runs, [&] { reference.ResetTable(); }, [&] { reference.LoadFromFile(referencePath, 0); });
+    Report("reference LoadFromFile", load, read.median, "plain read");
+    const Timing matching = TimeRuns(
+        runs, [] {}, [&] { match.Match(table, reference); });
+    Report("TReferenceMatch::Match (reference indexed)", matching, read.median, "plain read");
+    const Timing open = TimeRuns(
+        runs, [&] { reference.ResetTable(); },
+        [&] {
+            reference.LoadFromFile(referencePath, 0);
+            match.Match(table, reference);
+        });
+    Report("opening: LoadFromFile + Match", open, read.median, "plain read");
+    const Timing states = TimeRuns(
+        runs, [] {}, [&] { mStates::CountStates(table, reference, match, marks); });
+    Report("CountStates", states, read.median, "plain read");
+    const Timing checks = TimeRuns(
+        runs, [] {}, [&] { mChecks::CheckTable(table, &reference, &match); });
+    Report("CheckTable", checks, read.median, "plain read");
+    Report("CountStates + CheckTable",
+           TimeRuns(
+               runs, [] {}, [&] { StatesAndChecks(table, reference, match, marks); }),
+           read.median, "plain read");
+    Report("per entry: StateAt + CheckEntry",
+           TimeRuns(
+               runs, [] {}, [&] { PerEntry(table, reference, match, marks); }),
+           read.median, "plain read");
+
+    const int processes = runs;
+    QList<double> figures[6];
+    for (int i = 0; i < processes; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--fresh"), tablePath, referencePath});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            Fail("the fresh child failed");
+        const QList<QByteArray> ms = child.readAllStandardOutput().trimmed().split(' ');
+        if (ms.size() != 6)
+            Fail("the fresh child printed no figures");
+        for (int f = 0; f < 6; ++f)
+            figures[f].append(ms[f].toDouble());
     }
-    ReferenceDesktop desktop;
-    desktop.reference = referencePath;
-    TfrmMain window(desktop);
-    TfrmInsert frmInsert(desktop, &window);
-    TfrmNew frmNew(&window);
-    TfrmSearch frmSearch(&window);
-    window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
-    window.show();
-    window.OpenStartupFile({"verbatel", tablePath});
-    QApplication::processEvents();
-    figures.open.append(
-        Milliseconds([&] { Child<QAction>(window, "mnuViewOpenReference")->trigger(); }));
-    auto* list = Child<QListView>(window, "lstItems");
-    auto* state = Child<QComboBox>(window, "cboFilter");
-    auto* text = Child<QLineEdit>(window, "txtFilter");
-    for (int kind : {1, 2, 3, 4, 0}) {
-        figures.states[kind].append(Milliseconds([&] { state->setCurrentIndex(kind); }));
-        figures.lines[kind] = list->model()->rowCount();
-    }
-    figures.text.append(Milliseconds([&] { text->setText(QStringLiteral("tank1")); }));
-    figures.textLines = list->model()->rowCount();
-    text->clear();
-    for (const char* typed : {"t", "ta", "tan", "tank", "tank1"})
-        figures.typed.append(Milliseconds([&] { text->setText(QString::fromLatin1(typed)); }));
-    figures.textCyrillic.append(
-        Milliseconds([&] { text->setText(QString::fromUtf8("БРОНЮ ВСЕХ танков")); }));
-    figures.clear.append(Milliseconds([&] { text->clear(); }));
+    std::printf("fresh process (%d processes; the table loaded first, untimed; files in the page"
+                " cache)\n",
+                processes);
+    const Timing limit = Summarize(figures[0], figures[1]);
+    Report("first plain read of the reference (limit)", limit, 0, "");
+    Report("opening: LoadFromFile + Match (table unindexed)", Summarize(figures[2], figures[3]),
+           limit.median, "plain read");
+    Report("CountStates + CheckTable", Summarize(figures[4], figures[5]), limit.median,
+           "plain read");
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments().mid(1);
-    int entries = 100000;
-    if (arguments.size() >= 2 && arguments[0] == "--entries")
-        entries = arguments[1].toInt();
-    const int runs = entries >= 1000000 ? 3 : 5;
+    if (argc == 4 && std::string_view(argv[1]) == "--fresh")
+        return Fresh(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    bool ok = argc < 2;
+    const int entries = ok ? 100000 : QByteArray(argv[1]).toInt(&ok);
+    if (!ok || entries < 1) {
+        std::fprintf(stderr, "usage: bench_review [ENTRIES]\n");
+        return 2;
+    }
     QTemporaryDir dir;
-    const QString referencePath = dir.filePath("reference.csf");
-    const QString tablePath = dir.filePath("table.csf");
-    const TCSF reference = Generate::GenerateTable(entries, 20261216);
-    reference.SaveToFile(referencePath);
-    const TCSF translation = MakeTranslation(reference);
-    translation.SaveToFile(tablePath);
-    Figures figures;
-    for (int run = 0; run < runs; ++run)
-        RunOnce(tablePath, referencePath, figures);
-    QTextStream out(stdout);
-    out << "review: " << translation.LabelCount() << " entries against a reference of " << entries
-        << "; median [min .. max] of " << runs << " runs\n";
-    out << "read the reference file (limit)  " << Figure(figures.readFile) << "\n";
-    out << "states and checks from scratch   " << Figure(figures.fresh) << " (" << figures.problems
-        << " problems)\n";
-    out << "Open Reference, first in process " << Figure({figures.open.first()}) << "\n";
-    out << "Open Reference in the window     " << Figure(figures.open) << "\n";
-    for (int kind : {1, 2, 3, 4, 0})
-        out << QString("filter %1").arg(QLatin1String(FilterNames[kind]), -24) << " "
-            << Figure(figures.states[kind]) << " (" << figures.lines[kind] << " lines)\n";
-    out << "filter text \"tank1\"              " << Figure(figures.text) << " ("
-        << figures.textLines << " lines)\n";
-    out << "each key typing \"tank1\"         " << Figure(figures.typed) << "\n";
-    out << "filter text, Cyrillic folded     " << Figure(figures.textCyrillic) << "\n";
-    out << "filter text cleared              " << Figure(figures.clear) << "\n";
-    return 0;
+    if (!dir.isValid())
+        Fail("cannot make a temporary folder");
+    return Run(entries, dir);
 }

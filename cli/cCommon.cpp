@@ -15,7 +15,10 @@ void Refuse(const QString& message, int code) {
 }
 
 void WriteOut(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    WriteOut(text.toUtf8());
+}
+
+void WriteOut(const QByteArray& bytes) {
     if (fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         fflush(stdout) != 0)
         mGlobal::RaiseInOutError(errno);

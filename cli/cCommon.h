@@ -23,6 +23,7 @@ struct Refusal {
 // Writes to standard output; a write that fails (a full device, a closed
 // pipe) is an error of the command.
 void WriteOut(const QString& text);
+void WriteOut(const QByteArray& bytes);
 // A line on standard error.
 void WriteError(const QString& text);
 
@@ -43,23 +44,24 @@ public:
 
 private:
     QStringList positional;
-    QStringList given;   // options given, without their values
-    QStringList values;  // the value of each option given (empty for flags)
+    QStringList given;  // options given, without their values
+    QStringList values; // the value of each option given (empty for flags)
     QString error;
 };
 
 struct TCommand {
     QString name;
-    QString synopsis;    // "info TABLE.csf"
-    QString summary;     // one line
-    QString example;     // one command line
+    QString synopsis;     // "info TABLE.csf"
+    QString summary;      // one line
+    QString example;      // one command line
     int minArguments = 0; // positional arguments, before options are taken out
     int maxArguments = 0;
-    QStringList flags;   // options without a value
-    QStringList valued;  // options with one
+    QStringList flags;  // options without a value
+    QStringList valued; // options with one
     // Runs with the parsed arguments; returns the exit code.
     std::function<int(const TArguments&)> run;
 };
 
 // Each unit of commands adds its own to the list.
 void AddTableCommands(std::vector<TCommand>& commands);
+void AddReviewCommands(std::vector<TCommand>& commands);

@@ -339,6 +339,11 @@ int TCSF::FindLabel(QByteArrayView name) const {
     return slot ? PositionOfSerial(slot->firstSerial) : 0;
 }
 
+int TCSF::DistinctLabelCount() const {
+    EnsureIndex();
+    return int(nameIndex.Size());
+}
+
 int TCSF::CountLabel(QByteArrayView name) const {
     EnsureIndex();
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
@@ -359,6 +364,18 @@ QList<int> TCSF::FindLabels(QByteArrayView name) const {
         if (mNameIndex::SameFolded(NameOf(records[next]), name))
             positions.append(int(next) + 1);
     return positions;
+}
+
+void TCSF::Prefetch(int i) const {
+    if (i < 1 || size_t(i) > records.size())
+        return;
+    const Record& record = records[size_t(i - 1)];
+#if defined(__GNUC__)
+    if (record.at >= 0)
+        __builtin_prefetch(RecordBytes(record));
+#else
+    Q_UNUSED(record);
+#endif
 }
 
 qint32 TCSF::StringCountOf(int i) const {

@@ -82,11 +82,17 @@ public:
     void SetName(int i, const QByteArray& text);
     // The first entry in table order whose name matches ignoring ASCII case; 0 if none.
     int FindLabel(QByteArrayView name) const;
+    // The number of different names, ignoring ASCII case: LabelCount() when
+    // no two entries share one.
+    int DistinctLabelCount() const;
     // How many entries carry the name, ignoring ASCII case: one lookup.
     int CountLabel(QByteArrayView name) const;
     // The positions of every entry that carries the name ignoring ASCII
     // case, in table order. Walks the table from the first one on.
     QList<int> FindLabels(QByteArrayView name) const;
+    // A hint that entry i is read soon: lets a walk in another order than the
+    // table's (a reference paired by name) wait less for memory.
+    void Prefetch(int i) const;
     // The entry's string count as stored (1 for an ordinary entry).
     qint32 StringCountOf(int i) const;
     void AddEntry(const QByteArray& name, const QString& value);

@@ -14,6 +14,9 @@ const char* const mChecks::ControlCharacter = "control-character";
 
 namespace {
 
+// How many entries ahead CheckTable asks for the reference's entry.
+constexpr int PrefetchDistance = 8;
+
 // A placeholder found in a text: where it is, and what it takes from the
 // argument list (its length modifier and conversion, "d", "ls", "S").
 struct TFound {
@@ -200,13 +203,13 @@ bool IsStrayControl(QStringView text, qsizetype i) {
         return false;
     if (c == QLatin1Char('\r'))
         return i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n');
-    return c.category() == QChar::Other_Control;
+    // The characters of category Other_Control: C0, DEL and C1.
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
 }
 
 void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
     qsizetype first = -1, count = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
-        // Every control character lies below U+00A0.
         if (value[i].unicode() >= 0xA0 || !IsStrayControl(value, i))
             continue;
         if (first < 0)
@@ -335,7 +338,8 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
     QList<TProblem> problems;
     // Names shared by several entries, gathered in one walk.
     QHash<QByteArray, QList<int>> groups;
-    for (int i = 1; i <= table.LabelCount(); ++i)
+    const bool shared = table.DistinctLabelCount() < table.LabelCount();
+    for (int i = 1; shared && i <= table.LabelCount(); ++i)
         if (table.CountLabel(table.NameView(i)) > 1)
             groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
     QString value, referenceText;
@@ -344,6 +348,8 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         const qsizetype from = problems.size();
         table.ValueInto(i, value);
         const int r = reference && match ? match->ReferenceOf(i) : 0;
+        if (r > 0)
+            reference->Prefetch(match->ReferenceOf(i + PrefetchDistance));
         if (r > 0) {
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);

@@ -32,6 +32,8 @@ public:
     void Clear();
     void Reserve(qsizetype names);
     bool IsEmpty() const { return used == 0; }
+    // The number of distinct folded names held.
+    qsizetype Size() const { return qsizetype(used); }
 
     // The slot of name, or nullptr.
     template <class NameOfSerial>

@@ -2,6 +2,7 @@
 
 #include "mChecks.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -13,6 +14,9 @@ QByteArray Folded(QByteArrayView label) {
             c = char(c - 'A' + 'a');
     return folded;
 }
+
+// How many entries ahead a walk asks for the reference's entry.
+constexpr int PrefetchDistance = 8;
 
 } // namespace
 
@@ -81,10 +85,16 @@ TState mStates::StateOf(QStringView value, QStringView reference, bool marked) {
 void TReferenceMatch::Match(const TCSF& table, const TCSF& reference) {
     Clear();
     referenceOf.resize(size_t(table.LabelCount()));
-    for (int i = 1; i <= table.LabelCount(); ++i)
-        referenceOf[size_t(i - 1)] = reference.FindLabel(table.NameView(i));
+    // A reference entry some table entry found has its label here; only the
+    // others (missing, or not the first of their name) are looked up.
+    std::vector<bool> found(size_t(reference.LabelCount()) + 1);
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const int r = reference.FindLabel(table.NameView(i));
+        referenceOf[size_t(i - 1)] = r;
+        found[size_t(r)] = true;
+    }
     for (int r = 1; r <= reference.LabelCount(); ++r)
-        if (table.FindLabel(reference.NameView(r)) == 0)
+        if (!found[size_t(r)] && table.FindLabel(reference.NameView(r)) == 0)
             missing.append(r);
 }
 
@@ -104,8 +114,10 @@ TState mStates::StateAt(const TCSF& table, int position, const TCSF& reference,
     const int r = match.ReferenceOf(position);
     if (r == 0)
         return TState::OnlyHere;
-    const bool marked = marks.Contains(table.NameView(position));
-    return StateOf(table.Value(position), reference.Value(r), marked);
+    const QString value = table.Value(position), text = reference.Value(r);
+    // The marks are looked at only where they can matter.
+    const bool marked = value == text && marks.Contains(table.NameView(position));
+    return StateOf(value, text, marked);
 }
 
 TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
@@ -114,6 +126,7 @@ TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
     counts.missing = int(match.Missing().size());
     QString value, referenceText;
     for (int i = 1; i <= table.LabelCount(); ++i) {
+        reference.Prefetch(match.ReferenceOf(i + PrefetchDistance));
         const int r = match.ReferenceOf(i);
         if (r == 0) {
             ++counts.onlyHere;
@@ -121,10 +134,24 @@ TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
         }
         table.ValueInto(i, value);
         reference.ValueInto(r, referenceText);
-        if (StateOf(value, referenceText, marks.Contains(table.NameView(i))) == TState::Translated)
+        const bool marked = value == referenceText && marks.Contains(table.NameView(i));
+        if (StateOf(value, referenceText, marked) == TState::Translated)
             ++counts.translated;
         else
             ++counts.untranslated;
     }
     return counts;
+}
+
+int mStates::ToTranslate(const TStateCounts& counts) {
+    return counts.translated + counts.untranslated + counts.missing;
+}
+
+QString mStates::ProgressText(const TStateCounts& counts) {
+    const int total = ToTranslate(counts);
+    const int percent = total == 0 ? 100 : int(qint64(counts.translated) * 100 / total);
+    const QLocale english(QLocale::English);
+    return QStringLiteral("%1 of %2 translated (%3%)")
+        .arg(english.toString(counts.translated), english.toString(total))
+        .arg(percent);
 }

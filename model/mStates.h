@@ -81,6 +81,12 @@ namespace mStates {
 TState StateAt(const TCSF& table, int position, const TCSF& reference, const TReferenceMatch& match,
                const TMarks& marks);
 // The counts of every state over the whole table, missing labels included.
+// The labels there are to translate: those the reference and the table
+// share, and those missing here. Labels only here are not counted.
+int ToTranslate(const TStateCounts& counts);
+// "5,421 of 6,422 translated (84%)": the percentage rounded down, so 100%
+// means nothing is left; a table with nothing to translate is at 100%.
+QString ProgressText(const TStateCounts& counts);
 TStateCounts CountStates(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
                          const TMarks& marks);
 

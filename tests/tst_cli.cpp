@@ -1,41 +1,11 @@
 #include "Builders.h"
+#include "RunCli.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the tool; an address-space limit, when given, applies to it alone.
-Outcome RunCli(const QStringList& arguments, rlim_t addressSpace = RLIM_INFINITY) {
-    QProcess process;
-    if (addressSpace != RLIM_INFINITY) {
-        process.setChildProcessModifier([addressSpace] {
-            const rlimit limit{addressSpace, addressSpace};
-            setrlimit(RLIMIT_AS, &limit);
-        });
-    }
-    process.start(QStringLiteral(VERBATEL_CLI), arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-2, QString(), QStringLiteral("<did not finish>")};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT

@@ -343,7 +343,8 @@ void TestCSF::findLabelFoldsOnlyASCII() {
     QCOMPARE(table.FindLabel("new:item"), 0);
 }
 
-// The index must answer like a scan in table order after any mix of edits.
+// The index must answer like a scan in table order after any mix of edits:
+// the first entry of a name, all of them, and how many names there are.
 void TestCSF::findLabelKeepsTableOrderThroughEdits() {
     const QList<QByteArray> names = {"a", "A", "b", "B", "c", "ab", "Ab", ""};
     QRandomGenerator random(20261215);
@@ -368,8 +369,19 @@ void TestCSF::findLabelKeepsTableOrderThroughEdits() {
             table.DeleteLabels(doomed);
             QCOMPARE(table.ToBytes(), oneByOne.ToBytes());
         }
-        for (const QByteArray& probe : names)
+        QSet<QByteArray> distinct;
+        for (int i = 1; i <= table.LabelCount(); ++i)
+            distinct.insert(table.GetName(i).toLower());
+        QCOMPARE(table.DistinctLabelCount(), int(distinct.size()));
+        for (const QByteArray& probe : names) {
             QCOMPARE(table.FindLabel(probe), ScanForLabel(table, probe));
+            QList<int> all;
+            for (int i = 1; i <= table.LabelCount(); ++i)
+                if (table.NameView(i).compare(probe, Qt::CaseInsensitive) == 0)
+                    all.append(i);
+            QCOMPARE(table.FindLabels(probe), all);
+            QCOMPARE(table.CountLabel(probe), int(all.size()));
+        }
     }
 }
 

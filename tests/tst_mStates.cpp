@@ -41,6 +41,8 @@ private slots:
     void missingInReferenceOrder();
     void countsEveryState();
     void marksFoldCase();
+    void progressText_data();
+    void progressText();
     void matchAgreesWithNaivePairing();
 };
 
@@ -170,6 +172,31 @@ void TestStates::marksFoldCase() {
     QVERIFY(!marks.Unmark("GUI:Yes"));
     QVERIFY(marks.Unmark("gui:OK"));
     QVERIFY(marks.IsEmpty());
+}
+
+void TestStates::progressText_data() {
+    QTest::addColumn<int>("translated");
+    QTest::addColumn<int>("untranslated");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<int>("onlyHere");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("thousands") << 5421 << 900 << 101 << 7 << "5,421 of 6,422 translated (84%)";
+    QTest::newRow("rounded down, never 100% early")
+        << 999 << 1 << 0 << 0 << "999 of 1,000 translated (99%)";
+    QTest::newRow("done") << 3 << 0 << 0 << 5 << "3 of 3 translated (100%)";
+    QTest::newRow("missing labels count as left") << 3 << 0 << 1 << 0 << "3 of 4 translated (75%)";
+    QTest::newRow("nothing to translate") << 0 << 0 << 0 << 4 << "0 of 0 translated (100%)";
+    QTest::newRow("a million") << 1000000 << 0 << 0 << 0
+                               << "1,000,000 of 1,000,000 translated (100%)";
+}
+
+void TestStates::progressText() {
+    QFETCH(int, translated);
+    QFETCH(int, untranslated);
+    QFETCH(int, missing);
+    QFETCH(int, onlyHere);
+    QFETCH(QString, text);
+    QCOMPARE(mStates::ProgressText({translated, untranslated, missing, onlyHere}), text);
 }
 
 // Random tables over a few names in mixed case, edited at random: after

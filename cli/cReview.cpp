@@ -1,0 +1,113 @@
+// The commands that review a translation: its problems, and how far it has
+// come against the reference.
+#include "cCommon.h"
+
+#include "mChecks.h"
+#include "mGlobal.h"
+#include "mSidecar.h"
+#include "mStates.h"
+
+#include <new>
+
+namespace {
+
+// A table the command cannot read is a wrong use of it (exit 2), so that a
+// build script tells a broken input from a table with problems (exit 1).
+void LoadInput(TCSF& table, const QString& path) {
+    try {
+        if (!table.LoadFromFile(path, 0))
+            Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::InvalidCsfMessage)),
+                   WrongUsage);
+    } catch (const EError& error) {
+        Refuse(QStringLiteral("%1: %2").arg(path, error.Message()), WrongUsage);
+    } catch (const std::bad_alloc&) {
+        Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::NotEnoughMemoryMessage)),
+               WrongUsage);
+    }
+}
+
+TMarks LoadMarks(const QString& tablePath) {
+    try {
+        return mSidecar::Load(mSidecar::PathFor(tablePath));
+    } catch (const EError& error) {
+        Refuse(error.Message(), WrongUsage);
+    }
+}
+
+// A field as stored, with control bytes as \xHH and a backslash doubled, so
+// that a line always holds three fields.
+QByteArray Printable(const QByteArray& field) {
+    QByteArray out;
+    out.reserve(field.size());
+    for (const char c : field) {
+        const uchar byte = uchar(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (byte < 0x20 || byte == 0x7F)
+            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+int Check(const TArguments& args) {
+    TCSF table, reference;
+    LoadInput(table, args.Positional()[0]);
+    const bool withReference = args.Has(QStringLiteral("--reference"));
+    TReferenceMatch match;
+    if (withReference) {
+        LoadInput(reference, args.Value(QStringLiteral("--reference")));
+        match.Match(table, reference);
+    }
+    const QList<mChecks::TProblem> problems = mChecks::CheckTable(
+        table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
+    QByteArray out;
+    for (const mChecks::TProblem& problem : problems)
+        out += Printable(problem.label) + '\t' + problem.kind.toUtf8() + '\t' +
+               Printable(problem.detail.toUtf8()) + '\n';
+    WriteOut(out);
+    return problems.isEmpty() ? Success : Refused;
+}
+
+int Stats(const TArguments& args) {
+    if (!args.Has(QStringLiteral("--reference")))
+        Refuse("stats needs --reference REF", WrongUsage);
+    TCSF table, reference;
+    LoadInput(table, args.Positional()[0]);
+    LoadInput(reference, args.Value(QStringLiteral("--reference")));
+    const TMarks marks = LoadMarks(args.Positional()[0]);
+    TReferenceMatch match;
+    match.Match(table, reference);
+    const TStateCounts counts = mStates::CountStates(table, reference, match, marks);
+    WriteOut(QStringLiteral("Translated: %1\nUntranslated: %2\nMissing: %3\nOnly here: %4\n%5\n")
+                 .arg(counts.translated)
+                 .arg(counts.untranslated)
+                 .arg(counts.missing)
+                 .arg(counts.onlyHere)
+                 .arg(mStates::ProgressText(counts)));
+    return Success;
+}
+
+} // namespace
+
+void AddReviewCommands(std::vector<TCommand>& commands) {
+    commands.push_back({QStringLiteral("check"),
+                        QStringLiteral("check TABLE.csf [--reference REF.csf]"),
+                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any"),
+                        QStringLiteral("verbatel-cli check german.csf --reference english.csf"),
+                        1,
+                        1,
+                        {},
+                        {QStringLiteral("--reference")},
+                        Check});
+    commands.push_back({QStringLiteral("stats"),
+                        QStringLiteral("stats TABLE.csf --reference REF.csf"),
+                        QStringLiteral("labels translated, untranslated, missing, only here"),
+                        QStringLiteral("verbatel-cli stats german.csf --reference english.csf"),
+                        1,
+                        1,
+                        {},
+                        {QStringLiteral("--reference")},
+                        Stats});
+}

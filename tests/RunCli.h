@@ -1,0 +1,34 @@
+// Runs verbatel-cli (the path the build gives as VERBATEL_CLI) and collects
+// its exit code and output.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <sys/resource.h>
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool; an address-space limit, when given, applies to it alone.
+inline Outcome RunCli(const QStringList& arguments, rlim_t addressSpace = RLIM_INFINITY) {
+    QProcess process;
+    if (addressSpace != RLIM_INFINITY) {
+        process.setChildProcessModifier([addressSpace] {
+            const rlimit limit{addressSpace, addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+    process.start(QStringLiteral(VERBATEL_CLI), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, QString(), QStringLiteral("<did not finish>")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
