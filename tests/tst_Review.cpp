@@ -352,13 +352,23 @@ void TestReview::closeReferenceLeavesThePlainList() {
     Reviewing review;
     Editor& editor = review.editor;
     editor.ClickLine(3);
+    review.Filter(2); // Missing: no such lines without a reference
+    editor.ClickLine(0);
+    review.Filter(0);
+    editor.ClickLine(3);
+    review.Filter(1);
     editor.Action("mnuViewCloseReference")->trigger();
+    QCOMPARE(editor.Find<QComboBox>("cboFilter")->currentIndex(), 0);
+    review.Filter(0);
     QCOMPARE(editor.Lines().size(), 6);
     QCOMPARE(editor.Name(), "GUI:Lines");
     QVERIFY(!editor.Find<QPlainTextEdit>("txtReference")->isVisible());
     QVERIFY(!editor.Find<QLabel>("pnlProgress")->isVisible());
     QVERIFY(!editor.Action("mnuActionNextUntranslated")->isEnabled());
     QVERIFY(!review.Data(0, Qt::DecorationRole).isValid());
+    auto* states = editor.Find<QComboBox>("cboFilter");
+    QVERIFY(!(states->model()->flags(states->model()->index(1, 0)) & Qt::ItemIsEnabled));
+    QVERIFY(states->model()->flags(states->model()->index(4, 0)) & Qt::ItemIsEnabled);
 }
 
 QTEST_MAIN(TestReview)

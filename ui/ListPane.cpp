@@ -6,10 +6,13 @@
 #include "StateIcons.h"
 #include "Widgets.h"
 
+#include "mReview.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -70,7 +73,22 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent) :
     layout->addWidget(pnlFind, 1);
     connect(tTabs, &QTabBar::currentChanged, this, &TListPane::tTabsChange);
     connect(cboFilter, &QComboBox::currentIndexChanged, this, &TListPane::FilterEdited);
+    connect(&review, &TReview::ReferenceChanged, this,
+            [this, &review] { OfferStates(review.HasReference()); });
+    OfferStates(review.HasReference());
     connect(txtFilter, &QLineEdit::textChanged, this, &TListPane::FilterEdited);
+}
+
+// Untranslated, Missing and Only here need a reference; With problems does not.
+void TListPane::OfferStates(bool withReference) {
+    auto* states = qobject_cast<QStandardItemModel*>(cboFilter->model());
+    for (int row : {1, 2, 3})
+        states->item(row)->setEnabled(withReference);
+    if (!withReference && cboFilter->currentIndex() >= 1 && cboFilter->currentIndex() <= 3) {
+        const QSignalBlocker quiet(cboFilter);
+        cboFilter->setCurrentIndex(0);
+        ApplyFilter();
+    }
 }
 
 void TListPane::ApplyFilter() {

@@ -38,6 +38,7 @@ signals:
 
 private:
     void tTabsChange(int index);
+    void OfferStates(bool withReference);
 
     QTabBar* tTabs;
     QWidget* pnlList;
