@@ -6,8 +6,8 @@
 // as arguments, it also times opening each of them. Run with
 // QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with their
 // minimum and maximum.
-#include "Desktop.h"
 #include "Generate.h"
+#include "SilentDesktop.h"
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
@@ -29,29 +29,6 @@
 #include <functional>
 
 namespace {
-
-// Answers nothing: no question is expected while the commands run.
-class SilentDesktop : public IDesktop {
-public:
-    void ShowError(QWidget*, const QString& text) override {
-        qFatal("error: %s", qPrintable(text));
-    }
-    void ShowInformation(QWidget*, const QString&) override {}
-    Answer AskToSaveChanges(QWidget*) override { return Answer::Discard; }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
-    QString OpenFileName(QWidget*, const QString&) override { return QString(); }
-    QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
-    void OpenWithShell(const QString&) override {}
-    int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>&) override {
-        return 0;
-    }
-    std::unique_ptr<IProgress> StartProgress(QWidget*, const QString&) override {
-        struct Unseen : IProgress {
-            bool Advance(qint64, qint64) override { return true; }
-        };
-        return std::make_unique<Unseen>();
-    }
-};
 
 // A control of the window, by its object name.
 template <class T> T* Child(QWidget& window, const char* name) {

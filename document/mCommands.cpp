@@ -53,6 +53,27 @@ void TInsertEntry::undo() {
     taken = document.Take({position});
 }
 
+TAddEntries::TAddEntries(TCsfDocument& document, const QList<TNewEntry>& added, const QString& text)
+    : QUndoCommand(text), document(document), added(added) {}
+
+void TAddEntries::redo() {
+    if (taken.isEmpty()) {
+        QList<std::pair<QByteArray, QString>> entries;
+        entries.reserve(added.size());
+        for (const TNewEntry& entry : added)
+            entries.append({entry.name, entry.value});
+        positions = document.AppendAll(entries);
+        added.clear(); // the table holds them from now on
+        return;
+    }
+    document.PutBack(taken);
+    taken.clear();
+}
+
+void TAddEntries::undo() {
+    taken = document.Take(positions);
+}
+
 static QString DeleteText(qsizetype count) {
     return count == 1
                ? QCoreApplication::translate("TDeleteEntries", "Delete Entry")

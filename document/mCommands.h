@@ -52,6 +52,24 @@ private:
     QList<TCSF::TTakenEntry> taken; // the entry while it is undone
 };
 
+// Several new entries at the end of the table, as one step.
+class TAddEntries : public QUndoCommand {
+public:
+    struct TNewEntry {
+        QByteArray name;
+        QString value; // line breaks as single LF characters
+    };
+    TAddEntries(TCsfDocument& document, const QList<TNewEntry>& added, const QString& text);
+    void redo() override;
+    void undo() override;
+
+private:
+    TCsfDocument& document;
+    QList<TNewEntry> added;
+    QList<int> positions;
+    QList<TCSF::TTakenEntry> taken; // the entries while they are undone
+};
+
 class TDeleteEntries : public QUndoCommand {
 public:
     TDeleteEntries(TCsfDocument& document, const QList<int>& positions);

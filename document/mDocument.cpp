@@ -17,12 +17,13 @@ TCsfDocument::~TCsfDocument() {
     QObject::disconnect(&undoStack, nullptr, nullptr, nullptr);
 }
 
-void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
+void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
+                           const TArchiveLink& link) {
     const bool wasModified = IsModified();
     table = std::move(loaded);
     origin = from;
     fileName = path;
-    archive = {};
+    archive = link;
     RememberFileOnDisk();
     undoStack.clear();
     emit TableReset();
@@ -45,7 +46,7 @@ bool TCsfDocument::LoadFile(const QString& path) {
     TCSF loaded;
     if (!loaded.LoadFromFile(path, 0))
         return false;
-    Replace(std::move(loaded), TOrigin::File, path);
+    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink());
     return true;
 }
 
@@ -53,9 +54,8 @@ bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int 
     TCSF loaded;
     if (!loaded.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i)))
         return false;
-    Replace(std::move(loaded), TOrigin::ArchiveEntry, QString());
-    archive = {path, index.EntryName(i), index.Occurrence(i)};
-    RememberFileOnDisk();
+    Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
+            {path, index.EntryName(i), index.Occurrence(i)});
     return true;
 }
 
@@ -63,18 +63,18 @@ bool TCsfDocument::ImportINI(const QString& path) {
     TCSF imported;
     if (!mConvert::LoadTableFromINI(path, imported))
         return false;
-    Replace(std::move(imported), TOrigin::IniImport, QString());
+    Replace(std::move(imported), TOrigin::IniImport, QString(), TArchiveLink());
     return true;
 }
 
 void TCsfDocument::NewTable(qint32 languageCode) {
     TCSF made;
     made.NewTable(languageCode);
-    Replace(std::move(made), TOrigin::New, QString());
+    Replace(std::move(made), TOrigin::New, QString(), TArchiveLink());
 }
 
 void TCsfDocument::Close() {
-    Replace(TCSF(), TOrigin::None, QString());
+    Replace(TCSF(), TOrigin::None, QString(), TArchiveLink());
 }
 
 void TCsfDocument::SaveAs(const QString& path) {
@@ -139,6 +139,18 @@ int TCsfDocument::Append(const QByteArray& name, const QString& value) {
     table.AddEntry(name, value);
     emit EntriesInserted({table.LabelCount()});
     return table.LabelCount();
+}
+
+QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& entries) {
+    QList<int> positions;
+    positions.reserve(entries.size());
+    for (const auto& [name, value] : entries) {
+        table.AddEntry(name, value);
+        positions.append(table.LabelCount());
+    }
+    if (!positions.isEmpty())
+        emit EntriesInserted(positions);
+    return positions;
 }
 
 QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {

@@ -67,6 +67,8 @@ public:
     void SetValue(int i, const QString& value);
     void SetEntry(int i, const t_csf_stringheader& entry);
     int Append(const QByteArray& name, const QString& value);
+    // The entries go last, announced at once; their positions are returned.
+    QList<int> AppendAll(const QList<std::pair<QByteArray, QString>>& entries);
     QList<TCSF::TTakenEntry> Take(const QList<int>& positions);
     void PutBack(const QList<TCSF::TTakenEntry>& taken);
 
@@ -84,7 +86,7 @@ private:
     TCSF table;
     TOrigin origin = TOrigin::None;
     QString fileName;
-    struct {
+    struct TArchiveLink {
         QString path;
         QByteArray entry;
         int nth = 1; // which of the entries with that name
@@ -97,5 +99,7 @@ private:
 
     void RememberFileOnDisk();
 
-    void Replace(TCSF&& loaded, TOrigin from, const QString& path);
+    // The views hear of the new table once its origin is all set.
+    void Replace(TCSF&& loaded, TOrigin from, const QString& path,
+                 const TArchiveLink& link);
 };

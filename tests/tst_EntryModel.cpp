@@ -1,6 +1,7 @@
 #include "Builders.h"
 #include "EntryModel.h"
 #include "mDocument.h"
+#include "mReview.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -29,6 +30,7 @@ class TestEntryModel : public QObject {
 private slots:
     void eachLineStandsForItsOwnEntry();
     void followsRandomEditsUndoAndRedo();
+    void missingLinesFollowRandomEditsWithAReference();
 };
 
 // Names that differ only in letter case are two lines, each showing its own
@@ -112,6 +114,69 @@ void TestEntryModel::followsRandomEditsUndoAndRedo() {
             if (sorted && row > 0)
                 QVERIFY(SortsBefore(table, model.PositionOf(row - 1), p));
         }
+    }
+}
+
+// With a reference open: after each random edit, Add Missing, undo and
+// redo, every entry has one line and every missing label one line after
+// the table's lines or in the place of the label it became.
+void TestEntryModel::missingLinesFollowRandomEditsWithAReference() {
+    QTemporaryDir dir;
+    CsfBuilder table, reference;
+    table.Header(150, 150);
+    reference.Header(200, 200); // a hundred missing: Add Missing tells them as a reset
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray name = "L" + QByteArray::number(i * 53 % 200) + (i % 4 ? "x" : "X");
+        reference.Entry(name, "text");
+        if (i % 2)
+            table.Entry(name.toLower(), "t");
+        else if (i % 4 == 0)
+            table.Entry("OWN" + QByteArray::number(i), "t");
+    }
+    TCsfDocument document;
+    TReview review(document);
+    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", table.bytes)));
+    QVERIFY(review.OpenReference(WriteFixture(dir, "r.csf", reference.bytes)));
+    TEntryModel model(document, &review);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QRandomGenerator random(20261220);
+    const QList<QByteArray> names = {"L1x", "l2X", "OWN0", "L7x", "new"};
+    for (int step = 0; step < 800; ++step) {
+        const int size = document.Table().LabelCount();
+        const int i = size == 0 ? 0 : 1 + random.bounded(size);
+        const int action = size == 0 ? 1 : random.bounded(7);
+        QUndoStack* stack = document.UndoStack();
+        if (action == 0)
+            document.Rename(i, names[random.bounded(int(names.size()))]);
+        else if (action == 1)
+            document.Insert(names[random.bounded(int(names.size()))], "new");
+        else if (action == 2)
+            document.Delete({i, 1 + random.bounded(size)});
+        else if (action == 3 && stack->canUndo())
+            stack->undo();
+        else if (action == 4 && stack->canRedo())
+            stack->redo();
+        else if (action == 5 && random.bounded(8) == 0)
+            review.AddMissing(false);
+        else
+            document.ChangeValue(i, QString::number(step));
+        const int entries = document.Table().LabelCount();
+        QCOMPARE(model.rowCount(), entries + int(review.Missing().size()));
+        QList<bool> seen(entries + 1, false);
+        QList<int> missing;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const int p = model.PositionOf(row);
+            if (p == 0) {
+                missing.append(model.MissingOf(row));
+                QCOMPARE(model.RowOfMissing(missing.last()), row);
+                continue;
+            }
+            QVERIFY(p <= entries && !seen[p]);
+            seen[p] = true;
+            QCOMPARE(model.RowOf(p), row);
+        }
+        std::sort(missing.begin(), missing.end());
+        QCOMPARE(missing, review.Missing());
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Desktop.h"
 #include "EntryEditor.h"
-#include "EntryModel.h"
+#include "EntryFilter.h"
 #include "fInsert.h"
 #include "fSearch.h"
 #include "mDocument.h"
@@ -17,7 +17,7 @@
 #include <vector>
 
 TEntryActions::TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
-                             QListView& list, TEntryModel& items, TEntryEditor& editor,
+                             QListView& list, TEntryFilter& items, TEntryEditor& editor,
                              std::function<void(const std::function<void()>&)> guard)
     : QObject(&window), document(document), desktop(desktop), window(window), lstItems(list),
       items(items), editor(editor), guard(std::move(guard)) {
@@ -190,8 +190,16 @@ void TEntryActions::ShowCurrentEntry() {
     const int row = CurrentLine();
     if (row < 0)
         return;
-    editor.Show(items.PositionOf(row));
+    if (items.PositionOf(row) > 0)
+        editor.Show(items.PositionOf(row));
+    else
+        editor.ShowMissing(items.MissingOf(row));
     emit EntryShown();
+}
+
+void TEntryActions::GoToLine(int row) {
+    SelectLine(row);
+    ShowCurrentEntry();
 }
 
 // Stores what was typed into the boxes in the entry they show. False when
@@ -199,9 +207,10 @@ void TEntryActions::ShowCurrentEntry() {
 // typed texts stay in the boxes.
 bool TEntryActions::CommitBoxes() {
     const int shown = editor.Shown();
+    const int shownMissing = editor.ShownMissing();
     if (editor.Commit())
         return true;
-    SelectLine(items.RowOf(shown));
+    SelectLine(shownMissing > 0 ? items.RowOfMissing(shownMissing) : items.RowOf(shown));
     return false;
 }
 
@@ -241,7 +250,10 @@ void TEntryActions::mnuActionDeleteClick() {
     std::sort(rows.begin(), rows.end());
     QList<int> positions;
     for (int row : rows)
-        positions.append(items.PositionOf(row));
+        if (items.PositionOf(row) > 0) // a missing label's line has no entry to delete
+            positions.append(items.PositionOf(row));
+    if (positions.isEmpty())
+        return;
     editor.ShowNone();
     document.Delete(positions);
     if (items.rowCount() == 0) {
@@ -338,7 +350,10 @@ mSearch::TSearchMatch TEntryActions::FindFrom(int current, int skip,
         return {};
     QString value; // one buffer for every value looked at
     const auto valueOfLine = [&](int line) {
-        Table().ValueInto(items.PositionOf(line), value);
+        if (items.PositionOf(line) > 0)
+            Table().ValueInto(items.PositionOf(line), value);
+        else
+            value.clear(); // a missing label's line
         return value;
     };
     // The near lines: from current up to (not including) end, either way.

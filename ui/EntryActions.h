@@ -16,7 +16,7 @@ class QWidget;
 class TCSF;
 class TCsfDocument;
 class TEntryEditor;
-class TEntryModel;
+class TEntryFilter;
 class TfrmInsert;
 class TfrmSearch;
 
@@ -26,7 +26,7 @@ class TEntryActions : public QObject {
 public:
     // guard runs a command and reports its errors to the user.
     TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window, QListView& list,
-                  TEntryModel& items, TEntryEditor& editor,
+                  TEntryFilter& items, TEntryEditor& editor,
                   std::function<void(const std::function<void()>&)> guard);
 
     void SetDialogs(TfrmInsert* insert, TfrmSearch* search);
@@ -42,6 +42,8 @@ public:
     bool CommitBoxes();
     // Commits the boxes, then shows the current line's entry.
     void lstItemsClick();
+    // Makes the line current and shows its entry; the boxes must be committed.
+    void GoToLine(int row);
     // Shows the first line of a table just read.
     void PresentTable();
     void ForgetFind() { findResume.Forget(); }
@@ -79,7 +81,7 @@ private:
     IDesktop& desktop;
     QWidget& window;
     QListView& lstItems;
-    TEntryModel& items;
+    TEntryFilter& items;
     TEntryEditor& editor;
     std::function<void(const std::function<void()>&)> guard;
     TfrmInsert* frmInsert = nullptr;

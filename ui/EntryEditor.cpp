@@ -3,6 +3,8 @@
 #include "Desktop.h"
 #include "Widgets.h"
 #include "mDocument.h"
+#include "mGlobal.h"
+#include "mReview.h"
 
 #include <QLabel>
 #include <QTextBlock>
@@ -26,8 +28,9 @@ QByteArray NameBoxText(const QLineEdit* box) {
 
 } // namespace
 
-TEntryEditor::TEntryEditor(TCsfDocument& document, IDesktop& desktop, QWidget* parent)
-    : QWidget(parent), document(document), desktop(desktop) {
+TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDesktop& desktop,
+                           QWidget* parent)
+    : QWidget(parent), document(document), review(review), desktop(desktop) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 1, 6, 7);
     layout->setSpacing(0);
@@ -44,11 +47,32 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, IDesktop& desktop, QWidget* p
     txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMain->setTabChangesFocus(false);
     txtMain->setFocusPolicy(Qt::ClickFocus);
+    lblReference = new QLabel(QStringLiteral("Reference:"));
+    lblReference->setObjectName(QStringLiteral("lblReference"));
+    txtReference = new QPlainTextEdit(this);
+    txtReference->setObjectName(QStringLiteral("txtReference"));
+    txtReference->setReadOnly(true);
+    txtReference->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtReference->setFocusPolicy(Qt::ClickFocus);
+    txtReference->setStatusTip(QStringLiteral("The reference's text of this label"));
+    QPalette readOnly = txtReference->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+    txtReference->setPalette(readOnly);
+    lblProblems = new QLabel;
+    lblProblems->setObjectName(QStringLiteral("lblProblems"));
+    lblProblems->setWordWrap(true);
+    lblProblems->setTextFormat(Qt::PlainText);
+    lblProblems->setStyleSheet(QStringLiteral("color: #b34700;"));
     layout->addWidget(lblName);
     layout->addWidget(txtName);
     layout->addSpacing(11);
+    layout->addWidget(lblReference);
+    layout->addWidget(txtReference, 1);
+    layout->addSpacing(6);
     layout->addWidget(lblValue);
     layout->addWidget(txtMain, 1);
+    layout->addWidget(lblProblems);
+    ShowReference();
     connect(txtName, &QLineEdit::textEdited, this, &TEntryEditor::Typed);
     // The entry shown keeps its place as entries come and go.
     connect(&document, &TCsfDocument::TableReset, this, &TEntryEditor::ShowNone);
@@ -60,15 +84,26 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, IDesktop& desktop, QWidget* p
             before += p < shown ? 1 : 0;
         }
         shown -= shown > 0 ? before : 0;
+        ShowProblems();
     });
     connect(&document, &TCsfDocument::EntriesInserted, this, [this](const QList<int>& inserted) {
         for (int p : inserted)
             shown += shown > 0 && p <= shown ? 1 : 0;
+        ShowProblems();
     });
     connect(txtMain->document(), &QTextDocument::contentsChange, this, [this] {
-        if (txtMain->document()->isModified())
+        if (txtMain->document()->isModified()) {
             emit Typed();
+            ShowProblems();
+        }
     });
+    connect(&review, &TReview::ReferenceChanged, this, [this] {
+        if (shownMissing > 0)
+            return ShowNone();
+        ShowReference();
+    });
+    // Another entry's edit can change this one's problems (a name shared).
+    connect(&review, &TReview::Updated, this, &TEntryEditor::ShowProblems);
 }
 
 QLineEdit* TEntryEditor::NameBox() const {
@@ -81,6 +116,7 @@ QPlainTextEdit* TEntryEditor::ValueBox() const {
 
 void TEntryEditor::Show(int position) {
     shown = position;
+    shownMissing = 0;
     const TCSF& table = document.Table();
     txtMain->setPlainText(table.GetValue(position));
     txtName->setText(QString::fromLatin1(table.GetName(position)));
@@ -88,17 +124,84 @@ void TEntryEditor::Show(int position) {
     txtMain->document()->setModified(false);
     txtName->setReadOnly(false);
     txtMain->setReadOnly(false);
+    ShowReference();
+}
+
+void TEntryEditor::ShowMissing(int referencePosition) {
+    shown = 0;
+    shownMissing = referencePosition;
+    txtMain->clear();
+    txtName->setText(QString::fromLatin1(review.Reference().GetName(referencePosition)));
+    txtName->setModified(false);
+    txtMain->document()->setModified(false);
+    txtName->setReadOnly(true); // the label is the reference's
+    txtMain->setReadOnly(false);
+    ShowReference();
 }
 
 void TEntryEditor::ShowNone() {
     shown = 0;
+    shownMissing = 0;
     txtName->clear();
     txtMain->clear();
     txtName->setReadOnly(true);
     txtMain->setReadOnly(true);
+    ShowReference();
+}
+
+// The reference's text in the value box's line-break form.
+void TEntryEditor::ShowReference() {
+    const bool open = review.HasReference();
+    lblReference->setVisible(open);
+    txtReference->setVisible(open);
+    const int r =
+        shownMissing > 0 ? shownMissing : (open && shown > 0 ? review.ReferenceOf(shown) : 0);
+    if (r > 0)
+        txtReference->setPlainText(review.Reference().GetValue(r));
+    else if (open && shown > 0)
+        txtReference->setPlainText(QStringLiteral("(not in the reference)"));
+    else
+        txtReference->clear();
+    QFont font = txtReference->font();
+    font.setItalic(r == 0);
+    txtReference->setFont(font);
+    ShowProblems();
+}
+
+// The problems of what the value box holds: against the reference as it is
+// typed, and those of the entry in its table.
+void TEntryEditor::ShowProblems() {
+    QStringList lines;
+    if (shown > 0 && shown <= document.Table().LabelCount()) {
+        const bool typed = txtMain->document()->isModified();
+        const int r = review.HasReference() ? review.ReferenceOf(shown) : 0;
+        QList<mChecks::TProblem> problems;
+        if (typed && r > 0)
+            problems = mChecks::CompareWithReference(mGlobal::ReplaceAll(ValueBoxText(txtMain),
+                                                                         QStringLiteral("\r\n"),
+                                                                         QStringLiteral("\n")),
+                                                     review.Reference().Value(r));
+        for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
+            const bool againstReference = problem.kind != QLatin1String(mChecks::CaseDuplicate) &&
+                                          problem.kind != QLatin1String(mChecks::StringCount) &&
+                                          problem.kind != QLatin1String(mChecks::ControlCharacter);
+            if (!typed || !againstReference)
+                problems.append(problem);
+        }
+        for (const mChecks::TProblem& problem : problems)
+            lines.append(QStringLiteral("\u26A0 %1: %2").arg(problem.kind, problem.detail));
+    }
+    lblProblems->setText(lines.join(u'\n'));
+    lblProblems->setVisible(!lines.isEmpty());
+}
+
+QString TEntryEditor::ProblemsText() const {
+    return lblProblems->text();
 }
 
 bool TEntryEditor::HasTypedChanges() const {
+    if (shownMissing > 0)
+        return txtMain->document()->isModified() && !ValueBoxText(txtMain).isEmpty();
     if (shown == 0)
         return false;
     const TCSF& table = document.Table();
@@ -108,6 +211,8 @@ bool TEntryEditor::HasTypedChanges() const {
 
 // Only text the user changed is stored, so showing an entry never alters it.
 bool TEntryEditor::Commit() {
+    if (shownMissing > 0)
+        return CommitMissing();
     if (shown == 0)
         return true;
     const TCSF& table = document.Table();
@@ -126,6 +231,25 @@ bool TEntryEditor::Commit() {
     if (table.GetValue(shown) != value)
         document.ChangeValue(shown, value);
     txtMain->document()->setModified(false);
+    return true;
+}
+
+// A value typed for a missing label adds the label with it; the boxes then
+// show the new entry.
+bool TEntryEditor::CommitMissing() {
+    const QString value = ValueBoxText(txtMain);
+    if (!txtMain->document()->isModified() || value.isEmpty())
+        return true;
+    const QByteArray name = review.Reference().GetName(shownMissing);
+    if (document.Table().FindLabel(name) > 0)
+        return Refuse(QStringLiteral("String entry already exists!"));
+    const int position = document.Insert(
+        name, mGlobal::ReplaceAll(value, QStringLiteral("\r\n"), QStringLiteral("\n")));
+    shown = position;
+    shownMissing = 0;
+    txtName->setReadOnly(false);
+    txtMain->document()->setModified(false);
+    ShowReference();
     return true;
 }
 

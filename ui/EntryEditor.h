@@ -1,5 +1,7 @@
 // The editor pane: the name and value boxes of the entry the list shows,
-// and the commit that turns what was typed into document commands.
+// and the commit that turns what was typed into document commands. With a
+// reference open, the reference's text of the label stands above the value,
+// and the problems of what the value box holds below it, as the user types.
 #pragma once
 
 #include <QWidget>
@@ -7,6 +9,7 @@
 class IDesktop;
 class QLabel;
 class TCsfDocument;
+class TReview;
 class TNameEdit;
 class TValueEdit;
 class QLineEdit;
@@ -16,10 +19,16 @@ class TEntryEditor : public QWidget {
     Q_OBJECT
 
 public:
-    TEntryEditor(TCsfDocument& document, IDesktop& desktop, QWidget* parent = nullptr);
+    TEntryEditor(TCsfDocument& document, const TReview& review, IDesktop& desktop,
+                 QWidget* parent = nullptr);
 
     // Shows entry position (1-based) in the boxes; nothing changes in it.
     void Show(int position);
+    // Shows a label only the reference has, reference entry
+    // referencePosition; a value typed for it adds the label to the table.
+    void ShowMissing(int referencePosition);
+    // The missing label shown; 0 when none.
+    int ShownMissing() const { return shownMissing; }
     // Empty boxes with no entry behind them take no typing.
     void ShowNone();
     // The entry shown; 0 when none.
@@ -33,6 +42,9 @@ public:
 
     QLineEdit* NameBox() const;
     QPlainTextEdit* ValueBox() const;
+    QPlainTextEdit* ReferenceBox() const { return txtReference; }
+    // The problems shown beside the value box, one a line.
+    QString ProblemsText() const;
 
 signals:
     // The user typed in a box.
@@ -40,12 +52,20 @@ signals:
 
 private:
     TCsfDocument& document;
+    const TReview& review;
     IDesktop& desktop;
     QLabel* lblName;
     TNameEdit* txtName;
+    QLabel* lblReference;
+    QPlainTextEdit* txtReference;
     QLabel* lblValue;
     TValueEdit* txtMain;
+    QLabel* lblProblems;
     int shown = 0;
+    int shownMissing = 0;
 
     bool Refuse(const QString& why);
+    bool CommitMissing();
+    void ShowReference();
+    void ShowProblems();
 };

@@ -1,7 +1,12 @@
 #include "EntryModel.h"
 
+#include "StateIcons.h"
 #include "mDocument.h"
+#include "mReview.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <cstring>
 
@@ -34,16 +39,21 @@ quint64 SortPrefix(QByteArrayView name) {
 
 } // namespace
 
-TEntryModel::TEntryModel(TCsfDocument& document, QObject* parent)
-    : QAbstractListModel(parent), document(document) {
+TEntryModel::TEntryModel(TCsfDocument& document, const TReview* review, QObject* parent)
+    : QAbstractListModel(parent), document(document), review(review) {
     connect(&document, &TCsfDocument::TableReset, this, [this] {
         beginResetModel();
+        restatedLater.clear();
         Rebuild();
         endResetModel();
     });
     connect(&document, &TCsfDocument::EntriesInserted, this, &TEntryModel::Inserted);
     connect(&document, &TCsfDocument::EntriesRemoved, this, &TEntryModel::Removed);
     connect(&document, &TCsfDocument::EntryChanged, this, &TEntryModel::Changed);
+    if (review) {
+        connect(review, &TReview::EntriesRestated, this, &TEntryModel::Restated);
+        connect(review, &TReview::ReferenceChanged, this, &TEntryModel::ReferenceChanged);
+    }
     Rebuild();
 }
 
@@ -52,13 +62,49 @@ int TEntryModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TEntryModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= positions.size())
+    if (!index.isValid() || size_t(index.row()) >= positions.size())
         return QVariant();
-    const int position = positions[size_t(index.row())];
-    if (position < 1) // on its way out
+    const int line = positions[size_t(index.row())];
+    if (line == 0) // on its way out
         return QVariant();
-    const QByteArrayView name = document.Table().NameView(position);
-    return QString::fromLatin1(name.data(), name.size());
+    if (role == Qt::DisplayRole) {
+        const QByteArrayView name = NameOfLine(line);
+        return QString::fromLatin1(name.data(), name.size());
+    }
+    if (!review)
+        return QVariant();
+    const bool withState = review->HasReference();
+    const TState state = line < 0 ? TState::Missing : review->StateOf(line);
+    const QList<mChecks::TProblem> none;
+    const QList<mChecks::TProblem>& problems = line < 0 ? none : review->ProblemsOf(line);
+    switch (role) {
+    case Qt::DecorationRole:
+        return withState || !problems.isEmpty()
+                   ? StateIcons::LineIcon(state, !problems.isEmpty(), withState)
+                   : QVariant();
+    case Qt::ForegroundRole:
+        return line < 0
+                   ? QVariant(QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text))
+                   : QVariant();
+    case Qt::FontRole:
+        if (line < 0) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return QVariant();
+    case Qt::ToolTipRole:
+    case Qt::StatusTipRole:
+        return StateIcons::LineHint(state, problems, withState);
+    case StateRole:
+        return withState ? QVariant(int(state)) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QByteArrayView TEntryModel::NameOfLine(int line) const {
+    return line > 0 ? document.Table().NameView(line) : review->Reference().NameView(-line);
 }
 
 int TEntryModel::RowOf(int position) const {
@@ -74,10 +120,34 @@ int TEntryModel::RowOf(int position) const {
                                                                   : -1;
 }
 
-bool TEntryModel::Before(int position, int other) const {
-    const int order =
-        CompareNames(document.Table().NameView(position), document.Table().NameView(other));
-    return order != 0 ? order < 0 : position < other;
+int TEntryModel::RowOfMissing(int referencePosition) const {
+    const auto at = std::find(positions.cbegin(), positions.cend(), -referencePosition);
+    return referencePosition > 0 && at != positions.cend() ? int(at - positions.cbegin()) : -1;
+}
+
+// The table's lines first, then the missing labels' lines, each sorted by name.
+bool TEntryModel::Before(int line, int other) const {
+    if ((line < 0) != (other < 0))
+        return other < 0;
+    const int order = CompareNames(NameOfLine(line), NameOfLine(other));
+    return order != 0 ? order < 0 : qAbs(line) < qAbs(other);
+}
+
+// The reference's missing labels' lines in their order.
+void TEntryModel::SortLines(std::vector<int>& lines) const {
+    std::sort(lines.begin(), lines.end(), [this](int a, int b) { return Before(a, b); });
+}
+
+void TEntryModel::PutMissingLines() {
+    missingGeneration = review ? review->MissingGeneration() : 0;
+    if (!review)
+        return;
+    std::vector<int> missing;
+    missing.reserve(size_t(review->Missing().size()));
+    for (int r : review->Missing())
+        missing.push_back(-r);
+    SortLines(missing);
+    positions.insert(positions.end(), missing.begin(), missing.end());
 }
 
 // Sorted once, each name's key computed once: all names folded into one
@@ -119,15 +189,38 @@ void TEntryModel::Rebuild() {
     positions.resize(keys.size());
     for (size_t row = 0; row < keys.size(); ++row)
         positions[row] = keys[row].position;
+    PutMissingLines();
     rowsStale = true;
 }
 
-// The line a new entry goes to: after every line that sorts before it or
+// The line a new line goes to: after every line that sorts before it or
 // with it, as the list stood.
-int TEntryModel::SortedRow(int position) const {
-    const auto at = std::upper_bound(positions.cbegin(), positions.cend(), position,
-                                     [this](int wanted, int line) { return Before(wanted, line); });
+int TEntryModel::SortedRow(int line) const {
+    const auto at = std::upper_bound(positions.cbegin(), positions.cend(), line,
+                                     [this](int wanted, int each) { return Before(wanted, each); });
     return int(at - positions.cbegin());
+}
+
+// Puts each line at its sorted place among the lines as they stand.
+void TEntryModel::MergeLines(const std::vector<int>& lines) {
+    std::vector<std::pair<int, int>> placed; // line before which it goes, the line
+    placed.reserve(lines.size());
+    for (int line : lines)
+        placed.emplace_back(SortedRow(line), line);
+    std::stable_sort(placed.begin(), placed.end(), [this](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : Before(a.second, b.second);
+    });
+    std::vector<int> merged;
+    merged.reserve(positions.size() + placed.size());
+    size_t next = 0;
+    for (size_t row = 0; row <= positions.size(); ++row) {
+        for (; next < placed.size() && size_t(placed[next].first) == row; ++next)
+            merged.push_back(placed[next].second);
+        if (row < positions.size())
+            merged.push_back(positions[row]);
+    }
+    positions.swap(merged);
+    rowsStale = true;
 }
 
 // Many lines at once are told as a reset: line by line, each would move
@@ -148,36 +241,26 @@ void TEntryModel::Inserted(const QList<int>& inserted) {
             moved[old++] = int(p);
     }
     for (int& position : positions)
-        position = moved[size_t(position)];
+        if (position > 0)
+            position = moved[size_t(position)];
     rowsStale = true;
     if (inserted.size() > ManyLines) {
-        // Each new line at its sorted place among the lines as they stand.
-        std::vector<std::pair<int, int>> placed; // line before which it goes, entry
-        for (int p : inserted)
-            placed.emplace_back(SortedRow(p), p);
-        std::stable_sort(placed.begin(), placed.end(), [this](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : Before(a.second, b.second);
-        });
-        std::vector<int> merged;
-        merged.reserve(positions.size() + placed.size());
-        size_t next = 0;
-        for (size_t row = 0; row <= positions.size(); ++row) {
-            for (; next < placed.size() && size_t(placed[next].first) == row; ++next)
-                merged.push_back(placed[next].second);
-            if (row < positions.size())
-                merged.push_back(positions[row]);
-        }
+        std::vector<int> added(inserted.cbegin(), inserted.cend());
         beginResetModel();
-        positions.swap(merged);
+        MergeLines(added);
+        ResetMissing();
         endResetModel();
         return;
     }
     for (int p : inserted) {
+        if (ConvertMissingLine(p))
+            continue;
         const int row = SortedRow(p);
         beginInsertRows(QModelIndex(), row, row);
         positions.insert(positions.begin() + row, p);
         endInsertRows();
     }
+    SyncMissing();
 }
 
 // The table no longer holds the entries: their lines are marked, the others
@@ -189,11 +272,13 @@ void TEntryModel::Removed(const QList<int>& removed) {
     for (size_t p = 1, now = 1; p < moved.size(); ++p)
         moved[p] = moved[p] < 0 ? 0 : int(now++);
     for (int& position : positions)
-        position = moved[size_t(position)];
+        if (position > 0)
+            position = moved[size_t(position)];
     rowsStale = true;
     if (removed.size() > ManyLines) {
         beginResetModel();
         positions.erase(std::remove(positions.begin(), positions.end(), 0), positions.end());
+        ResetMissing();
         endResetModel();
         return;
     }
@@ -208,10 +293,124 @@ void TEntryModel::Removed(const QList<int>& removed) {
         endRemoveRows();
         row = first;
     }
+    SyncMissing();
 }
 
 void TEntryModel::Changed(int position) {
     const int row = RowOf(position);
     if (row >= 0)
-        emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+        emit dataChanged(index(row), index(row));
+    SyncMissing();
+}
+
+// While the review takes in a change of the document, the lines have not
+// followed it yet: the entries are told once they have.
+void TEntryModel::Restated(const QList<int>& changed) {
+    if (review->FollowingDocument()) {
+        restatedLater.append(changed);
+        return;
+    }
+    TellRestated(changed);
+}
+
+void TEntryModel::TellRestated(const QList<int>& changed) {
+    if (changed.size() > ManyLines) {
+        if (!positions.empty())
+            emit dataChanged(index(0), index(int(positions.size()) - 1));
+        return;
+    }
+    for (int p : changed) {
+        const int row = RowOf(p);
+        if (row >= 0)
+            emit dataChanged(index(row), index(row));
+    }
+}
+
+void TEntryModel::ReferenceChanged() {
+    beginResetModel();
+    Rebuild();
+    endResetModel();
+}
+
+// The table gained a label its reference has: that label's missing line, if
+// shown, now shows the new entry where it stands.
+bool TEntryModel::ConvertMissingLine(int position) {
+    if (!review || !review->HasReference())
+        return false;
+    const int row = RowOfMissing(review->ReferenceOf(position));
+    if (row < 0)
+        return false;
+    positions[size_t(row)] = position;
+    rowsStale = true;
+    emit dataChanged(index(row), index(row));
+    return true;
+}
+
+// The lines of labels no longer missing go; those of labels missing now come
+// to their sorted places. Many changes at once are told as a reset.
+void TEntryModel::SyncMissing() {
+    if (!restatedLater.isEmpty()) {
+        QList<int> changed;
+        changed.swap(restatedLater);
+        TellRestated(changed);
+    }
+    if (!review || review->MissingGeneration() == missingGeneration)
+        return;
+    const std::vector<int> added = MissingChanges();
+    qsizetype gone = 0;
+    for (int line : positions)
+        gone += line < 0 && !wanted[size_t(-line)] ? 1 : 0;
+    if (gone + qsizetype(added.size()) > ManyLines) {
+        beginResetModel();
+        ResetMissing();
+        endResetModel();
+        return;
+    }
+    for (int row = int(positions.size()) - 1; row >= 0; --row) {
+        const int line = positions[size_t(row)];
+        if (line >= 0 || wanted[size_t(-line)])
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        positions.erase(positions.begin() + row);
+        endRemoveRows();
+    }
+    for (int line : added) {
+        const int row = SortedRow(line);
+        beginInsertRows(QModelIndex(), row, row);
+        positions.insert(positions.begin() + row, line);
+        endInsertRows();
+    }
+    rowsStale = true;
+}
+
+// Notes which reference entries are missing now, in wanted; the lines to add.
+std::vector<int> TEntryModel::MissingChanges() {
+    missingGeneration = review->MissingGeneration();
+    wanted.assign(size_t(review->Reference().LabelCount()) + 1, false);
+    for (int r : review->Missing())
+        wanted[size_t(r)] = true;
+    std::vector<bool> shown(wanted.size(), false);
+    for (int line : positions)
+        if (line < 0)
+            shown[size_t(-line)] = true;
+    std::vector<int> added;
+    for (int r : review->Missing())
+        if (!shown[size_t(r)])
+            added.push_back(-r);
+    SortLines(added);
+    return added;
+}
+
+// Within a reset: the missing lines as the review has them, a table line
+// that took a missing line's place staying there.
+void TEntryModel::ResetMissing() {
+    restatedLater.clear(); // the reset tells every line
+    if (!review || review->MissingGeneration() == missingGeneration)
+        return;
+    const std::vector<int> added = MissingChanges();
+    positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                   [this](int line) { return line < 0 && !wanted[size_t(-line)]; }),
+                    positions.end());
+    MergeLines(added);
+    rowsStale = true;
 }

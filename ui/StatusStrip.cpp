@@ -1,9 +1,12 @@
 #include "StatusStrip.h"
 
 #include "mCSF.h"
+#include "mDocument.h"
+#include "mReview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QStatusBar>
 
 TStatusStrip::TStatusStrip(QWidget* parent) : QWidget(parent) {
@@ -25,8 +28,39 @@ TStatusStrip::TStatusStrip(QWidget* parent) : QWidget(parent) {
         layout->addWidget(label);
         return label;
     };
+    pnlReference = panel("pnlReference");
+    pnlReference->setFixedWidth(240);
+    pnlProgress = panel("pnlProgress");
+    pnlProgress->setFixedWidth(215);
+    pnlReference->setVisible(false);
+    pnlProgress->setVisible(false);
     pnlLangID = panel("pnlLangID");
     pnlCount = panel("pnlCount");
+}
+
+QString TStatusStrip::ProgressText(int translated, int total) {
+    const QLocale numbers(QLocale::English);
+    // Rounded down, so that 100% means every label is done.
+    const int percent = total == 0 ? 100 : int(qint64(translated) * 100 / total);
+    return QStringLiteral("%1 of %2 translated (%3%)")
+        .arg(numbers.toString(translated), numbers.toString(total))
+        .arg(percent);
+}
+
+void TStatusStrip::ShowReview(const TReview& review) {
+    const bool open = review.HasReference();
+    pnlReference->setVisible(open);
+    const bool table = review.Document().Origin() != TCsfDocument::TOrigin::None;
+    pnlProgress->setVisible(open && table);
+    if (!open)
+        return;
+    const QString name = review.ReferenceName();
+    pnlReference->setText(pnlReference->fontMetrics().elidedText(
+        QStringLiteral("Reference: ") + name, Qt::ElideMiddle, pnlReference->width() - 6));
+    pnlReference->setToolTip(QStringLiteral("Reference: ") + name);
+    const TStateCounts counts = review.Counts();
+    pnlProgress->setText(
+        ProgressText(counts.translated, counts.translated + counts.untranslated + counts.missing));
 }
 
 void TStatusStrip::ShowHint(const QString& hint) {

@@ -1,5 +1,6 @@
-// The strip under the window: the hint of the item under the pointer, and
-// the language and string count of the table.
+// The strip under the window: the hint of the item under the pointer, the
+// reference and the progress against it, and the language and string count
+// of the table.
 #pragma once
 
 #include <QWidget>
@@ -7,6 +8,7 @@
 class QLabel;
 class QStatusBar;
 class TCSF;
+class TReview;
 
 class TStatusStrip : public QWidget {
     Q_OBJECT
@@ -17,9 +19,17 @@ public:
     void ShowHint(const QString& hint);
     void ShowTable(const TCSF& table);
     void ShowNoTable();
+    // The reference's name and "5,421 of 6,422 translated (84%)"; hidden
+    // without a reference.
+    void ShowReview(const TReview& review);
+    // "5,421 of 6,422 translated (84%)": of the reference's labels, how many
+    // the table has translated.
+    static QString ProgressText(int translated, int total);
 
 private:
     QStatusBar* sbHint;
     QLabel* pnlLangID;
     QLabel* pnlCount;
+    QLabel* pnlReference;
+    QLabel* pnlProgress;
 };

@@ -4,14 +4,18 @@
 #include "Desktop.h"
 #include "EntryActions.h"
 #include "EntryEditor.h"
-#include "EntryModel.h"
+#include "EntryFilter.h"
 #include "ListPane.h"
 #include "NameFilter.h"
+#include "ProblemsPane.h"
+#include "ReviewActions.h"
 #include "StatusStrip.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mReview.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListView>
@@ -30,16 +34,22 @@ static void RegisterResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocument(this)) {
+// The review follows the document before any view does.
+TfrmMain::TfrmMain(IDesktop& desktop)
+    : desktop(desktop), document(new TCsfDocument(this)), review(new TReview(*document, this)) {
     RegisterResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/verbatel.svg")));
     QWidget* leftPane = CreateLeftPane();
-    editor = new TEntryEditor(*document, desktop);
+    editor = new TEntryEditor(*document, *review, desktop);
     editor->NameBox()->installEventFilter(this);
     editor->ValueBox()->installEventFilter(this);
-    actions = new TEntryActions(*document, desktop, *this, *lstItems, *items, *editor,
-                                [this](const std::function<void()>& command) { Guarded(command); });
+    const auto guard = [this](const std::function<void()>& command) { Guarded(command); };
+    actions = new TEntryActions(*document, desktop, *this, *lstItems, *items, *editor, guard);
+    pnlStatus = new TStatusStrip;
+    reviewActions =
+        new TReviewActions(*review, desktop, *this, *items, *editor, *actions, guard,
+                           [this](const QString& message) { pnlStatus->ShowHint(message); });
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -57,9 +67,9 @@ TfrmMain::TfrmMain(IDesktop& desktop) : desktop(desktop), document(new TCsfDocum
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sSplitter, 1);
-    pnlStatus = new TStatusStrip;
     layout->addWidget(pnlStatus);
     setCentralWidget(client);
+    CreateProblemsPane();
     setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
     WireDocument();
     Reset();
@@ -73,7 +83,11 @@ void TfrmMain::WireDocument() {
     connect(actions, &TEntryActions::EntryShown, this, [this] {
         UpdateStatusPanels();
         UpdateTitle();
+        reviewActions->FollowShownEntry();
     });
+    connect(review, &TReview::Updated, this, [this] { pnlStatus->ShowReview(*review); });
+    connect(pnlLeft, &TListPane::FilterEdited, this,
+            [this] { Guarded([this] { ApplyFilter(); }); });
 }
 
 const TCSF& TfrmMain::Table() const {
@@ -131,6 +145,13 @@ void TfrmMain::CreateActions() {
         MakeAction("mnuFileExportToINI", "To .&INI File", "", &TfrmMain::mnuFileExportToINIClick);
     mnuFileExit =
         MakeAction("mnuFileExit", "&Exit", "Exit this application", &TfrmMain::mnuFileExitClick);
+    mnuViewOpenReference = MakeAction("mnuViewOpenReference", "Open &Reference...",
+                                      "Open a table to translate from, beside this one",
+                                      &TfrmMain::mnuViewOpenReferenceClick);
+    mnuViewCloseReference =
+        MakeAction("mnuViewCloseReference", "&Close Reference", "Close the reference table",
+                   &TfrmMain::mnuViewCloseReferenceClick);
+    mnuViewCloseReference->setEnabled(false);
     mnuHelpContactMe =
         MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
     mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", &TfrmMain::mnuHelpReadMeClick);
@@ -165,6 +186,15 @@ void TfrmMain::CreateMenus() {
     action->addActions({actions->Action("mnuActionInsert"), actions->Action("mnuActionDelete")});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
     action->addActions({actions->Action("mnuActionFind"), actions->Action("mnuActionFindNext")});
+    action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar1"));
+    action->addActions({reviewActions->Action("mnuActionNextUntranslated"),
+                        reviewActions->Action("mnuActionPreviousUntranslated"),
+                        reviewActions->Action("mnuActionMarkTranslated"),
+                        reviewActions->Action("mnuActionAddMissing")});
+    QMenu* view = addMenu("mnuView", "&View");
+    view->addActions({mnuViewOpenReference, mnuViewCloseReference});
+    view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
+    mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
@@ -216,22 +246,58 @@ void TfrmMain::CreateToolbar() {
 // The left pane: its list opens the context menu, its filter shows the
 // entry picked there.
 QWidget* TfrmMain::CreateLeftPane() {
-    auto* pane = new TListPane(*document);
+    auto* pane = new TListPane(*document, *review);
+    pnlLeft = pane;
     lstItems = pane->List();
     items = pane->Model();
     pnlFind = pane->Filter();
     connect(lstItems, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
     pnlFind->FindBox()->installEventFilter(this);
-    connect(pnlFind, &TNameFilter::EntryPicked, this, [this](int position) {
+    connect(pnlFind, &TNameFilter::EntryPicked, this, &TfrmMain::GoToEntry);
+    return pane;
+}
+
+// Shows the entry's line, the filter cleared when it hides the line.
+void TfrmMain::GoToEntry(int position) {
+    Guarded([&] {
+        if (position < 1 || position > Table().LabelCount() || !actions->CommitBoxes())
+            return;
+        if (items->RowOf(position) < 0)
+            pnlLeft->ClearFilter();
         const int line = items->RowOf(position);
         if (line < 0)
             return;
         actions->ForgetFind();
         actions->SelectLine(line);
-        Guarded([this] { actions->lstItemsClick(); });
+        actions->lstItemsClick();
     });
-    return pane;
+}
+
+// The boxes are stored first: the filter may hide the line they show.
+void TfrmMain::ApplyFilter() {
+    if (!actions->CommitBoxes())
+        return;
+    const int shown = editor->Shown();
+    const int shownMissing = editor->ShownMissing();
+    pnlLeft->ApplyFilter();
+    const int row = shownMissing > 0 ? items->RowOfMissing(shownMissing) : items->RowOf(shown);
+    if (row >= 0)
+        actions->SelectLine(row);
+}
+
+void TfrmMain::CreateProblemsPane() {
+    dckProblems = new TProblemsPane(*review, this);
+    dckProblems->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, dckProblems);
+    dckProblems->hide();
+    connect(dckProblems, &TProblemsPane::EntryPicked, this, &TfrmMain::GoToEntry);
+    QAction* toggle = dckProblems->toggleViewAction();
+    mnuViewProblems->setCheckable(true);
+    connect(mnuViewProblems, &QAction::triggered, dckProblems, &QDockWidget::setVisible);
+    connect(toggle, &QAction::toggled, mnuViewProblems, &QAction::setChecked);
+    mnuViewProblems->setObjectName(QStringLiteral("mnuViewProblems"));
+    mnuViewProblems->setStatusTip(QStringLiteral("Show or hide the list of problems"));
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -293,6 +359,7 @@ void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
                             tbbInsert, tbbDelete, tbbFind, tbbFindNext})
         action->setEnabled(enabled);
     actions->SetEnabled(enabled);
+    reviewActions->SetEnabled(enabled);
     editor->setEnabled(enabled);
     pnlFind->FindBox()->setEnabled(enabled);
 }
@@ -308,6 +375,7 @@ void TfrmMain::ResetView() {
     SetDocumentCommandsEnabled(false);
     SetTitle(QString());
     pnlFind->Clear();
+    pnlLeft->ClearFilter();
     editor->ShowNone();
     pnlStatus->ShowNoTable();
     actions->ForgetFind();

@@ -13,8 +13,12 @@ class TCSF;
 class TCsfDocument;
 class TEntryActions;
 class TEntryEditor;
-class TEntryModel;
+class TEntryFilter;
+class TListPane;
 class TNameFilter;
+class TProblemsPane;
+class TReview;
+class TReviewActions;
 class TStatusStrip;
 class TfrmInsert;
 class TfrmNew;
@@ -38,6 +42,7 @@ public:
     void OpenStartupFile(const QStringList& arguments);
 
     TCsfDocument& Document() { return *document; }
+    const TReview& Review() const { return *review; }
     const TCSF& Table() const;
     // True when the table or the boxes hold changes that were not saved.
     bool HasUnsavedChanges() const;
@@ -58,6 +63,8 @@ private:
     void mnuFileImportClick();
     void mnuFileImportFromINIClick();
     void mnuFileExportToINIClick();
+    void mnuViewOpenReferenceClick();
+    void mnuViewCloseReferenceClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -67,6 +74,13 @@ private:
     void CreateMenus();
     void CreateToolbar();
     QWidget* CreateLeftPane();
+    void CreateProblemsPane();
+    void GoToEntry(int position);
+    void ApplyFilter();
+    void ShowReview();
+    bool OpenReferenceFile(const QString& path);
+    void SaveTableAs(const QString& path);
+    void ShowMarksError();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
     void WireDocument();
@@ -92,6 +106,7 @@ private:
 
     IDesktop& desktop;
     TCsfDocument* document;
+    TReview* review;
     TBIG BIG;
     TfrmNew* frmNew = nullptr;
     QString title; // the file or entry named in the title; empty without a table
@@ -99,8 +114,11 @@ private:
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
     QListView* lstItems;
-    TEntryModel* items;
+    TListPane* pnlLeft;
+    TEntryFilter* items;
     TNameFilter* pnlFind;
+    TProblemsPane* dckProblems;
+    TReviewActions* reviewActions;
     QSplitter* sSplitter;
     TEntryEditor* editor;
     TEntryActions* actions;
@@ -109,6 +127,7 @@ private:
 
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
     QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
+    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
     QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
 };

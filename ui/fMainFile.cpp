@@ -6,6 +6,7 @@
 #include "fNew.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mReview.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ bool TfrmMain::LoadTable(const QString& path, int entry) {
     }
     ResetView();
     PresentTable();
+    ShowMarksError();
     return true;
 }
 
@@ -122,8 +124,10 @@ void TfrmMain::mnuFileSaveClick() {
     const auto progress =
         desktop.StartProgress(this, QStringLiteral("Writing the table into %1...")
                                         .arg(mGlobal::FileNamePart(document->SavePath())));
-    if (document->Save([&](qint64 done, qint64 total) { return progress->Advance(done, total); }))
-        UpdateTitle();
+    if (!document->Save([&](qint64 done, qint64 total) { return progress->Advance(done, total); }))
+        return;
+    review->SaveMarks();
+    UpdateTitle();
 }
 
 void TfrmMain::mnuFileSaveAsClick() {
@@ -135,7 +139,7 @@ bool TfrmMain::SaveAsTable() {
     if (path.isEmpty())
         return false;
     actions->CommitBoxes();
-    document->SaveAs(path);
+    SaveTableAs(path);
     SetTitle(mGlobal::FileNamePart(path));
     return true;
 }

@@ -1,0 +1,379 @@
+#include "mReview.h"
+
+#include "mCommands.h"
+#include "mDocument.h"
+#include "mGlobal.h"
+#include "mNameIndex.h"
+#include "mSidecar.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Many entries changed at once are reviewed anew as a whole.
+constexpr qsizetype ManyEntries = 4096;
+
+bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
+    for (const mChecks::TProblem& problem : problems)
+        if (problem.kind == QLatin1String(mChecks::CaseDuplicate))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), document(document) {
+    const auto follow = [this](auto take) {
+        return [this, take](auto... change) {
+            following = true;
+            (this->*take)(change...);
+            following = false;
+        };
+    };
+    connect(&document, &TCsfDocument::TableReset, this, follow(&TReview::TableReset));
+    connect(&document, &TCsfDocument::EntriesInserted, this, follow(&TReview::Inserted));
+    connect(&document, &TCsfDocument::EntriesRemoved, this, follow(&TReview::Removed));
+    connect(&document, &TCsfDocument::EntryChanged, this, follow(&TReview::Changed));
+    TableReset();
+}
+
+bool TReview::OpenReference(const QString& path) {
+    TCSF loaded;
+    if (!loaded.LoadFromFile(path, 0))
+        return false;
+    UseReference(std::move(loaded), mGlobal::FileNamePart(path));
+    return true;
+}
+
+bool TReview::OpenReferenceEntry(const QString& archive, qint64 offset, qint64 size,
+                                 const QString& entryName) {
+    TCSF loaded;
+    if (!loaded.LoadFromFile(archive, offset, size))
+        return false;
+    UseReference(std::move(loaded), mGlobal::FileNamePart(archive) + u':' + entryName);
+    return true;
+}
+
+void TReview::CloseReference() {
+    reference = TCSF();
+    hasReference = false;
+    referenceName.clear();
+    Rebuild();
+    emit ReferenceChanged();
+    emit Updated();
+}
+
+void TReview::UseReference(TCSF&& loaded, const QString& name) {
+    reference = std::move(loaded);
+    hasReference = true;
+    referenceName = name;
+    Rebuild();
+    emit ReferenceChanged();
+    emit Updated();
+}
+
+bool TReview::IsMarked(int position) const {
+    return marks.Contains(document.Table().NameView(position));
+}
+
+QList<mChecks::TProblem> TReview::AllProblems() const {
+    QList<mChecks::TProblem> all;
+    all.reserve(problemCount);
+    for (const TEntryReview& entry : entries)
+        all.append(entry.problems);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const mChecks::TProblem& a, const mChecks::TProblem& b) {
+                         if (a.label != b.label)
+                             return a.label < b.label;
+                         if (a.position != b.position)
+                             return a.position < b.position;
+                         return a.kind < b.kind;
+                     });
+    return all;
+}
+
+// Everything from scratch: the reference's labels, each entry's match,
+// state and problems.
+void TReview::Rebuild() {
+    const TCSF& table = document.Table();
+    referenceFirst.assign(size_t(reference.LabelCount()) + 1, 0);
+    for (int r = 1; r <= reference.LabelCount(); ++r)
+        referenceFirst[size_t(r)] = reference.FindLabel(reference.NameView(r));
+    matchedBy.assign(size_t(reference.LabelCount()) + 1, 0);
+    entries.assign(size_t(table.LabelCount()), TEntryReview());
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        Match(i);
+        Restate(i);
+        Recheck(i);
+    }
+    RefreshMissing();
+    Recount();
+}
+
+QString TReview::MarksPath() const {
+    if (!document.ArchivePath().isEmpty())
+        return mSidecar::PathForArchiveEntry(document.ArchivePath(),
+                                             QString::fromLatin1(document.ArchiveEntry()));
+    return document.FileName().isEmpty() ? QString() : mSidecar::PathFor(document.FileName());
+}
+
+void TReview::LoadMarks() {
+    marks.Clear();
+    const TCsfDocument::TOrigin origin = document.Origin();
+    if (origin == TCsfDocument::TOrigin::File || origin == TCsfDocument::TOrigin::ArchiveEntry)
+        marks = mSidecar::Load(MarksPath());
+}
+
+void TReview::SaveMarks() const {
+    const QString path = MarksPath();
+    if (!path.isEmpty())
+        mSidecar::Save(path, marks);
+}
+
+QString TReview::TakeMarksError() {
+    QString error;
+    error.swap(marksError);
+    return error;
+}
+
+void TReview::TableReset() {
+    // A damaged marks file costs the marks, never the table.
+    try {
+        LoadMarks();
+    } catch (const EError& error) {
+        marks.Clear();
+        marksError = error.Message();
+    }
+    Rebuild();
+    emit Updated();
+}
+
+// The entry's match, kept counted on the reference's side.
+void TReview::Match(int position) {
+    TEntryReview& entry = entries[size_t(position - 1)];
+    if (entry.reference > 0)
+        --matchedBy[size_t(entry.reference)];
+    const QByteArrayView name = document.Table().NameView(position);
+    entry.foldedKey = size_t(mNameIndex::FoldedHash(name));
+    entry.nameKey = qHash(name);
+    entry.reference = hasReference ? reference.FindLabel(name) : 0;
+    if (entry.reference > 0)
+        ++matchedBy[size_t(entry.reference)];
+}
+
+void TReview::Restate(int position) {
+    TEntryReview& entry = entries[size_t(position - 1)];
+    if (entry.reference == 0) {
+        entry.state = TState::OnlyHere;
+        return;
+    }
+    const TCSF& table = document.Table();
+    entry.state = mStates::StateOf(table.Value(position), reference.Value(entry.reference),
+                                   marks.Contains(table.NameView(position)));
+}
+
+void TReview::Recheck(int position) {
+    TEntryReview& entry = entries[size_t(position - 1)];
+    entry.problems = mChecks::CheckEntry(document.Table(), position,
+                                         hasReference ? &reference : nullptr, entry.reference);
+}
+
+// The entries whose folded name hashes to one of keys.
+QList<int> TReview::SameFoldedNames(const QSet<size_t>& keys) const {
+    QList<int> found;
+    if (keys.isEmpty())
+        return found;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (keys.contains(entries[i].foldedKey))
+            found.append(int(i) + 1);
+    return found;
+}
+
+// A reference entry is missing while no entry matches the first entry of its label.
+void TReview::RefreshMissing() {
+    QList<int> now;
+    if (hasReference && document.Origin() != TCsfDocument::TOrigin::None)
+        for (int r = 1; r <= reference.LabelCount(); ++r)
+            if (matchedBy[size_t(referenceFirst[size_t(r)])] == 0)
+                now.append(r);
+    if (now != missing) {
+        missing.swap(now);
+        ++missingGeneration;
+    }
+}
+
+void TReview::Recount() {
+    counts = TStateCounts();
+    problemCount = 0;
+    for (const TEntryReview& entry : entries) {
+        problemCount += int(entry.problems.size());
+        if (!hasReference)
+            continue;
+        switch (entry.state) {
+        case TState::Translated:
+            ++counts.translated;
+            break;
+        case TState::Untranslated:
+            ++counts.untranslated;
+            break;
+        case TState::Missing:
+        case TState::OnlyHere:
+            ++counts.onlyHere;
+            break;
+        }
+    }
+    counts.missing = int(missing.size());
+}
+
+// New entries bring their own problems, and may give the entries sharing
+// their name a case-duplicate problem.
+void TReview::Inserted(const QList<int>& positions) {
+    if (positions.size() > ManyEntries) {
+        Rebuild();
+        emit Updated();
+        return;
+    }
+    // One pass: the entries that stay move to their new places.
+    std::vector<TEntryReview> moved(entries.size() + size_t(positions.size()));
+    for (size_t i = 0, old = 0, next = 0; i < moved.size(); ++i) {
+        if (next < size_t(positions.size()) && size_t(positions[qsizetype(next)]) == i + 1)
+            ++next;
+        else
+            moved[i] = std::move(entries[old++]);
+    }
+    entries.swap(moved);
+    QList<int> restated = Renumber(positions.first());
+    const TCSF& table = document.Table();
+    for (int p : positions) {
+        Match(p);
+        Restate(p);
+        Recheck(p);
+        const QByteArrayView name = table.NameView(p);
+        if (table.CountLabel(name) > 1)
+            restated.append(table.FindLabels(name));
+    }
+    Touch(restated);
+}
+
+void TReview::Removed(const QList<int>& positions) {
+    if (positions.size() > ManyEntries) {
+        Rebuild();
+        emit Updated();
+        return;
+    }
+    QSet<size_t> shared; // folded names whose other entries lose a duplicate
+    for (int p : positions) {
+        const TEntryReview& entry = entries[size_t(p - 1)];
+        if (entry.reference > 0)
+            --matchedBy[size_t(entry.reference)];
+        if (HasCaseDuplicate(entry.problems))
+            shared.insert(entry.foldedKey);
+    }
+    size_t kept = 0; // one pass: the entries that stay move up
+    for (size_t i = 0, next = 0; i < entries.size(); ++i) {
+        if (next < size_t(positions.size()) && size_t(positions[qsizetype(next)]) == i + 1)
+            ++next;
+        else
+            entries[kept++] = std::move(entries[i]);
+    }
+    entries.resize(kept);
+    Touch(SameFoldedNames(shared) + Renumber(positions.first()));
+}
+
+// The problems of the entries from position on name where they stand now.
+// A case duplicate names the other entries by position: those are returned,
+// to be checked again.
+QList<int> TReview::Renumber(int from) {
+    QList<int> duplicates;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 >= size_t(from))
+            for (mChecks::TProblem& problem : entries[i].problems)
+                problem.position = int(i) + 1;
+        if (HasCaseDuplicate(entries[i].problems))
+            duplicates.append(int(i) + 1);
+    }
+    return duplicates;
+}
+
+// A value edit touches its entry alone; a rename also the entries sharing
+// the old or the new name.
+void TReview::Changed(int position) {
+    TEntryReview& entry = entries[size_t(position - 1)];
+    const size_t oldName = entry.nameKey;
+    const size_t oldFolded = entry.foldedKey;
+    const bool hadDuplicate = HasCaseDuplicate(entry.problems);
+    Match(position);
+    Restate(position);
+    Recheck(position);
+    QList<int> restated;
+    if (entry.nameKey != oldName) {
+        if (hadDuplicate)
+            restated = SameFoldedNames({oldFolded});
+        const QByteArrayView name = document.Table().NameView(position);
+        if (document.Table().CountLabel(name) > 1)
+            restated.append(document.Table().FindLabels(name));
+    }
+    Touch(restated);
+}
+
+// Rechecks the entries, tells the views, and counts anew.
+void TReview::Touch(QList<int> positions) {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (int p : positions)
+        Recheck(p);
+    RefreshMissing();
+    Recount();
+    if (!positions.isEmpty())
+        emit EntriesRestated(positions);
+    emit Updated();
+}
+
+void TReview::SetMarked(const QByteArray& label, bool marked) {
+    if (marked ? !marks.Mark(label) : !marks.Unmark(label))
+        return;
+    const QList<int> positions = document.Table().FindLabels(label);
+    for (int p : positions)
+        Restate(p);
+    Touch(positions);
+}
+
+void TReview::MarkTranslated(int position, bool marked) {
+    if (IsMarked(position) == marked)
+        return;
+    document.UndoStack()->push(
+        new TMarkTranslated(*this, document.Table().GetName(position), marked));
+}
+
+bool TReview::AddMissing(bool withReferenceTexts) {
+    if (missing.isEmpty())
+        return false;
+    QList<TAddEntries::TNewEntry> added;
+    added.reserve(missing.size());
+    for (int r : missing) {
+        if (referenceFirst[size_t(r)] != r) // a label the reference holds twice is added once
+            continue;
+        added.append({reference.GetName(r), withReferenceTexts ? reference.Value(r) : QString()});
+    }
+    document.UndoStack()->push(
+        new TAddEntries(document, added,
+                        QCoreApplication::translate("TReview", "Add %n Missing Label(s)", nullptr,
+                                                    int(added.size()))));
+    return true;
+}
+
+TMarkTranslated::TMarkTranslated(TReview& review, const QByteArray& label, bool marked)
+    : QUndoCommand(marked ? QCoreApplication::translate("TMarkTranslated", "Mark as Translated")
+                          : QCoreApplication::translate("TMarkTranslated", "Unmark")),
+      review(review), label(label), marked(marked) {}
+
+void TMarkTranslated::redo() {
+    review.SetMarked(label, marked);
+}
+
+void TMarkTranslated::undo() {
+    review.SetMarked(label, !marked);
+}

@@ -1,0 +1,142 @@
+// The review of a translation against its reference table: the read-only
+// reference, which of its entries each label matches, the state and the
+// problems of every entry, the labels only the reference has, and the
+// labels marked as rightly equal to the reference. It follows the
+// document's signals, so views read it as they read the document.
+#pragma once
+
+#include "mChecks.h"
+#include "mStates.h"
+
+#include <QObject>
+#include <QUndoCommand>
+#include <vector>
+
+class TCsfDocument;
+
+class TReview : public QObject {
+    Q_OBJECT
+
+public:
+    // Connects to the document at once: views that read the review must
+    // connect to the document after it, so that it is up to date when they hear.
+    explicit TReview(TCsfDocument& document, QObject* parent = nullptr);
+
+    TCsfDocument& Document() const { return document; }
+
+    // The reference. Each open returns false, with the review as it was,
+    // when the file is not a table; the model's reader errors are raised.
+    bool OpenReference(const QString& path);
+    bool OpenReferenceEntry(const QString& archive, qint64 offset, qint64 size,
+                            const QString& entryName);
+    void CloseReference();
+    bool HasReference() const { return hasReference; }
+    const TCSF& Reference() const { return reference; }
+    // "korean.csf", or "patch.big:data\english\generals.csf" for an archive's table.
+    QString ReferenceName() const { return referenceName; }
+
+    // Per entry of the table, positions 1-based. The reference entry the
+    // label matches (0: none); the state (only here without a reference).
+    int ReferenceOf(int position) const { return entries[size_t(position - 1)].reference; }
+    TState StateOf(int position) const { return entries[size_t(position - 1)].state; }
+    const QList<mChecks::TProblem>& ProblemsOf(int position) const {
+        return entries[size_t(position - 1)].problems;
+    }
+    bool IsMarked(int position) const;
+    // The reference's entries whose label the table lacks, in reference
+    // order; none while the window has no table. The number rises whenever
+    // the list changes.
+    const QList<int>& Missing() const { return missing; }
+    quint64 MissingGeneration() const { return missingGeneration; }
+    TStateCounts Counts() const { return counts; }
+    int ProblemCount() const { return problemCount; }
+    // Every problem, sorted as mChecks::CheckTable sorts them.
+    QList<mChecks::TProblem> AllProblems() const;
+
+    // Labels whose text rightly equals the reference's; kept in the sidecar
+    // file beside the table.
+    const TMarks& Marks() const { return marks; }
+    // As the undo commands apply it.
+    void SetMarked(const QByteArray& label, bool marked);
+    // Writes the marks beside the table where it was just saved (a loose
+    // file, or an archive); a table without marks gets no sidecar file, and an
+    // existing one is removed.
+    void SaveMarks() const;
+    // The sidecar file of the table's marks; empty for a table never saved.
+    QString MarksPath() const;
+    // Why the marks of the table just read could not be loaded (it then has
+    // none); empty when they were. Taking it clears it.
+    QString TakeMarksError();
+
+    // Undoable, each one step on the document's stack.
+    void MarkTranslated(int position, bool marked);
+    // Adds every missing label, with the reference's texts or empty values.
+    // False when none is missing.
+    bool AddMissing(bool withReferenceTexts);
+
+    // True while the review takes in a change the document announced: views
+    // that follow the document too have not heard of it yet.
+    bool FollowingDocument() const { return following; }
+
+signals:
+    // A reference was opened or closed: every state may have changed.
+    void ReferenceChanged();
+    // The states or problems of these entries changed beyond the entries
+    // the document itself announced.
+    void EntriesRestated(const QList<int>& positions);
+    // Counts, problems or the missing labels may have changed.
+    void Updated();
+
+private:
+    struct TEntryReview {
+        int reference = 0;
+        TState state = TState::OnlyHere;
+        size_t foldedKey = 0; // the name's hash, ASCII letters folded
+        size_t nameKey = 0;   // the name's hash as stored
+        QList<mChecks::TProblem> problems;
+    };
+
+    TCsfDocument& document;
+    TCSF reference;
+    bool hasReference = false;
+    QString referenceName;
+    std::vector<int> referenceFirst; // reference entry -> the first entry of its label
+    std::vector<int> matchedBy;      // reference entry -> table entries it is the match of
+    std::vector<TEntryReview> entries;
+    QList<int> missing;
+    quint64 missingGeneration = 0;
+    TStateCounts counts;
+    int problemCount = 0;
+    TMarks marks;
+    QString marksError;
+    bool following = false;
+
+    void Rebuild();
+    void LoadMarks();
+    void UseReference(TCSF&& loaded, const QString& name);
+    void TableReset();
+    void Inserted(const QList<int>& positions);
+    void Removed(const QList<int>& positions);
+    void Changed(int position);
+    void Match(int position);
+    void Restate(int position);
+    void Recheck(int position);
+    QList<int> SameFoldedNames(const QSet<size_t>& keys) const;
+    void Touch(QList<int> positions);
+    QList<int> Renumber(int from);
+    void RefreshMissing();
+    void Recount();
+};
+
+// Marks or unmarks one label as rightly equal to the reference.
+class TMarkTranslated : public QUndoCommand {
+public:
+    TMarkTranslated(TReview& review, const QByteArray& label, bool marked);
+    void redo() override;
+    void undo() override;
+
+private:
+    TReview& review;
+    QByteArray label;
+    bool marked;
+};

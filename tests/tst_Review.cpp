@@ -1,0 +1,375 @@
+// The window with a reference open: the list's states and missing lines,
+// the filter, the reference box and the problems, the review commands, the
+// progress, and the marks kept beside the table.
+#include "Builders.h"
+#include "EditorHarness.h"
+#include "EntryModel.h"
+#include "ReviewActions.h"
+#include "StatusStrip.h"
+#include "mReview.h"
+#include "mSidecar.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QTableView>
+
+namespace {
+
+QByteArray ReferenceTable() {
+    CsfBuilder table;
+    table.Header(7, 7);
+    table.Entry("GUI:Apply", "Apply")
+        .Entry("GUI:Cancel", "Cancel")
+        .Entry("GUI:OK", "OK")
+        .Entry("GUI:Build", "Build %d units")
+        .Entry("GUI:Lines", "one\ntwo")
+        .Entry("NEW:First", "New first")
+        .Entry("NEW:Second", "New second");
+    return table.bytes;
+}
+
+// Translated, untranslated twice (empty, equal), translated with a
+// placeholder problem and with a line break lost, and one label of its own.
+QByteArray Translation() {
+    CsfBuilder table;
+    table.Header(6, 6);
+    table.Entry("GUI:Apply", QString::fromUtf8("Применить"))
+        .Entry("GUI:Cancel", "")
+        .Entry("GUI:OK", "OK")
+        .Entry("GUI:Build", QString::fromUtf8("Строить %s"))
+        .Entry("GUI:Lines", QString::fromUtf8("одна"))
+        .Entry("MOD:Own", QString::fromUtf8("Своё"));
+    return table.bytes;
+}
+
+const QStringList AllLines = {"GUI:Apply", "GUI:Build", "GUI:Cancel", "GUI:Lines",
+                              "GUI:OK",    "MOD:Own",   "NEW:First",  "NEW:Second"};
+
+// The translation open in the window, the reference beside it.
+struct Reviewing {
+    QTemporaryDir dir;
+    QString tablePath = WriteFixture(dir, "ru.csf", Translation());
+    QString referencePath = WriteFixture(dir, "en.csf", ReferenceTable());
+    Editor editor{{tablePath}};
+
+    Reviewing() {
+        editor.desktop.openNames = {referencePath};
+        editor.Action("mnuViewOpenReference")->trigger();
+    }
+    QVariant Data(int row, int role) const {
+        return editor.List()->model()->index(row, 0).data(role);
+    }
+    QString Progress() const { return editor.Find<QLabel>("pnlProgress")->text(); }
+    QString Message() const { return editor.Find<QStatusBar>("sbHint")->currentMessage(); }
+    QString Reference() const { return editor.Find<QPlainTextEdit>("txtReference")->toPlainText(); }
+    void Filter(int state, const QString& text = QString()) {
+        editor.Find<QComboBox>("cboFilter")->setCurrentIndex(state);
+        editor.Find<QLineEdit>("txtFilter")->setText(text);
+    }
+    void NextUntranslated(bool backwards = false) {
+        QTest::keyClick(editor.List(), Qt::Key_J,
+                        backwards ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    }
+};
+
+} // namespace
+
+class TestReview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachLineShowsItsState();
+    void filterNarrowsTheList_data();
+    void filterNarrowsTheList();
+    void filterKeepsTheTableAndTheLineShown();
+    void referenceBoxAndLiveProblems();
+    void addMissingIsOneStepThatUndoesExactly();
+    void typingIntoAMissingLineAddsTheLabel();
+    void nextUntranslatedWrapsWithAMessage();
+    void markAsTranslatedSurvivesSaveAndReload();
+    void problemsPanelGoesToTheEntry();
+    void progressFollowsTheEdits();
+    void referenceFromAnArchive();
+    void closeReferenceLeavesThePlainList();
+};
+
+void TestReview::eachLineShowsItsState() {
+    Reviewing review;
+    QCOMPARE(review.editor.Lines(), AllLines);
+    const QList<std::pair<int, TState>> states = {
+        {0, TState::Translated}, {2, TState::Untranslated}, {4, TState::Untranslated},
+        {5, TState::OnlyHere},   {6, TState::Missing},      {7, TState::Missing}};
+    for (const auto& [row, state] : states) {
+        QCOMPARE(review.Data(row, TEntryModel::StateRole).toInt(), int(state));
+        QVERIFY(review.Data(row, Qt::ToolTipRole).toString().startsWith(mStates::StateName(state)));
+        QVERIFY(!review.Data(row, Qt::DecorationRole).value<QIcon>().isNull());
+    }
+    // Each state has a shape of its own, not a colour alone.
+    QSet<qint64> icons;
+    for (int row : {0, 2, 5, 6})
+        icons.insert(review.Data(row, Qt::DecorationRole).value<QIcon>().cacheKey());
+    QCOMPARE(icons.size(), 4);
+    QVERIFY(review.Data(6, Qt::ForegroundRole).isValid()); // greyed
+    QVERIFY(!review.Data(0, Qt::ForegroundRole).isValid());
+    QVERIFY(review.Data(1, Qt::ToolTipRole).toString().contains("placeholder"));
+    QCOMPARE(review.editor.Table().LabelCount(), 6); // the missing lines are not entries
+}
+
+void TestReview::filterNarrowsTheList_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("all") << 0 << "" << AllLines;
+    QTest::newRow("untranslated") << 1 << "" << QStringList{"GUI:Cancel", "GUI:OK"};
+    QTest::newRow("missing") << 2 << "" << QStringList{"NEW:First", "NEW:Second"};
+    QTest::newRow("only here") << 3 << "" << QStringList{"MOD:Own"};
+    QTest::newRow("with problems")
+        << 4 << "" << QStringList{"GUI:Build", "GUI:Cancel", "GUI:Lines"};
+    QTest::newRow("name, letters folded") << 0 << "gui:c" << QStringList{"GUI:Cancel"};
+    QTest::newRow("value, Unicode folded")
+        << 0 << QString::fromUtf8("ПРИМЕН") << QStringList{"GUI:Apply"};
+    QTest::newRow("reference text") << 0 << "units" << QStringList{"GUI:Build"};
+    QTest::newRow("missing label's reference text") << 0 << "second" << QStringList{"NEW:Second"};
+    QTest::newRow("state and text") << 2 << "first" << QStringList{"NEW:First"};
+    QTest::newRow("nothing") << 0 << QString::fromUtf8("нигде") << QStringList{};
+}
+
+void TestReview::filterNarrowsTheList() {
+    QFETCH(int, state);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    Reviewing review;
+    review.Filter(state, text);
+    QCOMPARE(review.editor.Lines(), lines);
+    review.Filter(0);
+    QCOMPARE(review.editor.Lines(), AllLines);
+    // Typed key by key, each text narrowing the last one's lines.
+    review.Filter(state);
+    for (qsizetype typed = 1; typed <= text.size(); ++typed)
+        review.editor.Find<QLineEdit>("txtFilter")->setText(text.left(typed));
+    QCOMPARE(review.editor.Lines(), lines);
+    review.Filter(0);
+    QCOMPARE(review.editor.Lines(), AllLines);
+}
+
+// The filter never changes the table; the boxes are stored first, and a line
+// edited out of the filter stays until the filter is applied again.
+void TestReview::filterKeepsTheTableAndTheLineShown() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    const QByteArray before = editor.Table().ToBytes();
+    review.Filter(1);
+    editor.ClickLine(0);
+    QCOMPARE(editor.Name(), "GUI:Cancel");
+    QCOMPARE(editor.Table().ToBytes(), before);
+    editor.TypeValue(QString::fromUtf8("Отмена"));
+    review.Filter(1, "gui");
+    QCOMPARE(editor.Table().Value(2), QString::fromUtf8("Отмена")); // stored before filtering
+    QCOMPARE(editor.Lines(), QStringList{"GUI:OK"});
+    editor.ClickLine(0);
+    editor.TypeValue(QString::fromUtf8("Хорошо"));
+    editor.ClickLine(0); // stored; the line stays although it is translated now
+    QCOMPARE(editor.Lines(), QStringList{"GUI:OK"});
+    QCOMPARE(review.Data(0, TEntryModel::StateRole).toInt(), int(TState::Translated));
+}
+
+void TestReview::referenceBoxAndLiveProblems() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    QVERIFY(editor.Find<QPlainTextEdit>("txtReference")->isVisible());
+    QVERIFY(editor.Find<QPlainTextEdit>("txtReference")->isReadOnly());
+    QCOMPARE(editor.Find<QLabel>("lblReference")->text(), "Reference:");
+    editor.ClickLine(3);                      // GUI:Lines
+    QCOMPARE(review.Reference(), "one\ntwo"); // as the value box shows line breaks
+    auto* problems = editor.Find<QLabel>("lblProblems");
+    QVERIFY(problems->text().contains("line-breaks"));
+    editor.TypeValue(QString::fromUtf8("одна\nдве"));
+    QVERIFY(!problems->text().contains("line-breaks")); // as typed, before it is stored
+    editor.ClickLine(5);
+    QCOMPARE(review.Reference(), "(not in the reference)");
+    editor.ClickLine(1);
+    QVERIFY(problems->text().contains("placeholder"));
+    editor.TypeValue(QString::fromUtf8("Строить %d"));
+    QVERIFY(problems->isHidden());
+}
+
+void TestReview::addMissingIsOneStepThatUndoesExactly() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    const QByteArray before = editor.Table().ToBytes();
+    editor.desktop.yesNo = {true}; // the reference's texts
+    editor.Action("mnuActionAddMissing")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), 1);
+    QCOMPARE(editor.Table().LabelCount(), 8);
+    QCOMPARE(editor.Table().Value(editor.Table().FindLabel("NEW:Second")), "New second");
+    QCOMPARE(editor.Lines(), AllLines);
+    QCOMPARE(review.Data(6, TEntryModel::StateRole).toInt(), int(TState::Untranslated));
+    editor.Action("mnuEditUndo")->trigger();
+    QCOMPARE(editor.Table().ToBytes(), before);
+    QCOMPARE(review.Data(7, TEntryModel::StateRole).toInt(), int(TState::Missing));
+    editor.desktop.yesNo = {false}; // empty values
+    editor.Action("mnuActionAddMissing")->trigger();
+    QCOMPARE(editor.Table().Value(editor.Table().FindLabel("NEW:First")), QString());
+    editor.Action("mnuActionAddMissing")->trigger(); // none left
+    QCOMPARE(editor.desktop.informations.size(), 1);
+}
+
+void TestReview::typingIntoAMissingLineAddsTheLabel() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    editor.ClickLine(6);
+    QCOMPARE(editor.Name(), "NEW:First");
+    QVERIFY(editor.NameBox()->isReadOnly());
+    QCOMPARE(review.Reference(), "New first");
+    QCOMPARE(editor.Table().LabelCount(), 6); // looking adds nothing
+    editor.ClickLine(7);
+    QCOMPARE(editor.Table().LabelCount(), 6);
+    editor.TypeValue(QString::fromUtf8("Новый второй"));
+    editor.ClickLine(0);
+    QCOMPARE(editor.Table().LabelCount(), 7);
+    QCOMPARE(editor.Table().Value(7), QString::fromUtf8("Новый второй"));
+    QCOMPARE(editor.Lines(), AllLines); // the line stays where it was, a table line now
+    QCOMPARE(review.Data(7, TEntryModel::StateRole).toInt(), int(TState::Translated));
+    QCOMPARE(editor.Current(), 0);
+    editor.Action("mnuEditUndo")->trigger();
+    QCOMPARE(editor.Table().LabelCount(), 6);
+    QCOMPARE(editor.Lines(), AllLines);
+    QCOMPARE(review.Data(7, TEntryModel::StateRole).toInt(), int(TState::Missing));
+}
+
+void TestReview::nextUntranslatedWrapsWithAMessage() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    editor.ClickLine(0);
+    review.NextUntranslated();
+    QCOMPARE(editor.Name(), "GUI:Cancel");
+    editor.TypeValue(QString::fromUtf8("Отмена")); // stored by the jump
+    review.NextUntranslated();
+    QCOMPARE(editor.Table().Value(2), QString::fromUtf8("Отмена"));
+    QCOMPARE(editor.Name(), "GUI:OK");
+    review.NextUntranslated();
+    QCOMPARE(editor.Name(), "NEW:First");
+    review.NextUntranslated();
+    review.NextUntranslated();
+    QCOMPARE(editor.Name(), "GUI:OK");
+    QCOMPARE(review.Message(), TReviewActions::WrappedDownMessage());
+    review.NextUntranslated(true);
+    QCOMPARE(editor.Name(), "NEW:Second");
+    QCOMPARE(review.Message(), TReviewActions::WrappedUpMessage());
+    review.NextUntranslated();
+    QCOMPARE(editor.Name(), "GUI:OK");
+}
+
+void TestReview::markAsTranslatedSurvivesSaveAndReload() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    editor.ClickLine(4); // GUI:OK, rightly "OK"
+    QAction* mark = editor.Action("mnuActionMarkTranslated");
+    QVERIFY(mark->isEnabled() && !mark->isChecked());
+    const QString progress = review.Progress();
+    mark->trigger();
+    QVERIFY(mark->isChecked());
+    QCOMPARE(review.Data(4, TEntryModel::StateRole).toInt(), int(TState::Translated));
+    QVERIFY(review.Progress() != progress);
+    QVERIFY(editor.window.isWindowModified());
+    editor.Action("mnuFileSave")->trigger();
+    const QString sidecar = mSidecar::PathFor(review.tablePath);
+    QVERIFY(ReadFile(sidecar).contains("GUI:OK"));
+    QCOMPARE(ReadFile(review.tablePath), Translation()); // never inside the table
+    editor.desktop.openNames = {review.tablePath};
+    editor.Action("mnuFileOpen")->trigger();
+    QCOMPARE(editor.Lines(), AllLines); // the reference stays open
+    QCOMPARE(review.Data(4, TEntryModel::StateRole).toInt(), int(TState::Translated));
+    editor.ClickLine(4);
+    QVERIFY(mark->isChecked());
+    mark->trigger(); // unmarked: the file goes when the table is saved
+    QCOMPARE(review.Data(4, TEntryModel::StateRole).toInt(), int(TState::Untranslated));
+    editor.Action("mnuFileSave")->trigger();
+    QVERIFY(!QFile::exists(sidecar));
+}
+
+void TestReview::problemsPanelGoesToTheEntry() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    auto* dock = editor.Find<QDockWidget>("dckProblems");
+    QVERIFY(dock->isVisible()); // the reference brought problems
+    auto* table = editor.Find<QTableView>("tblProblems");
+    const QAbstractItemModel* problems = table->model();
+    QCOMPARE(problems->rowCount(), 3);
+    QCOMPARE(problems->index(0, 0).data().toString(), "GUI:Build");
+    QCOMPARE(problems->index(0, 1).data().toString(), "placeholder");
+    QCOMPARE(problems->index(2, 0).data().toString(), "GUI:Lines");
+    review.Filter(3); // the entry is filtered out: the filter is cleared
+    table->scrollTo(problems->index(2, 2));
+    const QRect cell = table->visualRect(problems->index(2, 2));
+    // As the system sends it: a click, then the second press as a double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(editor.Name(), "GUI:Lines");
+    QCOMPARE(editor.Current(), 3);
+    QCOMPARE(editor.Lines(), AllLines);
+    editor.TypeValue(QString::fromUtf8("одна\nдве"));
+    editor.ClickLine(0);
+    QCOMPARE(problems->rowCount(), 2);
+}
+
+void TestReview::progressFollowsTheEdits() {
+    QCOMPARE(TStatusStrip::ProgressText(5421, 6422), "5,421 of 6,422 translated (84%)");
+    QCOMPARE(TStatusStrip::ProgressText(0, 0), "0 of 0 translated (100%)");
+    Reviewing review;
+    Editor& editor = review.editor;
+    QCOMPARE(review.Progress(), "3 of 7 translated (42%)");
+    QVERIFY(editor.Find<QLabel>("pnlReference")->text().contains("en.csf"));
+    editor.ClickLine(2);
+    editor.TypeValue(QString::fromUtf8("Отмена"));
+    editor.ClickLine(0);
+    QCOMPARE(review.Progress(), "4 of 7 translated (57%)");
+    editor.Action("mnuEditUndo")->trigger();
+    QCOMPARE(review.Progress(), "3 of 7 translated (42%)");
+}
+
+void TestReview::referenceFromAnArchive() {
+    QTemporaryDir dir;
+    const QString table = WriteFixture(dir, "ru.csf", Translation());
+    const QByteArray archive = BigBuilder()
+                                   .Add("Data\\readme.txt", "text")
+                                   .Add("Data\\English\\generals.csf", ReferenceTable())
+                                   .Bytes();
+    Editor editor({table});
+    editor.desktop.openNames = {WriteFixture(dir, "English.big", archive)};
+    editor.Action("mnuViewOpenReference")->trigger();
+    QVERIFY(editor.desktop.errors.isEmpty());
+    QCOMPARE(editor.window.Review().ReferenceName(), "English.big:Data\\English\\generals.csf");
+    QCOMPARE(editor.Lines(), AllLines);
+    editor.desktop.openNames = {WriteFixture(dir, "plain.txt", QByteArray(64, 'x'))};
+    editor.Action("mnuViewOpenReference")->trigger();
+    QCOMPARE(editor.desktop.errors.size(), 1);
+    QVERIFY(editor.window.Review().HasReference()); // the one open stays
+}
+
+void TestReview::closeReferenceLeavesThePlainList() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    editor.ClickLine(3);
+    review.Filter(2); // Missing: no such lines without a reference
+    editor.ClickLine(0);
+    review.Filter(0);
+    editor.ClickLine(3);
+    review.Filter(1);
+    editor.Action("mnuViewCloseReference")->trigger();
+    QCOMPARE(editor.Find<QComboBox>("cboFilter")->currentIndex(), 0);
+    review.Filter(0);
+    QCOMPARE(editor.Lines().size(), 6);
+    QCOMPARE(editor.Name(), "GUI:Lines");
+    QVERIFY(!editor.Find<QPlainTextEdit>("txtReference")->isVisible());
+    QVERIFY(!editor.Find<QLabel>("pnlProgress")->isVisible());
+    QVERIFY(!editor.Action("mnuActionNextUntranslated")->isEnabled());
+    QVERIFY(!review.Data(0, Qt::DecorationRole).isValid());
+    auto* states = editor.Find<QComboBox>("cboFilter");
+    QVERIFY(!(states->model()->flags(states->model()->index(1, 0)) & Qt::ItemIsEnabled));
+    QVERIFY(states->model()->flags(states->model()->index(4, 0)) & Qt::ItemIsEnabled);
+}
+
+QTEST_MAIN(TestReview)
+#include "tst_Review.moc"

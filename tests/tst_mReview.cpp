@@ -1,0 +1,262 @@
+#include "Builders.h"
+#include "mDocument.h"
+#include "mReview.h"
+#include "mSidecar.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A reference and its translation that share most labels, with names that
+// differ only in letter case on both sides.
+QByteArray Reference() {
+    CsfBuilder table;
+    table.Header(8, 8);
+    table.Entry("GUI:OK", "OK")
+        .Entry("GUI:Build", "Build %d units")
+        .Entry("GUI:Name", "Name")
+        .Entry("GUI:Lines", "one\ntwo")
+        .Entry("GUI:New", "New &Game")
+        .Entry("GUI:Twice", "first")
+        .Entry("gui:twice", "second")
+        .Entry("GUI:Number", "42");
+    return table.bytes;
+}
+
+QByteArray Translation() {
+    CsfBuilder table;
+    table.Header(5, 5);
+    table.Entry("GUI:OK", "OK")
+        .Entry("gui:build", QString::fromUtf8("Постройте %d"))
+        .Entry("GUI:Name", "")
+        .Entry("GUI:Lines", "one")
+        .Entry("MOD:Extra", "here only");
+    return table.bytes;
+}
+
+// What the review must hold, computed from scratch.
+void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
+    const TCSF& table = document.Table();
+    const TCSF* reference = review.HasReference() ? &review.Reference() : nullptr;
+    TReferenceMatch match;
+    if (reference)
+        match.Match(table, *reference);
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        QCOMPARE(review.ReferenceOf(i), match.ReferenceOf(i));
+        if (reference)
+            QCOMPARE(review.StateOf(i),
+                     mStates::StateAt(table, i, *reference, match, review.Marks()));
+    }
+    const QList<mChecks::TProblem> fresh =
+        mChecks::CheckTable(table, reference, reference ? &match : nullptr);
+    const QList<mChecks::TProblem> held = review.AllProblems();
+    QCOMPARE(held.size(), fresh.size());
+    for (qsizetype k = 0; k < fresh.size(); ++k) {
+        QCOMPARE(held[k].position, fresh[k].position);
+        QCOMPARE(held[k].label, fresh[k].label);
+        QCOMPARE(held[k].kind, fresh[k].kind);
+        QCOMPARE(held[k].detail, fresh[k].detail);
+    }
+    QCOMPARE(review.ProblemCount(), int(fresh.size()));
+    if (!reference)
+        return;
+    QCOMPARE(review.Missing(), match.Missing());
+    const TStateCounts counts = mStates::CountStates(table, *reference, match, review.Marks());
+    QCOMPARE(review.Counts().translated, counts.translated);
+    QCOMPARE(review.Counts().untranslated, counts.untranslated);
+    QCOMPARE(review.Counts().missing, counts.missing);
+    QCOMPARE(review.Counts().onlyHere, counts.onlyHere);
+}
+
+} // namespace
+
+class TestReview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statesAndCountsAgainstTheReference();
+    void randomEditsKeepTheReviewAsAFreshOne();
+    void addMissingIsOneStepThatUndoesExactly();
+    void marksSurviveSaveAndReload();
+    void damagedMarksFileCostsOnlyTheMarks();
+    void marksOfAnArchiveTableLiveBesideTheArchive();
+};
+
+void TestReview::statesAndCountsAgainstTheReference() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", Translation())));
+    QVERIFY(!review.HasReference());
+    QCOMPARE(review.StateOf(1), TState::OnlyHere);
+    QVERIFY(review.Missing().isEmpty());
+    QSignalSpy changed(&review, &TReview::ReferenceChanged);
+    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(review.ReferenceName(), QStringLiteral("ref.csf"));
+    QCOMPARE(review.StateOf(1), TState::Untranslated); // "OK" as the reference has it
+    QCOMPARE(review.StateOf(2), TState::Translated);   // matched with letters folded
+    QCOMPARE(review.StateOf(3), TState::Untranslated); // empty
+    QCOMPARE(review.StateOf(5), TState::OnlyHere);
+    QCOMPARE(review.Missing(), (QList<int>{5, 6, 7, 8}));
+    QCOMPARE(review.Counts().translated, 2); // "one" differs from its reference
+    QCOMPARE(review.Counts().untranslated, 2);
+    QCOMPARE(review.Counts().missing, 4);
+    QVERIFY(!review.ProblemsOf(4).isEmpty()); // a line break lost
+    CompareWithFresh(review, document);
+    QVERIFY(!review.OpenReference(
+        WriteFixture(dir, "no.csf", "this is a text file and not a string table")));
+    QVERIFY(review.HasReference()); // the one open stays
+    review.CloseReference();
+    QVERIFY(review.Missing().isEmpty());
+    CompareWithFresh(review, document);
+}
+
+// Random edits with a reference open, undone and redone, each followed by
+// a comparison with a review made from scratch.
+void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", Translation())));
+    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    const QList<QByteArray> names = {"GUI:OK",    "gui:ok",    "GUI:Twice", "GUI:New",
+                                     "GUI:Lines", "MOD:Extra", "mod:EXTRA", "GUI:Number"};
+    const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s",
+                                   "New &Game", "42", " padded ", QString::fromUtf8("Новая &игра")};
+    QRandomGenerator random(20261216);
+    for (int step = 0; step < 1500; ++step) {
+        const int size = document.Table().LabelCount();
+        const int i = size == 0 ? 0 : 1 + random.bounded(size);
+        const int action = size == 0 ? 2 : random.bounded(8);
+        QUndoStack* stack = document.UndoStack();
+        if (action == 0) {
+            document.Rename(i, names[random.bounded(int(names.size()))]);
+        } else if (action == 1) {
+            document.ChangeValue(i, values[random.bounded(int(values.size()))]);
+        } else if (action == 2) {
+            document.Insert(names[random.bounded(int(names.size()))],
+                            values[random.bounded(int(values.size()))]);
+        } else if (action == 3) {
+            QList<int> doomed;
+            for (int n = random.bounded(1, 4); n > 0; --n)
+                doomed.append(1 + random.bounded(size));
+            document.Delete(doomed);
+        } else if (action == 4 && stack->canUndo()) {
+            stack->undo();
+        } else if (action == 5 && stack->canRedo()) {
+            stack->redo();
+        } else if (action == 6) {
+            review.AddMissing(random.bounded(2) == 0);
+        } else {
+            review.MarkTranslated(i, !review.IsMarked(i));
+        }
+        CompareWithFresh(review, document);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
+    }
+}
+
+void TestReview::addMissingIsOneStepThatUndoesExactly() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", Translation())));
+    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    const QByteArray before = document.Table().ToBytes();
+    QSignalSpy inserted(&document, &TCsfDocument::EntriesInserted);
+    QVERIFY(review.AddMissing(true));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(document.UndoStack()->count(), 1);
+    QCOMPARE(document.Table().LabelCount(), 8); // "gui:twice" is the same label as "GUI:Twice"
+    QCOMPARE(document.Table().Value(document.Table().FindLabel("GUI:Lines")), "one");
+    QCOMPARE(document.Table().Value(document.Table().FindLabel("GUI:New")), "New &Game");
+    QVERIFY(review.Missing().isEmpty());
+    QVERIFY(!review.AddMissing(false));
+    document.UndoStack()->undo();
+    QCOMPARE(document.Table().ToBytes(), before);
+    QCOMPARE(review.Missing().size(), 4);
+    document.UndoStack()->redo();
+    QCOMPARE(document.Table().LabelCount(), 8);
+    document.UndoStack()->undo();
+    QVERIFY(review.AddMissing(false));
+    QCOMPARE(document.Table().Value(document.Table().FindLabel("GUI:New")), QString());
+    CompareWithFresh(review, document);
+}
+
+void TestReview::marksSurviveSaveAndReload() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    const QString path = WriteFixture(dir, "t.csf", Translation());
+    QVERIFY(document.LoadFile(path));
+    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    review.MarkTranslated(1, true);
+    QCOMPARE(review.StateOf(1), TState::Translated);
+    QVERIFY(document.IsModified()); // the mark is saved with the table
+    document.UndoStack()->undo();
+    QCOMPARE(review.StateOf(1), TState::Untranslated);
+    document.UndoStack()->redo();
+    document.SaveAs(path);
+    review.SaveMarks();
+    QVERIFY(QFile::exists(mSidecar::PathFor(path)));
+    document.Close();
+    QVERIFY(review.Marks().IsEmpty());
+    QVERIFY(document.LoadFile(path));
+    QCOMPARE(review.Marks().Labels(), QList<QByteArray>{"GUI:OK"});
+    QCOMPARE(review.StateOf(1), TState::Translated);
+    review.MarkTranslated(1, false);
+    document.SaveAs(path);
+    review.SaveMarks();
+    QVERIFY(!QFile::exists(mSidecar::PathFor(path)));
+}
+
+void TestReview::damagedMarksFileCostsOnlyTheMarks() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    const QString path = WriteFixture(dir, "t.csf", Translation());
+    WriteFixture(dir, "t.csf.verbatel.json", "{ damaged");
+    QVERIFY(document.LoadFile(path));
+    QCOMPARE(document.Table().LabelCount(), 5);
+    QVERIFY(review.Marks().IsEmpty());
+    QVERIFY(!review.TakeMarksError().isEmpty());
+    QVERIFY(review.TakeMarksError().isEmpty());
+}
+
+// A table saved back into its archive keeps its marks beside the archive,
+// named after the entry, and finds them when it is read from there again.
+void TestReview::marksOfAnArchiveTableLiveBesideTheArchive() {
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "lang.big",
+                                      BigBuilder()
+                                          .Add("Data\\English\\generals.csf", Reference())
+                                          .Add("Data\\German\\generals.csf", Translation())
+                                          .Bytes());
+    TBIG index;
+    QVERIFY(index.LoadIndex(path));
+    TCsfDocument document;
+    TReview review(document);
+    QVERIFY(document.LoadArchiveEntry(path, index, 2));
+    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    review.MarkTranslated(1, true);
+    QVERIFY(document.Save(nullptr));
+    review.SaveMarks();
+    const QString sidecar = mSidecar::PathForArchiveEntry(path, "Data\\German\\generals.csf");
+    QCOMPARE(review.MarksPath(), sidecar);
+    QVERIFY(QFile::exists(sidecar));
+    QVERIFY(!QFile::exists(mSidecar::PathFor(path)));
+
+    document.Close();
+    QVERIFY(review.Marks().IsEmpty());
+    QVERIFY(index.LoadIndex(path));
+    QVERIFY(document.LoadArchiveEntry(path, index, 2));
+    QCOMPARE(review.Marks().Labels(), QList<QByteArray>{"GUI:OK"});
+    QCOMPARE(review.StateOf(1), TState::Translated);
+}
+
+QTEST_GUILESS_MAIN(TestReview)
+#include "tst_mReview.moc"

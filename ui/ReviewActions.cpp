@@ -1,0 +1,155 @@
+#include "ReviewActions.h"
+
+#include "Desktop.h"
+#include "EntryActions.h"
+#include "EntryEditor.h"
+#include "EntryFilter.h"
+#include "mDocument.h"
+#include "mReview.h"
+
+#include <QAction>
+
+TReviewActions::TReviewActions(TReview& review, IDesktop& desktop, QWidget& window,
+                               TEntryFilter& items, TEntryEditor& editor, TEntryActions& actions,
+                               std::function<void(const std::function<void()>&)> guard,
+                               std::function<void(const QString&)> tell)
+    : QObject(&window), review(review), desktop(desktop), window(window), items(items),
+      editor(editor), actions(actions), guard(std::move(guard)), tell(std::move(tell)) {
+    MakeAction("mnuActionNextUntranslated", "Ne&xt Untranslated",
+               "Store the boxes and go to the next line still to translate",
+               &TReviewActions::mnuActionNextUntranslatedClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    MakeAction("mnuActionPreviousUntranslated", "Pre&vious Untranslated",
+               "Store the boxes and go to the previous line still to translate",
+               &TReviewActions::mnuActionPreviousUntranslatedClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    QAction* mark = MakeAction("mnuActionMarkTranslated", "&Mark as Translated",
+                               "The text rightly equals the reference's: count it as translated",
+                               &TReviewActions::mnuActionMarkTranslatedClick);
+    mark->setCheckable(true);
+    mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    MakeAction("mnuActionAddMissing", "&Add Missing Labels",
+               "Add every label the reference has and this table lacks",
+               &TReviewActions::mnuActionAddMissingClick);
+    connect(&review, &TReview::ReferenceChanged, this, [this] { SetEnabled(this->tableOpen); });
+    connect(&review, &TReview::Updated, this, &TReviewActions::FollowShownEntry);
+    SetEnabled(false);
+}
+
+QAction* TReviewActions::MakeAction(const char* name, const QString& text, const QString& hint,
+                                    void (TReviewActions::*command)()) {
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this,
+            [this, command] { guard([=] { (this->*command)(); }); });
+    commands.append(action);
+    return action;
+}
+
+QAction* TReviewActions::Action(const char* name) const {
+    for (QAction* action : commands)
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+void TReviewActions::SetEnabled(bool open) {
+    tableOpen = open;
+    for (QAction* action : commands)
+        action->setEnabled(open && review.HasReference());
+    FollowShownEntry();
+}
+
+void TReviewActions::FollowShownEntry() {
+    QAction* mark = Action("mnuActionMarkTranslated");
+    const int shown = editor.Shown();
+    const bool matched = tableOpen && review.HasReference() && shown > 0 &&
+                         shown <= review.Document().Table().LabelCount() &&
+                         review.ReferenceOf(shown) > 0;
+    mark->setEnabled(matched);
+    mark->setChecked(matched && review.IsMarked(shown));
+}
+
+QString TReviewActions::WrappedDownMessage() {
+    return QStringLiteral("Passed the end of the list; went on from the top.");
+}
+
+QString TReviewActions::WrappedUpMessage() {
+    return QStringLiteral("Passed the top of the list; went on from the end.");
+}
+
+QString TReviewActions::NoneLeftMessage() {
+    return QStringLiteral("No line left to translate.");
+}
+
+// Untranslated lines and missing labels' lines are the ones still to do.
+bool TReviewActions::IsUnfinished(int row) const {
+    const int position = items.PositionOf(row);
+    if (position == 0)
+        return items.MissingOf(row) > 0;
+    return review.StateOf(position) == TState::Untranslated;
+}
+
+// From the current line on, in the list's order as the filter shows it,
+// round to where it started.
+void TReviewActions::Jump(bool forwards) {
+    if (!actions.CommitBoxes())
+        return;
+    const int lines = items.rowCount();
+    const int current = actions.CurrentLine();
+    for (int step = 1; step <= lines; ++step) {
+        const int at = forwards ? current + step : (current < 0 ? lines : current) - step;
+        const bool wrapped = at >= lines || at < 0;
+        const int row = (at % lines + lines) % lines;
+        if (!IsUnfinished(row))
+            continue;
+        actions.GoToLine(row);
+        tell(wrapped ? (forwards ? WrappedDownMessage() : WrappedUpMessage()) : QString());
+        return;
+    }
+    tell(NoneLeftMessage());
+}
+
+void TReviewActions::mnuActionNextUntranslatedClick() {
+    Jump(true);
+}
+
+void TReviewActions::mnuActionPreviousUntranslatedClick() {
+    Jump(false);
+}
+
+void TReviewActions::mnuActionMarkTranslatedClick() {
+    QAction* mark = Action("mnuActionMarkTranslated");
+    const bool wanted = mark->isChecked();
+    if (!actions.CommitBoxes() || editor.Shown() == 0) {
+        FollowShownEntry();
+        return;
+    }
+    review.MarkTranslated(editor.Shown(), wanted);
+    FollowShownEntry();
+}
+
+// One step adds them all; the entry shown stays shown.
+void TReviewActions::mnuActionAddMissingClick() {
+    if (!actions.CommitBoxes())
+        return;
+    if (review.Missing().isEmpty()) {
+        desktop.ShowInformation(&window, QStringLiteral("No label of the reference is missing."));
+        return;
+    }
+    const bool withTexts = desktop.AskYesNo(
+        &window, QStringLiteral("Add %1 missing label(s). Fill them with the reference's texts?\n\n"
+                                "Yes: the reference's texts. No: empty values.")
+                     .arg(review.Missing().size()));
+    const TCSF& table = review.Document().Table();
+    const QByteArray shownName = editor.Shown() > 0 ? table.GetName(editor.Shown())
+                                 : editor.ShownMissing() > 0
+                                     ? review.Reference().GetName(editor.ShownMissing())
+                                     : QByteArray();
+    editor.ShowNone();
+    review.AddMissing(withTexts);
+    const int row = shownName.isNull() ? 0 : items.RowOf(table.FindLabel(shownName));
+    if (items.rowCount() > 0)
+        actions.GoToLine(qMax(row, 0));
+}

@@ -1,0 +1,87 @@
+// The reference beside the table: Open Reference and Close Reference, the
+// strip's progress, and the marks saved with the table.
+#include "Desktop.h"
+#include "EntryActions.h"
+#include "EntryEditor.h"
+#include "EntryFilter.h"
+#include "ProblemsPane.h"
+#include "ReviewActions.h"
+#include "StatusStrip.h"
+#include "fMain.h"
+#include "mDocument.h"
+#include "mGlobal.h"
+#include "mReview.h"
+
+namespace {
+
+const QString ReferenceFilter =
+    QStringLiteral("Generals .CSF Files (*.csf)|*.csf|Generals .BIG Files (*.big)|*.big|"
+                   "All Files (*.*)|*.*");
+
+} // namespace
+
+// A .csf file, or else the language file of a .big archive, picked as the
+// import from an archive picks it.
+bool TfrmMain::OpenReferenceFile(const QString& path) {
+    if (review->OpenReference(path))
+        return true;
+    TBIG archive;
+    if (!archive.LoadIndex(path)) {
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        return false;
+    }
+    const int entry = archive.FirstLanguageFile();
+    if (entry == 0) {
+        desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
+        return false;
+    }
+    if (!review->OpenReferenceEntry(path, archive.EntryOffset(entry), archive.EntrySize(entry),
+                                    QString::fromLatin1(archive.EntryName(entry)))) {
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::mnuViewOpenReferenceClick() {
+    const QString path = desktop.OpenFileName(this, ReferenceFilter);
+    if (path.isEmpty() || !actions->CommitBoxes())
+        return;
+    if (!OpenReferenceFile(path))
+        return;
+    ShowReview();
+    if (review->ProblemCount() > 0)
+        dckProblems->show();
+}
+
+void TfrmMain::mnuViewCloseReferenceClick() {
+    if (!actions->CommitBoxes())
+        return;
+    review->CloseReference();
+    ShowReview();
+}
+
+// After the list was made anew: the entry shown is the current line again.
+void TfrmMain::ShowReview() {
+    mnuViewCloseReference->setEnabled(review->HasReference());
+    pnlStatus->ShowReview(*review);
+    const int row = items->RowOf(editor->Shown());
+    if (row >= 0)
+        actions->SelectLine(row);
+    else if (editor->Shown() == 0 && items->rowCount() > 0 &&
+             document->Origin() != TCsfDocument::TOrigin::None)
+        actions->GoToLine(0);
+    reviewActions->SetEnabled(document->Origin() != TCsfDocument::TOrigin::None);
+}
+
+void TfrmMain::SaveTableAs(const QString& path) {
+    document->SaveAs(path);
+    review->SaveMarks();
+}
+
+void TfrmMain::ShowMarksError() {
+    const QString error = review->TakeMarksError();
+    if (!error.isEmpty())
+        desktop.ShowError(this, error + QStringLiteral("\n\nThe table was opened without its "
+                                                       "marks."));
+}
