@@ -1,0 +1,311 @@
+#include "mSTR.h"
+
+#include "mCSF.h"
+#include "mGlobal.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c.unicode() <= 32;
+}
+
+QStringView Trimmed(QStringView line) {
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && IsBlank(line[start]))
+        ++start;
+    while (end > start && IsBlank(line[end - 1]))
+        --end;
+    return line.sliced(start, end - start);
+}
+
+// UTF-8 when the bytes are valid UTF-8 (a byte order mark skipped), else
+// Latin-1, the code page of older hand-written files.
+QString DecodeText(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// "\uXXXX" at text[at]: the unit, or -1 when the digits are not there.
+int UnicodeEscape(QStringView text, qsizetype at) {
+    if (at + 6 > text.size() || text[at + 1] != u'u')
+        return -1;
+    int unit = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+[[noreturn]] void Refuse(int line, const QString& message) {
+    throw EConvertError(QStringLiteral("Line %1: %2").arg(line).arg(message));
+}
+
+// Reads the blocks line by line into a table builder.
+class TReader {
+public:
+    explicit TReader(qsizetype textSize) { entries.Reserve(3 * textSize + 1024); }
+
+    void Line(QStringView raw) {
+        ++line;
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        const QStringView text = Trimmed(raw);
+        if (text.isEmpty() || text.startsWith(u"//"))
+            return;
+        if (!inBlock)
+            return Label(text);
+        if (text.startsWith(u'"'))
+            return Quoted(text);
+        if (mGlobal::SameTextASCII(text, u"END"))
+            return End();
+        Refuse(line, QStringLiteral("END expected to close the block of \"%1\" that starts on "
+                                    "line %2.")
+                         .arg(label)
+                         .arg(labelLine));
+    }
+
+    void Finish(TCSF& table) {
+        if (inBlock)
+            Refuse(
+                labelLine,
+                QStringLiteral("the block of \"%1\" ends with the file, without END.").arg(label));
+        entries.MakeTable(0, table);
+    }
+
+private:
+    TCsfBuilder entries;
+    int line = 0;
+    bool inBlock = false;
+    bool hasText = false;
+    QString label;
+    int labelLine = 0;
+    QString value;
+
+    void Label(QStringView text) {
+        if (mGlobal::SameTextASCII(text, u"END"))
+            Refuse(line, QStringLiteral("END without a label before it."));
+        for (QChar c : text) {
+            if (c.unicode() > 0xFF)
+                Refuse(line, QStringLiteral("the label \"%1\" holds characters beyond U+00FF, "
+                                            "which a label name cannot hold.")
+                                 .arg(text));
+        }
+        label = text.toString();
+        labelLine = line;
+        inBlock = true;
+        hasText = false;
+        value.resize(0);
+    }
+
+    void Quoted(QStringView text) {
+        if (hasText)
+            Refuse(line, QStringLiteral("a second quoted text in the block of \"%1\"; a label "
+                                        "holds one text.")
+                             .arg(label));
+        hasText = true;
+        qsizetype at = 1;
+        for (; at < text.size() && text[at] != u'"'; ++at) {
+            if (text[at] != u'\\' || at + 1 >= text.size()) {
+                value.append(text[at]);
+                continue;
+            }
+            const QChar next = text[at + 1];
+            const int unit = UnicodeEscape(text, at);
+            if (unit >= 0) {
+                value.append(QChar(char16_t(unit)));
+                at += 5;
+                continue;
+            }
+            switch (next.unicode()) {
+            case 'n':
+                value.append(u'\n');
+                break;
+            case 't':
+                value.append(u'\t');
+                break;
+            case 'r':
+                value.append(u'\r');
+                break;
+            case '"':
+            case '\\':
+                value.append(next);
+                break;
+            default: // not an escape: the backslash stays
+                value.append(u'\\');
+                continue;
+            }
+            ++at;
+        }
+        if (at >= text.size())
+            Refuse(line, QStringLiteral("the quoted text has no closing quote."));
+        const QStringView rest = Trimmed(text.mid(at + 1));
+        if (!rest.isEmpty() && !rest.startsWith(u"//"))
+            Refuse(line, QStringLiteral("text after the closing quote."));
+    }
+
+    void End() {
+        if (hasText)
+            entries.AddWithString(label, value);
+        else
+            entries.Add(label, QStringView());
+        inBlock = false;
+    }
+};
+
+void AppendEscaped(QString& out, QStringView value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        switch (c.unicode()) {
+        case '\n':
+            out.append(u"\\n");
+            continue;
+        case '\t':
+            out.append(u"\\t");
+            continue;
+        case '\r':
+            out.append(u"\\r");
+            continue;
+        case '"':
+            out.append(u"\\\"");
+            continue;
+        case '\\':
+            out.append(u"\\\\");
+            continue;
+        default:
+            break;
+        }
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        if (pair) {
+            out.append(value.mid(i, 2));
+            ++i;
+        } else if (c.unicode() < 32 || c.unicode() == 127 || c.isSurrogate()) {
+            out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
+        } else {
+            out.append(c);
+        }
+    }
+}
+
+void CheckCanName(const TCSF& table) {
+    const QList<int> refused = mSTR::EntriesItCannotName(table);
+    if (refused.isEmpty())
+        return;
+    const QByteArrayView name = table.NameView(refused.first());
+    QString shown = QString::fromLatin1(name.data(), name.size());
+    shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    throw EConvertError(
+        QStringLiteral("%1 label(s) cannot be written to a .str file: a name may not be empty or "
+                       "END, start with \"//\" or a quote, hold a line break, nor start or end "
+                       "with a blank, or it would not read back. Rename them first, the first "
+                       "is entry %2, \"%3\".")
+            .arg(refused.size())
+            .arg(refused.first())
+            .arg(shown));
+}
+
+template <class Write> void WriteText(const TCSF& table, const Write& write) {
+    QString block;
+    QString value;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        block.resize(0);
+        if (i > 1)
+            block.append(u'\n');
+        const QByteArrayView name = table.NameView(i);
+        block.append(QLatin1StringView(name.data(), name.size())).append(u'\n');
+        table.ValueInto(i, value);
+        // An empty value is an empty string only when the entry has a string.
+        if (!value.isEmpty() || table.Entry(i).stringCount >= 1) {
+            block.append(u'"');
+            AppendEscaped(block, value);
+            block.append(u"\"\n");
+        }
+        block.append(u"END\n");
+        write(block);
+    }
+}
+
+} // namespace
+
+namespace mSTR {
+
+void TableFromText(QByteArrayView bytes, TCSF& table) {
+    table.ResetTable();
+    const QString text = DecodeText(bytes);
+    TReader reader(bytes.size());
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf(u'\n');
+        reader.Line(end < 0 ? rest : rest.left(end));
+        rest = end < 0 ? QStringView() : rest.mid(end + 1);
+    }
+    reader.Finish(table);
+}
+
+bool LoadTable(const QString& path, TCSF& table) {
+    TBytes bytes;
+    if (!mGlobal::ReadExistingFile(path, bytes)) {
+        table.ResetTable();
+        return false;
+    }
+    TableFromText(bytes.view(), table);
+    return true;
+}
+
+bool CanName(QByteArrayView name) {
+    if (name.isEmpty() || uchar(name.front()) <= 32 || uchar(name.back()) <= 32)
+        return false;
+    if (name.contains('\n') || name.contains('\r') || name.startsWith("//") || name.startsWith('"'))
+        return false;
+    return !(name.size() == 3 && mGlobal::LowerCaseASCII(name.toByteArray()) == "end");
+}
+
+QList<int> EntriesItCannotName(const TCSF& table) {
+    QList<int> refused;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        if (!CanName(table.NameView(i)))
+            refused.append(i);
+    }
+    return refused;
+}
+
+QByteArray ToText(const TCSF& table) {
+    CheckCanName(table);
+    QString text;
+    WriteText(table, [&text](const QString& block) { text.append(block); });
+    return text.toUtf8();
+}
+
+void SaveTable(const TCSF& table, const QString& path) {
+    CheckCanName(table);
+    mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
+        mGlobal::TUtf8Pieces out(write);
+        WriteText(table, [&out](const QString& block) { out << block; });
+        out.Flush();
+    });
+}
+
+} // namespace mSTR
