@@ -63,3 +63,4 @@ struct TCommand {
 
 // Each unit of commands adds its own to the list.
 void AddTableCommands(std::vector<TCommand>& commands);
+void AddFormatCommands(std::vector<TCommand>& commands);

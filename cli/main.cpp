@@ -14,6 +14,7 @@ const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = [] {
         std::vector<TCommand> all;
         AddTableCommands(all);
+        AddFormatCommands(all);
         return all;
     }();
     return commands;
