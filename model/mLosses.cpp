@@ -29,7 +29,7 @@ const char* const LossTexts[LossKinds] = {
     "%1 with stored bytes after the end of the name or the text: they are left out",
     "%1 with characters the format cannot carry: they are replaced",
     "%1 whose name an earlier entry has: they are left out",
-    "the language code (%2) or version (%3): read back, language 0 and version 3",
+    "the table's %2: read back, %3",
     "%1 whose name the format cannot give back: rename them first",
 };
 
@@ -84,8 +84,13 @@ QStringList TLosses::Lines(const TCSF& table) const {
             continue;
         QString line = QString::fromLatin1(LossTexts[kind]);
         if (TLoss(kind) == TLoss::Header) {
-            lines.append(line.replace(QStringLiteral("%2"), QString::number(table.Language()))
-                             .replace(QStringLiteral("%3"), QString::number(table.version)));
+            const bool version = table.version != 3;
+            lines.append(
+                line.replace(QStringLiteral("%2"),
+                             version ? QStringLiteral("version %1").arg(table.version)
+                                     : QStringLiteral("language code %1").arg(table.Language()))
+                    .replace(QStringLiteral("%3"), version ? QStringLiteral("it is version 3")
+                                                           : QStringLiteral("it has language 0")));
             continue;
         }
         const int at = first[size_t(kind)];
