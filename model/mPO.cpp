@@ -66,6 +66,15 @@ struct TFileFree {
     }
 };
 
+// po_file_domain_header hands over a copy of the header, which its caller
+// frees, though its declaration says const.
+struct THeader {
+    char* text;
+    THeader(po_file_t file, const char* domain)
+        : text(const_cast<char*>(po_file_domain_header(file, domain))) {}
+    ~THeader() { free(text); }
+};
+
 struct TIteratorFree {
     po_message_iterator_t iterator;
     ~TIteratorFree() { po_message_iterator_free(iterator); }
@@ -224,7 +233,7 @@ bool NameOf(const QString& context, QByteArray& name) {
 }
 
 void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, TPOFile& out) {
-    QStringDecoder decode = DecoderFor(po_file_domain_header(file, domain));
+    QStringDecoder decode = DecoderFor(THeader(file, domain).text);
     auto text = [&decode](const char* bytes) {
         return bytes ? decode.decode(QByteArrayView(bytes)) : QString();
     };
@@ -310,7 +319,7 @@ bool ReadFile(const QString& path, TPOFile& out, bool useFuzzy) {
     for (const char* const* domain = po_file_domains(file.file); *domain; ++domain) {
         ReadDomain(file.file, *domain, useFuzzy, out);
         if (first)
-            out.language = LanguageOf(po_file_domain_header(file.file, *domain));
+            out.language = LanguageOf(THeader(file.file, *domain).text);
         first = false;
     }
     return true;
