@@ -21,6 +21,7 @@ void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path) {
     const bool wasModified = IsModified();
     table = std::move(loaded);
     origin = from;
+    format = TFormat::Csf;
     fileName = path;
     RememberFileOnDisk();
     undoStack.clear();
@@ -40,11 +41,12 @@ bool TCsfDocument::FileChangedOnDisk() const {
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
-bool TCsfDocument::LoadFile(const QString& path) {
+bool TCsfDocument::LoadFile(const QString& path, TFormat in) {
     TCSF loaded;
-    if (!loaded.LoadFromFile(path, 0))
+    if (!mFormats::LoadTable(path, in, loaded))
         return false;
     Replace(std::move(loaded), TOrigin::File, path);
+    format = in;
     return true;
 }
 
@@ -75,7 +77,12 @@ void TCsfDocument::Close() {
 }
 
 void TCsfDocument::SaveAs(const QString& path) {
-    table.SaveToFile(path);
+    SaveAs(path, format);
+}
+
+void TCsfDocument::SaveAs(const QString& path, TFormat as) {
+    mFormats::SaveTable(table, path, as);
+    format = as;
     fileName = path;
     RememberFileOnDisk();
     undoStack.setClean();
@@ -101,6 +108,25 @@ void TCsfDocument::Delete(const QList<int>& positions) {
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
     if (!unique.isEmpty())
         undoStack.push(new TDeleteEntries(*this, unique));
+}
+
+QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values) {
+    QList<QByteArray> notFound;
+    QList<TSetValues::TChange> changes;
+    QString current;
+    for (const TImported& imported : values) {
+        const int position = table.FindLabel(imported.label);
+        if (position == 0) {
+            notFound.append(imported.label);
+            continue;
+        }
+        table.ValueInto(position, current);
+        if (current != imported.value)
+            changes.append({position, imported.value});
+    }
+    if (!changes.isEmpty())
+        undoStack.push(new TSetValues(*this, changes));
+    return notFound;
 }
 
 void TCsfDocument::SetName(int i, const QByteArray& name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mCSF.h"
+#include "mFormats.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,6 +22,8 @@ public:
     const TCSF& Table() const { return table; }
     QUndoStack* UndoStack() { return &undoStack; }
     TOrigin Origin() const { return origin; }
+    // The format the table was read in, which Save writes back.
+    TFormat Format() const { return format; }
     // The file Save writes to; empty when the table has none yet.
     QString FileName() const { return fileName; }
     // Changed since it was read or last saved: the stack is off its clean index.
@@ -32,7 +35,7 @@ public:
     // Each replaces the table, when the file is one, and starts a fresh undo
     // stack. False, with the document as it was, when the file is not a
     // table; errors of the model's readers are raised, also leaving it as it was.
-    bool LoadFile(const QString& path);
+    bool LoadFile(const QString& path, TFormat in = TFormat::Csf);
     bool LoadArchiveEntry(const QString& archive, qint64 offset, qint64 size);
     bool ImportINI(const QString& path);
     void NewTable(qint32 languageCode);
@@ -40,6 +43,8 @@ public:
     // Writes the table to path, which Save uses from then on, and marks the
     // document unchanged.
     void SaveAs(const QString& path);
+    // The same in that format, which Save uses from then on.
+    void SaveAs(const QString& path, TFormat as);
 
     // Edits, each one step on the undo stack. Positions are 1-based.
     void Rename(int i, const QByteArray& name);
@@ -48,6 +53,13 @@ public:
     // The new entry goes last; its position is returned.
     int Insert(const QByteArray& name, const QString& value);
     void Delete(const QList<int>& positions);
+    // Gives each entry whose label matches (the table's name rule) the value
+    // imported for it, as one step; returns the labels no entry has, in order.
+    struct TImported {
+        QByteArray label;
+        QString value;
+    };
+    QList<QByteArray> ImportValues(const QList<TImported>& values);
 
     // The changes the commands make, each announced to the views.
     void SetName(int i, const QByteArray& name);
@@ -70,6 +82,7 @@ signals:
 private:
     TCSF table;
     TOrigin origin = TOrigin::None;
+    TFormat format = TFormat::Csf;
     QString fileName;
     struct {
         qint64 size = -1;
