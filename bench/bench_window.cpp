@@ -42,6 +42,8 @@ public:
     QString OpenFileName(QWidget*, const QString&) override { return QString(); }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}
+    int ChosenFilter() const override { return -1; }
+    bool AcceptLosses(QWidget*, const QString&, const QStringList&) override { return false; }
 };
 
 // A control of the window, by its object name.

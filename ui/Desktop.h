@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -24,6 +25,13 @@ public:
                                  const QString& filter) = 0;
     // Hands a link or a document to the program the system associates with it.
     virtual void OpenWithShell(const QString& target) = 0;
+    // The filter pair (from 0) the last file dialog returned its file with;
+    // -1 when none was chosen.
+    virtual int ChosenFilter() const = 0;
+    // Asked before a table is written in a format that cannot hold all of
+    // it: what will be simplified, one line each. True to write all the same,
+    // false for Cancel.
+    virtual bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) = 0;
 };
 
 class QFileDialog;
@@ -42,11 +50,14 @@ public:
     QString OpenFileName(QWidget* owner, const QString& filter) override;
     QString SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) override;
     void OpenWithShell(const QString& target) override;
+    int ChosenFilter() const override { return chosenFilter; }
+    bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) override;
 
 private:
     struct KeptDialog;
     KeptDialog* dOpen;
     KeptDialog* dSave;
+    int chosenFilter = -1;
 };
 
 // "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*" as Qt name filters.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mBIG.h"
+#include "mFormats.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -11,6 +12,7 @@
 class IDesktop;
 class TCSF;
 class TCsfDocument;
+class TMarks;
 class TEntryActions;
 class TEntryEditor;
 class TEntryModel;
@@ -58,6 +60,10 @@ private:
     void mnuFileImportClick();
     void mnuFileImportFromINIClick();
     void mnuFileExportToINIClick();
+    void mnuFileImportFromPOClick();
+    void mnuFileImportFromCSVClick();
+    void mnuFileExportToPOClick();
+    void mnuFileExportToCSVClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -79,12 +85,29 @@ private:
     void UpdateStatusPanels();
     void UpdateTitle();
     void SetTitle(const QString& name);
-    bool LoadTable(const QString& path, qint64 offset, qint64 size = -1);
-    void OpenLoadedTable(const QString& path);
+    bool LoadTable(const QString& path, qint64 offset, qint64 size = -1,
+                   TFormat format = TFormat::Csf);
+    void OpenLoadedTable(const QString& path, TFormat format);
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();
     QString ChooseFileToLoad(const QString& filter);
+    // The format the dialog's chosen filter names: .csf or .str, else the
+    // file's extension's.
+    TFormat ChosenTableFormat(const QString& path) const;
+    // Asks before the table is written in a format that cannot hold all of
+    // it; true when nothing is lost or the user accepts the simplification.
+    bool MayWriteAs(TFormat format);
+    // Asks for a file and writes the table in that format to it.
+    void ExportAs(TFormat format, const QString& filter);
+    // Gives the table's entries the values of labels read from a file, as one
+    // step, and tells which labels the table lacks.
+    void ImportValues(const QString& path, const QList<QByteArray>& labels,
+                      const QList<QString>& values);
+    // The reference table the PO and CSV exports take their source texts
+    // from, and its marks: none until the window opens a reference.
+    const TCSF* ReferenceTable() const { return nullptr; }
+    const TMarks* ReferenceMarks() const { return nullptr; }
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
@@ -107,6 +130,7 @@ private:
 
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
     QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
+    QAction *mnuFileImportFromPO, *mnuFileImportFromCSV, *mnuFileExportToPO, *mnuFileExportToCSV;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
     QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
 };

@@ -6,10 +6,20 @@
 #include "fNew.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mLosses.h"
 
 namespace {
 
-const QString CsfFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*");
+// The table formats, in this order: the chosen filter decides the format.
+const QString TableFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|"
+                                           "Generals .STR Text Files (*.str)|*.str|"
+                                           "All Files (*.*)|*.*");
+
+// .str by its extension, any other name .csf.
+TFormat TableFormatOf(const QString& path) {
+    TFormat format = TFormat::Csf;
+    return mFormats::FromPath(path, format) && format == TFormat::Str ? format : TFormat::Csf;
+}
 
 } // namespace
 
@@ -17,15 +27,15 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
     if (arguments.size() < 2)
         return;
     const QString path = arguments[1];
-    Guarded([&] { OpenLoadedTable(path); });
+    Guarded([&] { OpenLoadedTable(path, TableFormatOf(path)); });
 }
 
 // Reads a table in place of the window's one; on success the window shows
 // it. A read that fails with an error (the disk, the memory) leaves the
 // window as it was; a file that is not a table leaves it reset.
-bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
-    const bool isTable =
-        size < 0 ? document->LoadFile(path) : document->LoadArchiveEntry(path, offset, size);
+bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size, TFormat format) {
+    const bool isTable = size < 0 ? document->LoadFile(path, format)
+                                  : document->LoadArchiveEntry(path, offset, size);
     if (!isTable) {
         Reset();
         return false;
@@ -36,8 +46,8 @@ bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size) {
 }
 
 // Opens the .csf file at path in the reset window, which then saves to it.
-void TfrmMain::OpenLoadedTable(const QString& path) {
-    if (!LoadTable(path, 0)) {
+void TfrmMain::OpenLoadedTable(const QString& path, TFormat format) {
+    if (!LoadTable(path, 0, -1, format)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
         return;
     }
@@ -94,9 +104,9 @@ QString TfrmMain::ChooseFileToLoad(const QString& filter) {
 }
 
 void TfrmMain::mnuFileOpenClick() {
-    const QString path = ChooseFileToLoad(CsfFilter);
+    const QString path = ChooseFileToLoad(TableFilter);
     if (!path.isEmpty())
-        OpenLoadedTable(path);
+        OpenLoadedTable(path, ChosenTableFormat(path));
 }
 
 void TfrmMain::mnuFileCloseClick() {
@@ -110,6 +120,8 @@ void TfrmMain::mnuFileSaveClick() {
         return;
     }
     actions->CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
+    if (!MayWriteAs(document->Format()))
+        return;
     if (document->FileChangedOnDisk() &&
         !desktop.AskYesNo(this, QStringLiteral("The file has been changed by another program since "
                                                "it was opened. Overwrite it?")))
@@ -123,13 +135,37 @@ void TfrmMain::mnuFileSaveAsClick() {
 }
 
 bool TfrmMain::SaveAsTable() {
-    const QString path = desktop.SaveFileName(this, document->FileName(), CsfFilter);
+    const QString path = desktop.SaveFileName(this, document->FileName(), TableFilter);
     if (path.isEmpty())
         return false;
+    const TFormat format = ChosenTableFormat(path);
     actions->CommitBoxes();
-    document->SaveAs(path);
+    if (!MayWriteAs(format))
+        return false;
+    document->SaveAs(path, format);
     SetTitle(mGlobal::FileNamePart(path));
     return true;
+}
+
+TFormat TfrmMain::ChosenTableFormat(const QString& path) const {
+    switch (desktop.ChosenFilter()) {
+    case 0:
+        return TFormat::Csf;
+    case 1:
+        return TFormat::Str;
+    default:
+        break;
+    }
+    return TableFormatOf(path);
+}
+
+bool TfrmMain::MayWriteAs(TFormat format) {
+    const TLosses losses = mLosses::Of(Table(), format);
+    if (losses.IsEmpty())
+        return true;
+    if (losses.Refuses()) // the writer refuses with its own message
+        return true;
+    return desktop.AcceptLosses(this, u'.' + mFormats::Name(format), losses.Lines(Table()));
 }
 
 void TfrmMain::mnuFileExitClick() {
