@@ -21,19 +21,6 @@ QStringView Trimmed(QStringView line) {
     return line.sliced(start, end - start);
 }
 
-// UTF-8 when the bytes are valid UTF-8 (a byte order mark skipped), else
-// Latin-1, the code page of older hand-written files.
-QString DecodeText(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text(bytes.size(), Qt::Uninitialized);
-    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
 int HexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -66,7 +53,7 @@ int UnicodeEscape(QStringView text, qsizetype at) {
 // Reads the blocks line by line into a table builder.
 class TReader {
 public:
-    explicit TReader(qsizetype textSize) { entries.Reserve(3 * textSize + 1024); }
+    explicit TReader(qsizetype textSize) { entries.Reserve(2 * textSize + 1024); }
 
     void Line(QStringView raw) {
         ++line;
@@ -127,43 +114,51 @@ private:
                              .arg(label));
         hasText = true;
         qsizetype at = 1;
-        for (; at < text.size() && text[at] != u'"'; ++at) {
+        while (at < text.size() && text[at] != u'"') {
             if (text[at] != u'\\' || at + 1 >= text.size()) {
-                value.append(text[at]);
+                // Plain characters up to the next quote or backslash, at once.
+                qsizetype end = at + 1;
+                while (end < text.size() && text[end] != u'"' && text[end] != u'\\')
+                    ++end;
+                value.append(text.sliced(at, end - at));
+                at = end;
                 continue;
             }
-            const QChar next = text[at + 1];
-            const int unit = UnicodeEscape(text, at);
-            if (unit >= 0) {
-                value.append(QChar(char16_t(unit)));
-                at += 5;
-                continue;
-            }
-            switch (next.unicode()) {
-            case 'n':
-                value.append(u'\n');
-                break;
-            case 't':
-                value.append(u'\t');
-                break;
-            case 'r':
-                value.append(u'\r');
-                break;
-            case '"':
-            case '\\':
-                value.append(next);
-                break;
-            default: // not an escape: the backslash stays
-                value.append(u'\\');
-                continue;
-            }
-            ++at;
+            at += Escape(text, at);
         }
         if (at >= text.size())
             Refuse(line, QStringLiteral("the quoted text has no closing quote."));
         const QStringView rest = Trimmed(text.mid(at + 1));
         if (!rest.isEmpty() && !rest.startsWith(u"//"))
             Refuse(line, QStringLiteral("text after the closing quote."));
+    }
+
+    // The escape at text[at] into value; the characters it takes.
+    qsizetype Escape(QStringView text, qsizetype at) {
+        const int unit = UnicodeEscape(text, at);
+        if (unit >= 0) {
+            value.append(QChar(char16_t(unit)));
+            return 6;
+        }
+        const QChar next = text[at + 1];
+        switch (next.unicode()) {
+        case 'n':
+            value.append(u'\n');
+            return 2;
+        case 't':
+            value.append(u'\t');
+            return 2;
+        case 'r':
+            value.append(u'\r');
+            return 2;
+        case '"':
+        case '\\':
+            value.append(next);
+            return 2;
+        default: // not an escape: the backslash stays
+            value.append(u'\\');
+            return 1;
+        }
     }
 
     void End() {
@@ -175,9 +170,22 @@ private:
     }
 };
 
+bool NeedsEscape(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 32 || u == '"' || u == '\\' || u == 127 || c.isSurrogate();
+}
+
 void AppendEscaped(QString& out, QStringView value) {
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
+    qsizetype i = 0;
+    while (i < value.size()) {
+        qsizetype end = i;
+        while (end < value.size() && !NeedsEscape(value[end]))
+            ++end;
+        out.append(value.sliced(i, end - i));
+        if (end == value.size())
+            return;
+        const QChar c = value[end];
+        i = end + 1;
         switch (c.unicode()) {
         case '\n':
             out.append(u"\\n");
@@ -197,15 +205,11 @@ void AppendEscaped(QString& out, QStringView value) {
         default:
             break;
         }
-        const bool pair =
-            c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
-        if (pair) {
-            out.append(value.mid(i, 2));
+        if (c.isHighSurrogate() && i < value.size() && value[i].isLowSurrogate()) {
+            out.append(value.sliced(end, 2));
             ++i;
-        } else if (c.unicode() < 32 || c.unicode() == 127 || c.isSurrogate()) {
-            out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
         } else {
-            out.append(c);
+            out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
         }
     }
 }
@@ -254,13 +258,25 @@ namespace mSTR {
 
 void TableFromText(QByteArrayView bytes, TCSF& table) {
     table.ResetTable();
-    const QString text = DecodeText(bytes);
+    // Each line is decoded on its own into one buffer: the whole text is
+    // never held decoded.
+    const bool utf8 = bytes.isValidUtf8();
+    if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     TReader reader(bytes.size());
-    QStringView rest(text);
-    while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf(u'\n');
-        reader.Line(end < 0 ? rest : rest.left(end));
-        rest = end < 0 ? QStringView() : rest.mid(end + 1);
+    QString line;
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        const QByteArrayView raw = end < 0 ? bytes : bytes.first(end);
+        bytes = end < 0 ? QByteArrayView() : bytes.sliced(end + 1);
+        if (utf8) {
+            line.resize(raw.size());
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            line.truncate(decoder.appendToBuffer(line.data(), raw) - line.constData());
+        } else {
+            line = QString::fromLatin1(raw);
+        }
+        reader.Line(line);
     }
     reader.Finish(table);
 }
