@@ -29,7 +29,9 @@ const char* const LossTexts[LossKinds] = {
     "%1 with stored bytes after the end of the name or the text: they are left out",
     "%1 with characters the format cannot carry: they are replaced",
     "%1 whose name an earlier entry has: they are left out",
-    "the table's %2: read back, %3",
+    "the language code %1%2, which the format does not keep: read back, the table has language "
+    "0 (English)",
+    "the table's version %1: read back, it is version 3",
     "%1 whose name the format cannot give back: rename them first",
 };
 
@@ -83,14 +85,14 @@ QStringList TLosses::Lines(const TCSF& table) const {
         if (counts[size_t(kind)] == 0)
             continue;
         QString line = QString::fromLatin1(LossTexts[kind]);
-        if (TLoss(kind) == TLoss::Header) {
-            const bool version = table.version != 3;
-            lines.append(
-                line.replace(QStringLiteral("%2"),
-                             version ? QStringLiteral("version %1").arg(table.version)
-                                     : QStringLiteral("language code %1").arg(table.Language()))
-                    .replace(QStringLiteral("%3"), version ? QStringLiteral("it is version 3")
-                                                           : QStringLiteral("it has language 0")));
+        if (TLoss(kind) == TLoss::Language) {
+            const QString name = TCSF::LanguageName(table.Language());
+            lines.append(line.arg(table.Language())
+                             .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name)));
+            continue;
+        }
+        if (TLoss(kind) == TLoss::Version) {
+            lines.append(line.arg(table.version));
             continue;
         }
         const int at = first[size_t(kind)];
@@ -110,8 +112,10 @@ TLosses Of(const TCSF& table, TFormat format) {
     if (!IsTextFormat(format))
         return losses;
     const bool keepsLanguage = format == TFormat::Po || format == TFormat::Ini;
-    if ((table.Language() != 0 && !keepsLanguage) || table.version != 3)
-        losses.Add(TLoss::Header, 0);
+    if (table.Language() != 0 && !keepsLanguage)
+        losses.Add(TLoss::Language, 0);
+    if (table.version != 3)
+        losses.Add(TLoss::Version, 0);
     if (format == TFormat::Ini) {
         for (int i : mConvert::EntriesINICannotName(table))
             losses.Add(TLoss::Names, i);

@@ -18,16 +18,17 @@ enum class TLoss {
     Tails,          // stored bytes after a name's or value's terminating zero are left out
     Characters,     // characters of values the format cannot carry are replaced
     Duplicates,     // later entries of a name already written are left out
-    Header,         // the language code or the version, which the format does not keep
+    Language,       // the table's language code, which the format does not keep
+    Version,        // a version other than 3, which the format does not keep
     Names,          // names the format cannot give back: the table is refused until renamed
 };
 constexpr int LossKinds = int(TLoss::Names) + 1;
 
 class TLosses {
 public:
-    // Entries of each kind (1 for the table's header).
+    // Entries of each kind (1 for the language and the version).
     int Count(TLoss kind) const { return counts[size_t(kind)]; }
-    // The first entry of the kind, 1-based; 0 for the header.
+    // The first entry of the kind, 1-based; 0 for the language and the version.
     int First(TLoss kind) const { return first[size_t(kind)]; }
     bool IsEmpty() const;
     // True when the table cannot be written at all: names the format cannot hold.

@@ -288,7 +288,8 @@ void TestCli::convertRefusesLossesUnlessAllowed() {
              "A .str file cannot hold all of this table:\n"
              "  1 entry with a WRTS extra text: the extra text is left out (the first: entry 2, "
              "\"GUI:B\")\n"
-             "  the table's language code 8: read back, it has language 0\n"
+             "  the language code 8 (Korean), which the format does not keep: read back, the table "
+             "has language 0 (English)\n"
              "Give --allow-loss to write it all the same.\n");
     QVERIFY(!QFile::exists(dir->filePath("t.str")));
     const Outcome allowed = RunCli({"convert", in, dir->filePath("t.str"), "--allow-loss"});

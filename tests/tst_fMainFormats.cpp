@@ -121,8 +121,8 @@ void TestMainFormats::lossesQuestion() {
     editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.losses,
              QStringList{".str\n1 entry with a WRTS extra text: the extra text is left out (the "
-                         "first: entry 2, \"GUI:Say\")\nthe table's language code 2: read back, "
-                         "it has language 0"});
+                         "first: entry 2, \"GUI:Say\")\nthe language code 2 (German), which the "
+                         "format does not keep: read back, the table has language 0 (English)"});
     QCOMPARE(QFile::exists(path), accept);
     QCOMPARE(editor.window.Document().FileName().endsWith("t.str"), accept);
     QCOMPARE(editor.window.windowTitle(),

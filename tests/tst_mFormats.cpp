@@ -115,7 +115,7 @@ void TestFormats::roundTripsEveryFormat() {
 
 void TestFormats::countsLosses_data() {
     QTest::addColumn<TFormat>("format");
-    // Extra text, several strings, empty string, ids, tails, characters, header.
+    // Extra text, several strings, empty string, ids, tails, characters, language.
     QTest::addColumn<QList<int>>("counts");
     QTest::newRow("csf") << TFormat::Csf << QList<int>{0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("str") << TFormat::Str << QList<int>{1, 1, 0, 1, 1, 0, 1};
@@ -131,7 +131,7 @@ void TestFormats::countsLosses() {
     const QList<int> found = {losses.Count(TLoss::ExtraText),   losses.Count(TLoss::SeveralStrings),
                               losses.Count(TLoss::EmptyString), losses.Count(TLoss::RecordIds),
                               losses.Count(TLoss::Tails),       losses.Count(TLoss::Characters),
-                              losses.Count(TLoss::Header)};
+                              losses.Count(TLoss::Language)};
     QCOMPARE(found, counts);
     QVERIFY(!losses.Refuses());
     QCOMPARE(losses.IsEmpty(), format == TFormat::Csf);
@@ -153,7 +153,8 @@ void TestFormats::describesLosses() {
                  "out (the first: entry 5, \"Tail\")",
                  "1 entry with characters the format cannot carry: they are replaced (the first: "
                  "entry 6, \"Lone\")",
-                 "the table's language code 2: read back, it has language 0"}));
+                 "the language code 2 (German), which the format does not keep: read back, the "
+                 "table has language 0 (English)"}));
     table.AddEntry(" blank", QStringLiteral("x"));
     table.AddEntry("", QStringLiteral("y"));
     const TLosses losses = mLosses::Of(table, TFormat::Str);
@@ -174,7 +175,7 @@ void TestFormats::lossesAreWhatChanges() {
     const TCSF back = Through(table, format);
     QCOMPARE(back.LabelCount(), table.LabelCount());
     const TLosses losses = mLosses::Of(table, format);
-    QCOMPARE(back.Language() == table.Language(), losses.Count(TLoss::Header) == 0);
+    QCOMPARE(back.Language() == table.Language(), losses.Count(TLoss::Language) == 0);
     for (int i = 1; i <= table.LabelCount(); ++i) {
         QCOMPARE(back.GetName(i), table.GetName(i));
         const bool replaced = losses.Count(TLoss::Characters) > 0 && table.Value(i).contains(u'|');
