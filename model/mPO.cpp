@@ -126,9 +126,12 @@ QString MessageId(QString source, const QString& msgstr) {
     return source.isEmpty() ? StandIn : source;
 }
 
-// UTF-8 text for the library; a lone surrogate becomes "?".
+// UTF-8 text for the library; a lone surrogate becomes "?", and so does
+// Ctrl+D, gettext's context separator, which no PO string may hold.
 QByteArray Utf8(const QString& text) {
-    return text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\x04', '?');
+    return bytes;
 }
 
 void AddMessage(po_message_iterator_t iterator, QByteArrayView name, const QString& value,

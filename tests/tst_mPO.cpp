@@ -134,6 +134,8 @@ void TestPO::msgfmtAcceptsEveryExport() {
     table.AddEntry("Starts", QStringLiteral("\nx"));
     table.AddEntry("Only\nbreak", QStringLiteral("\n\n"));
     table.AddEntry("gui:zebra", QStringLiteral("other case"));
+    table.AddEntry("Separator", QStringLiteral("a\x04"
+                                               "b")); // written as "a?b"
     const TCSF reference = TableOf(0, {{"GUI:Zebra", "\nwith breaks\n"},
                                        {"GUI:Abc", ""},
                                        {"Starts", "y\n"},
@@ -150,8 +152,9 @@ void TestPO::msgfmtAcceptsEveryExport() {
     TPOFile file;
     QVERIFY(mPO::ReadFile(path, file));
     QCOMPARE(file.messages.size(), table.LabelCount());
+    QCOMPARE(mLosses::Of(table, TFormat::Po).Count(TLoss::Characters), 1);
     for (int i = 1; i <= table.LabelCount(); ++i)
-        QCOMPARE(file.messages[i - 1].value, table.Value(i));
+        QCOMPARE(file.messages[i - 1].value, table.Value(i).replace(u'\x04', u'?'));
 }
 
 void TestPO::readsFuzzyPluralAndObsolete() {
