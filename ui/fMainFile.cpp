@@ -45,7 +45,8 @@ bool TfrmMain::LoadTable(const QString& path, qint64 offset, qint64 size, TForma
     return true;
 }
 
-// Opens the .csf file at path in the reset window, which then saves to it.
+// Opens the .csf or .str file at path in the reset window, which then saves
+// to it in that format.
 void TfrmMain::OpenLoadedTable(const QString& path, TFormat format) {
     if (!LoadTable(path, 0, -1, format)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
