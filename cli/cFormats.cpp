@@ -64,8 +64,14 @@ int Convert(const TArguments& args) {
     const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
     TCSF table;
     Load(table, in, from);
+    // A reference gives PO files their source texts and CSV files their
+    // reference column.
+    const QString referencePath = args.Value(QStringLiteral("--reference"));
+    TCSF reference;
+    if (!referencePath.isEmpty())
+        Load(reference, referencePath, FormatFor(args, QString(), referencePath, false));
     CheckLosses(args, table, to);
-    mFormats::SaveTable(table, out, to);
+    mFormats::SaveTable(table, out, to, referencePath.isEmpty() ? nullptr : &reference);
     return Success;
 }
 
@@ -171,20 +177,20 @@ void AddFormatCommands(std::vector<TCommand>& commands) {
     commands.push_back(
         {QStringLiteral("convert"),
          QStringLiteral("convert IN OUT"),
-         QStringLiteral("any of .csf .str .po .csv .ini to any other, by extension (--from, --to "
-                        "FORMAT override; --allow-loss writes what the target cannot hold "
-                        "simplified)"),
+         QStringLiteral(
+             "any table format to any other, by extension (--from/--to csf|str|po|csv|ini, "
+             "--allow-loss, --reference TABLE)"),
          QStringLiteral("verbatel-cli convert generals.csf generals.str"),
          2,
          2,
          {AllowLoss},
-         {QStringLiteral("--from"), QStringLiteral("--to")},
+         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--reference")},
          Convert});
     commands.push_back(
         {QStringLiteral("diff"),
          QStringLiteral("diff A B"),
-         QStringLiteral("labels added (+), removed (-) and changed (~) from A to B, in B's order; "
-                        "exit 0 same, 1 different, 2 trouble (--names-only: labels alone)"),
+         QStringLiteral("labels added, removed, changed from A to B (--names-only); exit 0 same, "
+                        "1 different, 2 trouble"),
          QStringLiteral("verbatel-cli diff old.csf new.csf"),
          2,
          2,
@@ -194,8 +200,8 @@ void AddFormatCommands(std::vector<TCommand>& commands) {
     commands.push_back(
         {QStringLiteral("update"),
          QStringLiteral("update TRANSLATION REFERENCE OUT"),
-         QStringLiteral("adds the reference's labels the translation lacks, empty (--fill: with "
-                        "the reference's text); --prune drops labels only the translation has"),
+         QStringLiteral("adds the reference's missing labels (--fill: with its text; --prune: "
+                        "drops labels only the translation has)"),
          QStringLiteral("verbatel-cli update german.csf english.csf german-new.csf"),
          3,
          3,

@@ -274,6 +274,16 @@ void TestCli::convertsBetweenFormats() {
     QCOMPARE(RunCli({"convert", dir->filePath("t.txt"), dir->filePath("t.csv"), "--from", "po"})
                  .exitCode,
              0);
+    // With a reference, its texts are the source texts and its column.
+    const QString german = Write(
+        "de.csf", CsfBuilder().Header(1, 1).Entry("gui:b", QStringLiteral("Zur\u00FCck")).bytes);
+    QCOMPARE(RunCli({"convert", german, dir->filePath("de.po"), "--reference", in}).exitCode, 0);
+    QVERIFY(Read("de.po").contains("#. translated\nmsgctxt \"gui:b\"\nmsgid \"b\"\n"
+                                   "msgstr \"Zur\xC3\xBC"
+                                   "ck\"\n"));
+    QCOMPARE(RunCli({"convert", german, dir->filePath("de.csv"), "--reference", in}).exitCode, 0);
+    QCOMPARE(Read("de.csv"), QByteArray("\xEF\xBB\xBFlabel,value,reference\r\ngui:b,Zur\xC3\xBC"
+                                        "ck,b\r\n"));
     const Outcome back = RunCli({"convert", dir->filePath("t.csv"), dir->filePath("back.csf")});
     QCOMPARE(back.exitCode, 0);
     QCOMPARE(back.err, QString());
