@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -64,11 +65,22 @@ void Report(const char* what, const Timing& t, double base = 0, const char* base
     std::printf("\n");
 }
 
+// The whole file into a new buffer of its size with plain POSIX reads.
 QByteArray PlainRead(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail("cannot read a file");
-    return file.readAll();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        Fail("cannot open a file for a plain read");
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            Fail("plain read failed");
+        done += n;
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // write, fdatasync and close: what a durable save cannot go below.
