@@ -17,13 +17,16 @@ if command -v clang++ >/dev/null; then
     -DCMAKE_CXX_COMPILER=clang++ -DVERBATEL_FUZZ=ON
   cmake --build build/fuzz -j "$jobs"
   # Seeds: the small files of tests/data and a generated table of real size
-  # (7,000 labels) with its INI export.
+  # (7,000 labels) with its INI, .str, PO and CSV forms.
   seeds=build/fuzz/seeds
   mkdir -p "$seeds"
   cp tests/data/seed-* "$seeds"/
   build/release/bench/make_table 7000 "$seeds/seed-generated.csf"
   build/release/cli/verbatel-cli export-ini "$seeds/seed-generated.csf" "$seeds/seed-generated.ini"
-  for reader in csf big ini json big_replace; do
+  for format in str po csv; do
+    build/release/cli/verbatel-cli convert "$seeds/seed-generated.csf" "$seeds/seed-generated.$format"
+  done
+  for reader in csf big ini json big_replace str po csv; do
     corpus="build/fuzz/corpus-$reader"
     mkdir -p "$corpus"
     cp "$seeds"/seed-*."${reader%%_*}" "$corpus"/
@@ -33,7 +36,8 @@ if command -v clang++ >/dev/null; then
       [ "$max_len" = 0 ] && limit="as large as the seeds"
       echo "fuzz_$reader: 20 seconds, inputs $limit"
       log="build/fuzz/fuzz_$reader-$max_len.log"
-      build/fuzz/fuzz/fuzz_$reader -max_total_time=20 -max_len=$max_len -print_final_stats=1 \
+      LSAN_OPTIONS=suppressions=tests/lsan-suppressions.txt \
+        build/fuzz/fuzz/fuzz_$reader -max_total_time=20 -max_len=$max_len -print_final_stats=1 \
         -artifact_prefix=build/fuzz/ "$corpus" 2>"$log" || { tail -50 "$log"; exit 1; }
       grep -E "stat::number_of_executed_units" "$log" || true
     done

@@ -19,6 +19,8 @@ public:
     QString OpenFileName(QWidget*, const QString&) override { return openFileName; }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}
+    int ChosenFilter() const override { return -1; }
+    bool AcceptLosses(QWidget*, const QString&, const QStringList&) override { return false; }
     int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>&) override {
         return 0;
     }

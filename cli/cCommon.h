@@ -66,3 +66,4 @@ struct TCommand {
 void AddTableCommands(std::vector<TCommand>& commands);
 void AddReviewCommands(std::vector<TCommand>& commands);
 void AddArchiveCommands(std::vector<TCommand>& commands);
+void AddFormatCommands(std::vector<TCommand>& commands);

@@ -16,6 +16,7 @@ const std::vector<TCommand>& Commands() {
         AddTableCommands(all);
         AddReviewCommands(all);
         AddArchiveCommands(all);
+        AddFormatCommands(all);
         return all;
     }();
     return commands;

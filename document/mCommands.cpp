@@ -91,3 +91,21 @@ void TDeleteEntries::undo() {
     document.PutBack(taken);
     taken.clear();
 }
+
+TSetValues::TSetValues(TCsfDocument& document, const QList<TChange>& changes)
+    : QUndoCommand(QCoreApplication::translate("TSetValues", "Import")), document(document),
+      changes(changes) {
+    before.reserve(changes.size());
+    for (const TChange& change : changes)
+        before.append(document.Table().Entry(change.position));
+}
+
+void TSetValues::redo() {
+    for (const TChange& change : changes)
+        document.SetValue(change.position, change.value);
+}
+
+void TSetValues::undo() {
+    for (qsizetype i = changes.size() - 1; i >= 0; --i)
+        document.SetEntry(changes[i].position, before[i]);
+}

@@ -81,3 +81,20 @@ private:
     QList<int> positions;
     QList<TCSF::TTakenEntry> taken;
 };
+
+// New values for several entries at once: an import, one step.
+class TSetValues : public QUndoCommand {
+public:
+    struct TChange {
+        int position;
+        QString value;
+    };
+    TSetValues(TCsfDocument& document, const QList<TChange>& changes);
+    void redo() override;
+    void undo() override;
+
+private:
+    TCsfDocument& document;
+    QList<TChange> changes;
+    QList<t_csf_stringheader> before; // each entry whole, in the order of changes
+};

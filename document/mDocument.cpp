@@ -2,6 +2,7 @@
 
 #include "mCommands.h"
 #include "mConvert.h"
+#include "mSTR.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -18,10 +19,11 @@ TCsfDocument::~TCsfDocument() {
 }
 
 void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
-                           const TArchiveLink& link) {
+                           const TArchiveLink& link, TFormat in) {
     const bool wasModified = IsModified();
     table = std::move(loaded);
     origin = from;
+    format = in;
     fileName = path;
     archive = link;
     RememberFileOnDisk();
@@ -42,20 +44,39 @@ bool TCsfDocument::FileChangedOnDisk() const {
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
-bool TCsfDocument::LoadFile(const QString& path) {
+bool TCsfDocument::LoadFile(const QString& path, TFormat in) {
     TCSF loaded;
-    if (!loaded.LoadFromFile(path, 0))
+    if (!mFormats::LoadTable(path, in, loaded))
         return false;
-    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink());
+    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
     return true;
 }
 
+namespace {
+
+// The table in entry i of the archive at path, in the format its name gives.
+bool ReadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table) {
+    if (mFormats::FromPath(QString::fromLatin1(index.EntryName(i)), format) &&
+        format == TFormat::Str) {
+        TBytes bytes;
+        if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
+            return false;
+        mSTR::TableFromText(bytes.view(), table);
+        return true;
+    }
+    format = TFormat::Csf;
+    return table.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i));
+}
+
+} // namespace
+
 bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i) {
     TCSF loaded;
-    if (!loaded.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i)))
+    TFormat in = TFormat::Csf;
+    if (!ReadArchiveTable(path, index, i, in, loaded))
         return false;
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
-            {path, index.EntryName(i), index.Occurrence(i)});
+            {path, index.EntryName(i), index.Occurrence(i)}, in);
     return true;
 }
 
@@ -78,7 +99,12 @@ void TCsfDocument::Close() {
 }
 
 void TCsfDocument::SaveAs(const QString& path) {
-    table.SaveToFile(path);
+    SaveAs(path, format);
+}
+
+void TCsfDocument::SaveAs(const QString& path, TFormat as) {
+    mFormats::SaveTable(table, path, as);
+    format = as;
     fileName = path;
     archive = {};
     RememberFileOnDisk();
@@ -91,7 +117,8 @@ bool TCsfDocument::Save(const TBIG::TProgress& progress) {
         return true;
     }
     TBIG index;
-    if (!index.ReplaceEntry(archive.path, archive.entry, table.ToBytes(), progress, archive.nth))
+    const QByteArray bytes = format == TFormat::Str ? mSTR::ToText(table) : table.ToBytes();
+    if (!index.ReplaceEntry(archive.path, archive.entry, bytes, progress, archive.nth))
         return false;
     RememberFileOnDisk();
     undoStack.setClean();
@@ -118,6 +145,25 @@ void TCsfDocument::Delete(const QList<int>& positions) {
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
     if (!unique.isEmpty())
         undoStack.push(new TDeleteEntries(*this, unique));
+}
+
+QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values) {
+    QList<QByteArray> notFound;
+    QList<TSetValues::TChange> changes;
+    QString current;
+    for (const TImported& imported : values) {
+        const int position = table.FindLabel(imported.label);
+        if (position == 0) {
+            notFound.append(imported.label);
+            continue;
+        }
+        table.ValueInto(position, current);
+        if (current != imported.value)
+            changes.append({position, imported.value});
+    }
+    if (!changes.isEmpty())
+        undoStack.push(new TSetValues(*this, changes));
+    return notFound;
 }
 
 void TCsfDocument::SetName(int i, const QByteArray& name) {

@@ -5,6 +5,7 @@
 
 #include "mBIG.h"
 #include "mCSF.h"
+#include "mFormats.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -22,6 +23,8 @@ public:
     const TCSF& Table() const { return table; }
     QUndoStack* UndoStack() { return &undoStack; }
     TOrigin Origin() const { return origin; }
+    // The format the table was read in, which Save writes back.
+    TFormat Format() const { return format; }
     // The file Save writes to; empty when the table has none yet.
     QString FileName() const { return fileName; }
     // The archive and its entry the table was read from, which Save writes
@@ -40,8 +43,9 @@ public:
     // Each replaces the table, when the file is one, and starts a fresh undo
     // stack. False, with the document as it was, when the file is not a
     // table; errors of the model's readers are raised, also leaving it as it was.
-    bool LoadFile(const QString& path);
-    // Entry i of the archive's index, read from path.
+    bool LoadFile(const QString& path, TFormat in = TFormat::Csf);
+    // Entry i of the archive's index, read from path in the format its name
+    // gives (.csf or .str).
     bool LoadArchiveEntry(const QString& path, const TBIG& index, int i);
     bool ImportINI(const QString& path);
     void NewTable(qint32 languageCode);
@@ -49,9 +53,11 @@ public:
     // Writes the table to path, which Save uses from then on, and marks the
     // document unchanged.
     void SaveAs(const QString& path);
-    // Writes the table to SavePath(): the file, or the entry in its archive
-    // with the rest of the archive as it was. False, with nothing written and
-    // the document still changed, when progress stopped it.
+    // The same in that format, which Save uses from then on.
+    void SaveAs(const QString& path, TFormat as);
+    // Writes the table to SavePath() in its format: the file, or the entry in
+    // its archive with the rest of the archive as it was. False, with nothing
+    // written and the document still changed, when progress stopped it.
     bool Save(const TBIG::TProgress& progress = nullptr);
 
     // Edits, each one step on the undo stack. Positions are 1-based.
@@ -61,6 +67,13 @@ public:
     // The new entry goes last; its position is returned.
     int Insert(const QByteArray& name, const QString& value);
     void Delete(const QList<int>& positions);
+    // Gives each entry whose label matches (the table's name rule) the value
+    // imported for it, as one step; returns the labels no entry has, in order.
+    struct TImported {
+        QByteArray label;
+        QString value;
+    };
+    QList<QByteArray> ImportValues(const QList<TImported>& values);
 
     // The changes the commands make, each announced to the views.
     void SetName(int i, const QByteArray& name);
@@ -85,6 +98,7 @@ signals:
 private:
     TCSF table;
     TOrigin origin = TOrigin::None;
+    TFormat format = TFormat::Csf;
     QString fileName;
     struct TArchiveLink {
         QString path;
@@ -100,6 +114,6 @@ private:
     void RememberFileOnDisk();
 
     // The views hear of the new table once its origin is all set.
-    void Replace(TCSF&& loaded, TOrigin from, const QString& path,
-                 const TArchiveLink& link);
+    void Replace(TCSF&& loaded, TOrigin from, const QString& path, const TArchiveLink& link,
+                 TFormat in = TFormat::Csf);
 };

@@ -123,7 +123,7 @@ int TBIG::FirstLanguageFile() const {
 namespace mBIG {
 
 const QList<QByteArray>& TableEndings() {
-    static const QList<QByteArray> endings{".csf"};
+    static const QList<QByteArray> endings{".csf", ".str"};
     return endings;
 }
 

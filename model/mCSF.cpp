@@ -795,12 +795,20 @@ void TCsfBuilder::Word(quint32 value) {
 }
 
 void TCsfBuilder::Add(QStringView name, QStringView value) {
+    Label(name, value, !value.isEmpty());
+}
+
+void TCsfBuilder::AddWithString(QStringView name, QStringView value) {
+    Label(name, value, true);
+}
+
+void TCsfBuilder::Label(QStringView name, QStringView value, bool withString) {
     Word(CsfId::Label);
-    Word(value.isEmpty() ? 0 : 1);
+    Word(withString ? 1 : 0);
     Word(quint32(name.size()));
     for (QChar c : name)
         bytes.append(c.unicode() > 0xFF ? '?' : char(c.unicode()));
-    if (!value.isEmpty()) {
+    if (withString) {
         Word(CsfId::String);
         Word(quint32(value.size()));
         const qsizetype at = bytes.size();

@@ -192,6 +192,9 @@ public:
     void Reserve(qsizetype bytes);
     // The name's characters are taken as Latin-1, "?" beyond U+00FF.
     void Add(QStringView name, QStringView value);
+    // The same with one string record also for an empty value: an empty
+    // string, where Add writes a label without a string.
+    void AddWithString(QStringView name, QStringView value);
     // Replaces the table's contents; the builder starts anew.
     void MakeTable(qint32 languageCode, TCSF& table);
 
@@ -200,4 +203,5 @@ private:
     quint32 count = 0;
 
     void Word(quint32 value);
+    void Label(QStringView name, QStringView value, bool withString);
 };

@@ -4,8 +4,6 @@
 #include "mGlobal.h"
 #include "mINI.h"
 
-#include <cstring>
-
 namespace mConvert {
 
 void TableToINI(const TCSF& table, TINI& document) {
@@ -21,45 +19,6 @@ void TableToINI(const TCSF& table, TINI& document) {
         document.AddKey(2, QString::fromLatin1(name.data(), name.size()), std::move(value));
     }
 }
-
-namespace {
-
-// Encodes text as UTF-8 into a small buffer and hands it over when full.
-class TUtf8Pieces {
-public:
-    explicit TUtf8Pieces(const mGlobal::TPieceWriter& write)
-        : write(write), buffer(Capacity, Qt::Uninitialized), at(buffer.data()) {}
-
-    TUtf8Pieces& operator<<(QStringView text) {
-        // Long texts go in slices, so that each fits the buffer's room.
-        while (!text.isEmpty()) {
-            QStringView slice = text.left(Slice);
-            if (slice.size() == Slice && slice.back().isHighSurrogate())
-                slice.chop(1); // a pair is encoded whole
-            // As QString::toUtf8 encodes it, a lone surrogate as "?".
-            const QByteArray bytes = slice.toUtf8();
-            if (at - buffer.constData() + bytes.size() > Capacity)
-                Flush();
-            memcpy(at, bytes.constData(), size_t(bytes.size()));
-            at += bytes.size();
-            text = text.mid(slice.size());
-        }
-        return *this;
-    }
-    void Flush() {
-        write(buffer.constData(), at - buffer.constData());
-        at = buffer.data();
-    }
-
-private:
-    static constexpr qsizetype Capacity = 1 << 16;
-    static constexpr qsizetype Slice = 4096;
-    const mGlobal::TPieceWriter& write;
-    QByteArray buffer;
-    char* at;
-};
-
-} // namespace
 
 static bool INICanName(QByteArrayView name) {
     if (!name.isEmpty() &&
@@ -107,7 +66,7 @@ void CheckINICanName(const TCSF& table) {
 void SaveTableAsINI(const TCSF& table, const QString& path) {
     CheckINICanName(table);
     mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
-        TUtf8Pieces out(write);
+        mGlobal::TUtf8Pieces out(write);
         out << u"[Header]\r\nLanguage=" << QString::number(table.Language())
             << u"\r\n\r\n[Table]\r\n";
         for (int i = 1; i <= table.LabelCount(); ++i) {

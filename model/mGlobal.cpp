@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <new>
@@ -197,6 +198,30 @@ void WriteFileAtomically(const QString& path,
     // The new file replaces the old one with the old one's permissions.
     if (replaces)
         ::chmod(QFile::encodeName(path).constData(), old.st_mode & 07777);
+}
+
+TUtf8Pieces::TUtf8Pieces(const TPieceWriter& write)
+    : write(write), buffer(Capacity, Qt::Uninitialized), at(buffer.data()) {}
+
+TUtf8Pieces& TUtf8Pieces::operator<<(QStringView text) {
+    // Long texts go in slices, so that each fits the buffer's room.
+    while (!text.isEmpty()) {
+        QStringView slice = text.left(Slice);
+        if (slice.size() == Slice && slice.back().isHighSurrogate())
+            slice.chop(1); // a pair is encoded whole
+        const QByteArray bytes = slice.toUtf8();
+        if (at - buffer.constData() + bytes.size() > Capacity)
+            Flush();
+        memcpy(at, bytes.constData(), size_t(bytes.size()));
+        at += bytes.size();
+        text = text.mid(slice.size());
+    }
+    return *this;
+}
+
+void TUtf8Pieces::Flush() {
+    write(buffer.constData(), at - buffer.constData());
+    at = buffer.data();
 }
 
 QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement) {

@@ -98,6 +98,24 @@ using TPieceWriter = std::function<void(const char* piece, qsizetype size)>;
 void WriteFileAtomically(const QString& path,
                          const std::function<void(const TPieceWriter&)>& write);
 
+// Encodes text as UTF-8 into a small buffer and hands it to write when full,
+// for the text formats written piece by piece; Flush hands over the rest. A
+// lone surrogate is encoded as "?", as QString::toUtf8 does.
+class TUtf8Pieces {
+public:
+    explicit TUtf8Pieces(const TPieceWriter& write);
+    TUtf8Pieces& operator<<(QStringView text);
+    TUtf8Pieces& operator<<(char16_t c) { return *this << QStringView(&c, 1); }
+    void Flush();
+
+private:
+    static constexpr qsizetype Capacity = 1 << 16;
+    static constexpr qsizetype Slice = 4096;
+    const TPieceWriter& write;
+    QByteArray buffer;
+    char* at;
+};
+
 // Every occurrence of pattern, left to right, without overlaps; the inserted
 // text is not scanned again. An empty pattern replaces nothing.
 QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement);

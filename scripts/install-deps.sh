@@ -2,9 +2,12 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-# The build, the SVG icons, fonts for Chinese, Japanese and Korean text, and
-# clang with its fuzzing runtime for the fuzz targets.
-packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-noto-cjk clang libclang-rt-14-dev time)
+# The build, the SVG icons, fonts for Chinese, Japanese and Korean text,
+# clang with its fuzzing runtime for the fuzz targets, gettext's PO library
+# and msgfmt, which checks the PO files the tests write, and time, which
+# measures the benchmarks' peak memory.
+packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-noto-cjk clang libclang-rt-14-dev
+          libgettextpo-dev gettext time)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -28,6 +28,15 @@ private slots:
     void refusesFilesThatAreNotRegular_data();
     void refusesFilesThatAreNotRegular();
     void reportsLackOfMemory();
+    void convertsBetweenFormats();
+    void convertRefusesLossesUnlessAllowed();
+    void convertNeedsKnownFormats_data();
+    void convertNeedsKnownFormats();
+    void diffs_data();
+    void diffs();
+    void updatesTranslation_data();
+    void updatesTranslation();
+    void helpShowsFormatCommands();
     void infoToFullDeviceFails();
 
 private:
@@ -243,7 +252,7 @@ void TestCli::refusals() {
 void TestCli::wrongUsage_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList();
-    QTest::newRow("unknown command") << QStringList{"convert", "a", "b"};
+    QTest::newRow("unknown command") << QStringList{"transmogrify", "a", "b"};
     QTest::newRow("missing output") << QStringList{"copy", "a.csf"};
     QTest::newRow("extra argument") << QStringList{"info", "a.csf", "b"};
     QTest::newRow("replace without table") << QStringList{"replace", "a.big", "a.csf"};
@@ -311,6 +320,154 @@ void TestCli::infoToFullDeviceFails() {
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), "Disk full\n");
     QCOMPARE(process.exitCode(), 1);
+}
+
+namespace {
+
+const QByteArray Plain = CsfBuilder()
+                             .Header(2, 2)
+                             .Entry("GUI:A", QStringLiteral("one\n\"two\""))
+                             .Entry("GUI:B", QStringLiteral("b"))
+                             .bytes;
+
+} // namespace
+
+void TestCli::convertsBetweenFormats() {
+    const QString in = Write("plain.csf", Plain);
+    QCOMPARE(RunCli({"convert", in, dir->filePath("t.str")}).exitCode, 0);
+    QCOMPARE(Read("t.str"), QByteArray("GUI:A\n\"one\\n\\\"two\\\"\"\nEND\n\nGUI:B\n\"b\"\nEND\n"));
+    // Formats named by option, whatever the extensions say.
+    QCOMPARE(RunCli({"convert", dir->filePath("t.str"), dir->filePath("t.txt"), "--from", "str",
+                     "--to", "PO"})
+                 .exitCode,
+             0);
+    QVERIFY(Read("t.txt").contains("msgctxt \"GUI:B\"\nmsgid \"b\"\nmsgstr \"b\"\n"));
+    QCOMPARE(RunCli({"convert", dir->filePath("t.txt"), dir->filePath("t.csv"), "--from", "po"})
+                 .exitCode,
+             0);
+    // With a reference, its texts are the source texts and its column.
+    const QString german = Write(
+        "de.csf", CsfBuilder().Header(1, 1).Entry("gui:b", QStringLiteral("Zur\u00FCck")).bytes);
+    QCOMPARE(RunCli({"convert", german, dir->filePath("de.po"), "--reference", in}).exitCode, 0);
+    QVERIFY(Read("de.po").contains("#. translated\nmsgctxt \"gui:b\"\nmsgid \"b\"\n"
+                                   "msgstr \"Zur\xC3\xBC"
+                                   "ck\"\n"));
+    QCOMPARE(RunCli({"convert", german, dir->filePath("de.csv"), "--reference", in}).exitCode, 0);
+    QCOMPARE(Read("de.csv"), QByteArray("\xEF\xBB\xBFlabel,value,reference\r\ngui:b,Zur\xC3\xBC"
+                                        "ck,b\r\n"));
+    const Outcome back = RunCli({"convert", dir->filePath("t.csv"), dir->filePath("back.csf")});
+    QCOMPARE(back.exitCode, 0);
+    QCOMPARE(back.err, QString());
+    QCOMPARE(Read("back.csf"), Plain);
+}
+
+void TestCli::convertRefusesLossesUnlessAllowed() {
+    const QString in = Write("t.csf", table);
+    const Outcome refused = RunCli({"convert", in, dir->filePath("t.str")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err,
+             "A .str file cannot hold all of this table:\n"
+             "  1 entry with a WRTS extra text: the extra text is left out (the first: entry 2, "
+             "\"GUI:B\")\n"
+             "  the language code 8 (Korean), which the format does not keep: read back, the table "
+             "has language 0 (English)\n"
+             "Give --allow-loss to write it all the same.\n");
+    QVERIFY(!QFile::exists(dir->filePath("t.str")));
+    const Outcome allowed = RunCli({"convert", in, dir->filePath("t.str"), "--allow-loss"});
+    QCOMPARE(allowed.exitCode, 0);
+    QCOMPARE(allowed.err, QString());
+    QVERIFY(Read("t.str").endsWith("GUI:B\n\"b\"\nEND\n"));
+    // A name the format cannot give back stops the conversion all the same.
+    const QString blank =
+        Write("blank.csf", CsfBuilder().Header(1, 1).Entry(" lead", QStringLiteral("x")).bytes);
+    const Outcome named = RunCli({"convert", blank, dir->filePath("b.str"), "--allow-loss"});
+    QCOMPARE(named.exitCode, 1);
+    QVERIFY(named.err.contains("rename them first"));
+    QVERIFY(!QFile::exists(dir->filePath("b.str")));
+}
+
+void TestCli::convertNeedsKnownFormats_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown extension")
+        << QStringList{"in.csf", "out.txt"}
+        << "Cannot tell the format of out.txt from its extension: give --to\n";
+    QTest::newRow("unknown format") << QStringList{"in.csf", "out.str", "--from", "xls"}
+                                    << "Unknown format \"xls\": csf, str, po, csv or ini\n";
+}
+
+void TestCli::convertNeedsKnownFormats() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Outcome outcome = RunCli(QStringList{"convert"} + arguments);
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(outcome.err, message);
+}
+
+void TestCli::diffs_data() {
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("same entries") << QByteArray(
+                                         "GUI:B\n\"b\"\nEND\ngui:a\n\"one\\n\\\"two\\\"\"\nEND\n")
+                                  << QStringList() << 0 << QString();
+    const QByteArray changed = "GUI:C\n\"new\\nline\"\nEND\nGUI:A\n\"uno\"\nEND\n";
+    QTest::newRow("added, changed, removed")
+        << changed << QStringList() << 1
+        << "+ GUI:C \"new\\nline\"\n~ GUI:A \"one\\n\\\"two\\\"\" -> \"uno\"\n- GUI:B \"b\"\n";
+    QTest::newRow("names only") << changed << QStringList{"--names-only"} << 1
+                                << "+ GUI:C\n~ GUI:A\n- GUI:B\n";
+}
+
+void TestCli::diffs() {
+    QFETCH(QByteArray, b);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const Outcome outcome =
+        RunCli(QStringList{"diff", Write("a.csf", Plain), Write("b.str", b)} + options);
+    QCOMPARE(outcome.exitCode, exitCode);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.err, QString());
+    const Outcome trouble = RunCli({"diff", Write("a.csf", Plain), dir->filePath("none.csf")});
+    QCOMPARE(trouble.exitCode, 2);
+    QCOMPARE(trouble.err, "Invalid CSF File Format!\n");
+}
+
+void TestCli::updatesTranslation_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("missing labels added empty")
+        << QStringList() << "Added: 1\nKept only here: 1\nLabels: 3\n"
+        << QByteArray("GUI:A\n\"eins\"\nEND\n\nOld\n\"alt\"\nEND\n\nGUI:B\nEND\n");
+    QTest::newRow("filled and pruned")
+        << QStringList{"--fill", "--prune"} << "Added: 1\nRemoved: 1\nLabels: 2\n"
+        << QByteArray("GUI:A\n\"eins\"\nEND\n\nGUI:B\n\"b\"\nEND\n");
+}
+
+void TestCli::updatesTranslation() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, counts);
+    QFETCH(QByteArray, result);
+    const QString translation = Write("german.str", "GUI:A\n\"eins\"\nEND\n\nOld\n\"alt\"\nEND\n");
+    const Outcome outcome = RunCli(
+        QStringList{"update", translation, Write("english.csf", Plain), dir->filePath("new.str")} +
+        options);
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, counts);
+    QCOMPARE(Read("new.str"), result);
+}
+
+void TestCli::helpShowsFormatCommands() {
+    const Outcome all = RunCli({"--help"});
+    QCOMPARE(all.exitCode, 0);
+    for (const char* command : {"  convert IN OUT  ", "  diff A B  ", "  update TRANSLATION "})
+        QVERIFY2(all.out.contains(QLatin1String(command)), command);
+    const Outcome diff = RunCli({"help", "diff"});
+    QCOMPARE(diff.exitCode, 0);
+    QVERIFY(diff.out.endsWith("Example:\n  verbatel-cli diff old.csf new.csf\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

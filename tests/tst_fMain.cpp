@@ -539,7 +539,8 @@ void TestMain::openReplacesTable() {
     editor.desktop.openNames = {Write("five.csf", fiveEntries)};
     editor.Action("mnuFileOpen")->trigger();
     QCOMPARE(editor.desktop.filters,
-             QStringList{"Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*"});
+             QStringList{"Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|"
+                         "*.str|All Files (*.*)|*.*"});
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf][*]");
     QCOMPARE(editor.Lines().size(), 5);
     editor.Action("mnuFileOpen")->trigger(); // cancelled

@@ -59,13 +59,24 @@ void TestDocument::undoAndRedoEveryEditExactly() {
     for (int step = 0; step < 3000; ++step) {
         const int size = document.Table().LabelCount();
         const int i = size == 0 ? 0 : 1 + random.bounded(size);
-        const int action = size == 0 ? 2 : random.bounded(4);
+        const int action = size == 0 ? 2 : random.bounded(5);
         if (action == 0) {
             document.Rename(i, names[random.bounded(int(names.size()))]);
         } else if (action == 1) {
             document.ChangeValue(i, values[random.bounded(int(values.size()))]);
         } else if (action == 2) {
             document.Insert(names[random.bounded(int(names.size()))], QString::number(step));
+        } else if (action == 3) {
+            // An import: some labels the table has, some it lacks, one value twice.
+            QList<TCsfDocument::TImported> imported;
+            QList<QByteArray> lacking;
+            for (int n = random.bounded(1, 6); n > 0; --n) {
+                const QByteArray label = names[random.bounded(int(names.size()))];
+                imported.append({label, values[random.bounded(int(values.size()))]});
+                if (document.Table().FindLabel(label) == 0)
+                    lacking.append(label);
+            }
+            QCOMPARE(document.ImportValues(imported), lacking);
         } else {
             QList<int> doomed;
             for (int n = random.bounded(1, 5); n > 0; --n)

@@ -97,11 +97,30 @@ bool QtDesktop::AskYesNo(QWidget* owner, const QString& question) {
 }
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
-    return dOpen->Run(owner, QString(), filter);
+    const QString path = dOpen->Run(owner, QString(), filter);
+    chosenFilter = path.isEmpty() ? -1 : dOpen->filterIndex;
+    return path;
 }
 
 QString QtDesktop::SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) {
-    return dSave->Run(owner, fileName, filter);
+    const QString path = dSave->Run(owner, fileName, filter);
+    chosenFilter = path.isEmpty() ? -1 : dSave->filterIndex;
+    return path;
+}
+
+bool QtDesktop::AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Verbatel"),
+                    QStringLiteral("A %1 file cannot hold all of this table. Saved in it, the "
+                                   "table is simplified:")
+                        .arg(format),
+                    QMessageBox::Cancel, owner);
+    box.setObjectName(QStringLiteral("dLosses"));
+    box.setInformativeText(QStringLiteral("\u2022 ") + losses.join(QStringLiteral("\n\u2022 ")));
+    QPushButton* save = box.addButton(QStringLiteral("Save Simplified"), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == save;
 }
 
 void QtDesktop::OpenWithShell(const QString& target) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QWidget;
@@ -46,6 +47,13 @@ public:
     // Shows an operation described by text once it takes longer than a
     // moment, until the progress is destroyed.
     virtual std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) = 0;
+    // The filter pair (from 0) the last file dialog returned its file with;
+    // -1 when none was chosen.
+    virtual int ChosenFilter() const = 0;
+    // Asked before a table is written in a format that cannot hold all of
+    // it: what will be simplified, one line each. True to write all the same,
+    // false for Cancel.
+    virtual bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) = 0;
 };
 
 class QFileDialog;
@@ -67,11 +75,14 @@ public:
     int ChooseArchiveEntry(QWidget* owner, const QString& archive,
                            const QList<TArchiveEntry>& entries) override;
     std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) override;
+    int ChosenFilter() const override { return chosenFilter; }
+    bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) override;
 
 private:
     struct KeptDialog;
     KeptDialog* dOpen;
     KeptDialog* dSave;
+    int chosenFilter = -1;
 };
 
 // "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*" as Qt name filters.

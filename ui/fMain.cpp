@@ -143,6 +143,14 @@ void TfrmMain::CreateActions() {
                                       &TfrmMain::mnuFileImportFromINIClick);
     mnuFileExportToINI =
         MakeAction("mnuFileExportToINI", "To .&INI File", "", &TfrmMain::mnuFileExportToINIClick);
+    mnuFileImportFromPO = MakeAction("mnuFileImportFromPO", "From gettext .&PO File", "",
+                                     &TfrmMain::mnuFileImportFromPOClick);
+    mnuFileImportFromCSV = MakeAction("mnuFileImportFromCSV", "From .&CSV File", "",
+                                      &TfrmMain::mnuFileImportFromCSVClick);
+    mnuFileExportToPO = MakeAction("mnuFileExportToPO", "To gettext .&PO File", "",
+                                   &TfrmMain::mnuFileExportToPOClick);
+    mnuFileExportToCSV =
+        MakeAction("mnuFileExportToCSV", "To .&CSV File", "", &TfrmMain::mnuFileExportToCSVClick);
     mnuFileExit =
         MakeAction("mnuFileExit", "&Exit", "Exit this application", &TfrmMain::mnuFileExitClick);
     mnuViewOpenReference = MakeAction("mnuViewOpenReference", "Open &Reference...",
@@ -174,10 +182,11 @@ void TfrmMain::CreateMenus() {
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
     QMenu* import = file->addMenu(QStringLiteral("&Import"));
     import->setObjectName(QStringLiteral("mnuFileImport"));
-    import->addActions({mnuFileImportFromBIG, mnuFileImportFromINI});
+    import->addActions(
+        {mnuFileImportFromBIG, mnuFileImportFromINI, mnuFileImportFromPO, mnuFileImportFromCSV});
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("Export1"));
-    exportMenu->addAction(mnuFileExportToINI);
+    exportMenu->addActions({mnuFileExportToINI, mnuFileExportToPO, mnuFileExportToCSV});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
     file->addAction(mnuFileExit);
     QMenu* edit = addMenu("mnuEdit", "&Edit");
@@ -355,8 +364,10 @@ void TfrmMain::UpdateTitle() {
 }
 
 void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
-    for (QAction* action : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileExportToINI, tbbSave,
-                            tbbInsert, tbbDelete, tbbFind, tbbFindNext})
+    for (QAction* action :
+         {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileExportToINI, mnuFileExportToPO,
+          mnuFileExportToCSV, mnuFileImportFromPO, mnuFileImportFromCSV, tbbSave, tbbInsert,
+          tbbDelete, tbbFind, tbbFindNext})
         action->setEnabled(enabled);
     actions->SetEnabled(enabled);
     reviewActions->SetEnabled(enabled);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mBIG.h"
+#include "mFormats.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -11,6 +12,7 @@
 class IDesktop;
 class TCSF;
 class TCsfDocument;
+class TMarks;
 class TEntryActions;
 class TEntryEditor;
 class TEntryFilter;
@@ -65,6 +67,10 @@ private:
     void mnuFileExportToINIClick();
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
+    void mnuFileImportFromPOClick();
+    void mnuFileImportFromCSVClick();
+    void mnuFileExportToPOClick();
+    void mnuFileExportToCSVClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -79,7 +85,7 @@ private:
     void ApplyFilter();
     void ShowReview();
     bool OpenReferenceFile(const QString& path);
-    void SaveTableAs(const QString& path);
+    void SaveTableAs(const QString& path, TFormat format);
     void ShowMarksError();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
@@ -93,14 +99,32 @@ private:
     void UpdateStatusPanels();
     void UpdateTitle();
     void SetTitle(const QString& name);
-    // Reads the file at path, or entry (1-based) of the archive there.
-    bool LoadTable(const QString& path, int entry = 0);
+    // Reads the file at path in the format, or entry (1-based) of the archive
+    // there in the format its name gives.
+    bool LoadTable(const QString& path, int entry = 0, TFormat format = TFormat::Csf);
     int ChooseArchiveTable(const QString& path);
-    void OpenLoadedTable(const QString& path);
+    void OpenLoadedTable(const QString& path, TFormat format);
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();
     QString ChooseFileToLoad(const QString& filter);
+    // The format the dialog's chosen filter names: .csf or .str, else the
+    // file's extension's.
+    TFormat ChosenTableFormat(const QString& path) const;
+    // Asks before the table is written in a format that cannot hold all of
+    // it; true when nothing is lost or the user accepts the simplification.
+    bool MayWriteAs(TFormat format);
+    // Asks for a file and writes the table in that format to it.
+    void ExportAs(TFormat format, const QString& filter);
+    // Gives the table's entries the values of labels read from a file, as one
+    // step, and tells which labels the table lacks.
+    void ImportValues(const QString& path, const QList<QByteArray>& labels,
+                      const QList<QString>& values);
+    // The reference table the PO and CSV exports take their source texts
+    // from, and its marks: none until the window opens a reference.
+    // The open reference and its marks, for exports that carry them; null without one.
+    const TCSF* ReferenceTable() const;
+    const TMarks* ReferenceMarks() const;
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
@@ -128,6 +152,7 @@ private:
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
     QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems;
+    QAction *mnuFileImportFromPO, *mnuFileImportFromCSV, *mnuFileExportToPO, *mnuFileExportToCSV;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
     QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
 };

@@ -1,17 +1,23 @@
-// Import from a .big archive, INI export and import, and the Help commands.
+// Import from a .big archive, INI, PO and CSV export and import, and the
+// Help commands.
 #include "Desktop.h"
 #include "EntryActions.h"
 #include "fMain.h"
+#include "mCSV.h"
 #include "mConvert.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mPO.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
 const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
 const QString IniFilter = QStringLiteral("INI Files (*.ini)|*.ini");
+const QString PoFilter = QStringLiteral("gettext PO Files (*.po)|*.po|All Files (*.*)|*.*");
+const QString CsvFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
 const QString ContactAddress = QStringLiteral("verbatel@example.org");
 const QString AboutText = QStringLiteral("Verbatel 1.00 Beta\n"
                                          "by the Verbatel developers\n"
@@ -90,6 +96,93 @@ void TfrmMain::mnuFileImportFromINIClick() {
     ResetView();
     SetTitle(mGlobal::FileNamePart(path));
     PresentTable();
+}
+
+// PO and CSV files hold what the user sees, edits in the boxes included.
+void TfrmMain::ExportAs(TFormat format, const QString& filter) {
+    if (actions->CurrentLine() >= 0 && !actions->CommitBoxes())
+        return;
+    const QString path = desktop.SaveFileName(this, QString(), filter);
+    if (path.isEmpty() || !MayWriteAs(format))
+        return;
+    mFormats::SaveTable(Table(), path, format, ReferenceTable(), ReferenceMarks());
+}
+
+void TfrmMain::mnuFileExportToPOClick() {
+    ExportAs(TFormat::Po, PoFilter);
+}
+
+void TfrmMain::mnuFileExportToCSVClick() {
+    ExportAs(TFormat::Csv, CsvFilter);
+}
+
+void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels,
+                            const QList<QString>& values) {
+    if (actions->CurrentLine() >= 0)
+        actions->CommitBoxes();
+    QList<TCsfDocument::TImported> imported;
+    imported.reserve(labels.size());
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        imported.append({labels[i], values[i]});
+    const QList<QByteArray> notFound = document->ImportValues(imported);
+    if (actions->CurrentLine() >= 0)
+        actions->lstItemsClick(); // the boxes show the imported text
+    if (notFound.isEmpty())
+        return;
+    QStringList shown;
+    for (qsizetype i = 0; i < qMin<qsizetype>(notFound.size(), 10); ++i)
+        shown.append(QString::fromLatin1(notFound[i]));
+    if (notFound.size() > shown.size())
+        shown.append(QStringLiteral("..."));
+    desktop.ShowInformation(this, QStringLiteral("%1 label(s) of %2 are not in the table and were "
+                                                 "not imported:\n%3")
+                                      .arg(notFound.size())
+                                      .arg(mGlobal::FileNamePart(path), shown.join(u'\n')));
+}
+
+// The translated messages of a PO file go into the entries of their labels;
+// an untranslated message leaves its entry as it is. Fuzzy translations are
+// taken only when the user says so.
+void TfrmMain::mnuFileImportFromPOClick() {
+    const QString path = desktop.OpenFileName(this, PoFilter);
+    if (path.isEmpty())
+        return;
+    TPOFile file;
+    if (!mPO::ReadFile(path, file))
+        throw EInOutError(QStringLiteral("Cannot find the file %1").arg(path));
+    const auto fuzzy = std::count_if(file.messages.begin(), file.messages.end(),
+                                     [](const TPOMessage& message) { return message.fuzzy; });
+    if (fuzzy > 0 && desktop.AskYesNo(this, QStringLiteral("%1 translation(s) in the file are "
+                                                           "marked fuzzy. Import them as "
+                                                           "translated?")
+                                                .arg(fuzzy)))
+        mPO::ReadFile(path, file, true);
+    QList<QByteArray> labels;
+    QList<QString> values;
+    for (const TPOMessage& message : file.messages) {
+        if (!message.translated)
+            continue;
+        labels.append(message.label);
+        values.append(message.value);
+    }
+    ImportValues(path, labels, values);
+}
+
+// Every row of a CSV file gives the entry of its label its value.
+void TfrmMain::mnuFileImportFromCSVClick() {
+    const QString path = desktop.OpenFileName(this, CsvFilter);
+    if (path.isEmpty())
+        return;
+    TCSF rows;
+    if (!mCSV::LoadTable(path, rows))
+        throw EInOutError(QStringLiteral("Cannot find the file %1").arg(path));
+    QList<QByteArray> labels;
+    QList<QString> values;
+    for (int i = 1; i <= rows.LabelCount(); ++i) {
+        labels.append(rows.GetName(i));
+        values.append(rows.Value(i));
+    }
+    ImportValues(path, labels, values);
 }
 
 void TfrmMain::mnuHelpAboutClick() {

@@ -6,11 +6,21 @@
 #include "fNew.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mLosses.h"
 #include "mReview.h"
 
 namespace {
 
-const QString CsfFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*");
+// The table formats, in this order: the chosen filter decides the format.
+const QString TableFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|"
+                                           "Generals .STR Text Files (*.str)|*.str|"
+                                           "All Files (*.*)|*.*");
+
+// .str by its extension, any other name .csf.
+TFormat TableFormatOf(const QString& path) {
+    TFormat format = TFormat::Csf;
+    return mFormats::FromPath(path, format) && format == TFormat::Str ? format : TFormat::Csf;
+}
 
 } // namespace
 
@@ -18,15 +28,15 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
     if (arguments.size() < 2)
         return;
     const QString path = arguments[1];
-    Guarded([&] { OpenLoadedTable(path); });
+    Guarded([&] { OpenLoadedTable(path, TableFormatOf(path)); });
 }
 
 // Reads a table in place of the window's one; on success the window shows
 // it. A read that fails with an error (the disk, the memory) leaves the
 // window as it was; a file that is not a table leaves it reset.
-bool TfrmMain::LoadTable(const QString& path, int entry) {
-    const bool isTable =
-        entry == 0 ? document->LoadFile(path) : document->LoadArchiveEntry(path, BIG, entry);
+bool TfrmMain::LoadTable(const QString& path, int entry, TFormat format) {
+    const bool isTable = entry == 0 ? document->LoadFile(path, format)
+                                    : document->LoadArchiveEntry(path, BIG, entry);
     if (!isTable) {
         Reset();
         return false;
@@ -37,9 +47,10 @@ bool TfrmMain::LoadTable(const QString& path, int entry) {
     return true;
 }
 
-// Opens the .csf file at path in the reset window, which then saves to it.
-void TfrmMain::OpenLoadedTable(const QString& path) {
-    if (!LoadTable(path)) {
+// Opens the .csf or .str file at path in the reset window, which then saves
+// to it in that format.
+void TfrmMain::OpenLoadedTable(const QString& path, TFormat format) {
+    if (!LoadTable(path, 0, format)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
         return;
     }
@@ -96,9 +107,9 @@ QString TfrmMain::ChooseFileToLoad(const QString& filter) {
 }
 
 void TfrmMain::mnuFileOpenClick() {
-    const QString path = ChooseFileToLoad(CsfFilter);
+    const QString path = ChooseFileToLoad(TableFilter);
     if (!path.isEmpty())
-        OpenLoadedTable(path);
+        OpenLoadedTable(path, ChosenTableFormat(path));
 }
 
 void TfrmMain::mnuFileCloseClick() {
@@ -112,6 +123,8 @@ void TfrmMain::mnuFileSaveClick() {
         return;
     }
     actions->CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
+    if (!MayWriteAs(document->Format()))
+        return;
     const bool inArchive = !document->ArchivePath().isEmpty();
     const QString question =
         inArchive ? QStringLiteral("The archive has been changed by another program since the "
@@ -135,13 +148,37 @@ void TfrmMain::mnuFileSaveAsClick() {
 }
 
 bool TfrmMain::SaveAsTable() {
-    const QString path = desktop.SaveFileName(this, document->FileName(), CsfFilter);
+    const QString path = desktop.SaveFileName(this, document->FileName(), TableFilter);
     if (path.isEmpty())
         return false;
+    const TFormat format = ChosenTableFormat(path);
     actions->CommitBoxes();
-    SaveTableAs(path);
+    if (!MayWriteAs(format))
+        return false;
+    SaveTableAs(path, format);
     SetTitle(mGlobal::FileNamePart(path));
     return true;
+}
+
+TFormat TfrmMain::ChosenTableFormat(const QString& path) const {
+    switch (desktop.ChosenFilter()) {
+    case 0:
+        return TFormat::Csf;
+    case 1:
+        return TFormat::Str;
+    default:
+        break;
+    }
+    return TableFormatOf(path);
+}
+
+bool TfrmMain::MayWriteAs(TFormat format) {
+    const TLosses losses = mLosses::Of(Table(), format);
+    if (losses.IsEmpty())
+        return true;
+    if (losses.Refuses()) // the writer refuses with its own message
+        return true;
+    return desktop.AcceptLosses(this, u'.' + mFormats::Name(format), losses.Lines(Table()));
 }
 
 void TfrmMain::mnuFileExitClick() {

@@ -74,8 +74,8 @@ void TfrmMain::ShowReview() {
     reviewActions->SetEnabled(document->Origin() != TCsfDocument::TOrigin::None);
 }
 
-void TfrmMain::SaveTableAs(const QString& path) {
-    document->SaveAs(path);
+void TfrmMain::SaveTableAs(const QString& path, TFormat format) {
+    document->SaveAs(path, format);
     review->SaveMarks();
 }
 
@@ -84,4 +84,12 @@ void TfrmMain::ShowMarksError() {
     if (!error.isEmpty())
         desktop.ShowError(this, error + QStringLiteral("\n\nThe table was opened without its "
                                                        "marks."));
+}
+
+const TCSF* TfrmMain::ReferenceTable() const {
+    return review->HasReference() ? &review->Reference() : nullptr;
+}
+
+const TMarks* TfrmMain::ReferenceMarks() const {
+    return review->HasReference() ? &review->Marks() : nullptr;
 }

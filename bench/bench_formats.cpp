@@ -1,0 +1,243 @@
+// Times the text formats on generated tables (100,000 and 1,000,000 entries
+// unless told): reading and writing .str, PO and CSV beside loading the
+// .csf, each beside the machine's limits (a plain read of the same file,
+// a plain durable write of the same bytes), and verbatel-cli diff of two
+// tables. Figures are medians with their minimum and maximum; ratios are of
+// medians. Warm: runs in this process, files in the page cache. Fresh: each
+// run a new process that does one thing.
+//
+//   bench_formats [ENTRIES ...]
+//   bench_formats --fresh STEP FILE      (run by bench_formats itself)
+#include "Generate.h"
+#include "mCSF.h"
+#include "mCSV.h"
+#include "mFormats.h"
+#include "mPO.h"
+#include "mSTR.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Timing {
+    double median = 0, min = 0, max = 0; // milliseconds
+};
+
+Timing Summarize(QList<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return Timing{ms[ms.size() / 2], ms.first(), ms.last()};
+}
+
+double Milliseconds(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+Timing TimeRuns(int runs, const std::function<void()>& run) {
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms.append(Milliseconds(run));
+    return Summarize(ms);
+}
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "bench_formats: %s\n", what);
+    std::exit(1);
+}
+
+void Report(const char* what, const Timing& t, double base = 0, const char* baseName = "") {
+    std::printf("  %-44s %9.1f ms  (%.1f .. %.1f)", what, t.median, t.min, t.max);
+    if (base > 0)
+        std::printf("  %5.2fx %s", t.median / base, baseName);
+    std::printf("\n");
+}
+
+// The whole file into a new buffer of its size with plain POSIX reads.
+QByteArray PlainRead(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        Fail("cannot open a file for a plain read");
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            Fail("plain read failed");
+        done += n;
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// write, fdatasync and close: what a durable save cannot go below.
+void PlainDurableWrite(const QByteArray& bytes, const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
+        ::fdatasync(fd) != 0)
+        Fail("plain write failed");
+    ::close(fd);
+}
+
+struct TStep {
+    const char* name;
+    TFormat format;
+    bool save;
+};
+const TStep Steps[] = {{"csf-load", TFormat::Csf, false}, {"str-load", TFormat::Str, false},
+                       {"str-save", TFormat::Str, true},  {"po-load", TFormat::Po, false},
+                       {"po-save", TFormat::Po, true},    {"csv-load", TFormat::Csv, false},
+                       {"csv-save", TFormat::Csv, true}};
+
+QString PathFor(const QTemporaryDir& dir, TFormat format, const char* stem = "table") {
+    return dir.filePath(QString::fromLatin1(stem) + u'.' + mFormats::Name(format));
+}
+
+// One step in this fresh process; prints its nanoseconds.
+int RunFresh(const QString& stepName, const QString& csf) {
+    for (const TStep& step : Steps) {
+        if (stepName != QLatin1String(step.name))
+            continue;
+        QString path = csf;
+        path.replace(QStringLiteral(".csf"), u'.' + mFormats::Name(step.format));
+        TCSF table;
+        if (step.save && !table.LoadFromFile(csf, 0))
+            Fail("cannot load the table");
+        QElapsedTimer timer;
+        timer.start();
+        if (step.save)
+            mFormats::SaveTable(table, path + QStringLiteral(".out"), step.format);
+        else if (!mFormats::LoadTable(path, step.format, table))
+            Fail("cannot read the file");
+        std::printf("%lld\n", timer.nsecsElapsed());
+        return 0;
+    }
+    Fail("unknown step");
+}
+
+Timing Fresh(const char* step, const QString& csf, int runs) {
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--fresh"), QString::fromLatin1(step), csf});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            Fail("a fresh child failed");
+        ms.append(child.readAllStandardOutput().trimmed().toDouble() / 1e6);
+    }
+    return Summarize(ms);
+}
+
+// verbatel-cli diff of two tables, a whole process each run.
+Timing DiffProcess(const QString& a, const QString& b, int runs, int& exitCode) {
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QProcess diff;
+        diff.setStandardOutputFile(QProcess::nullDevice());
+        ms.append(Milliseconds([&] {
+            diff.start(QStringLiteral(VERBATEL_CLI), {QStringLiteral("diff"), a, b});
+            if (!diff.waitForFinished(-1))
+                Fail("diff did not finish");
+        }));
+        exitCode = diff.exitCode();
+    }
+    return Summarize(ms);
+}
+
+void Bench(int entries) {
+    const int runs = entries > 200000 ? 3 : 5;
+    QTemporaryDir dir;
+    const TCSF table = Generate::GenerateTable(entries, 20261216);
+    const QString csf = PathFor(dir, TFormat::Csf);
+    table.SaveToFile(csf);
+    for (TFormat format : {TFormat::Str, TFormat::Po, TFormat::Csv})
+        mFormats::SaveTable(table, PathFor(dir, format), format);
+    std::printf("%d entries (.csf %lld bytes), %d runs each\n", entries,
+                qint64(PlainRead(csf).size()), runs);
+
+    TCSF loaded;
+    const Timing csfLoad = TimeRuns(runs, [&] { loaded.LoadFromFile(csf, 0); });
+    std::printf(" warm, reading\n");
+    Report("LoadFromFile .csf", csfLoad);
+    for (TFormat format : {TFormat::Str, TFormat::Po, TFormat::Csv}) {
+        const QString path = PathFor(dir, format);
+        const QByteArray name = mFormats::Name(format).toLatin1();
+        const Timing read = TimeRuns(runs, [&] { PlainRead(path); });
+        const Timing load = TimeRuns(runs, [&] { mFormats::LoadTable(path, format, loaded); });
+        if (loaded.LabelCount() != entries)
+            Fail("a text form lost entries");
+        std::printf("   .%s (%lld bytes)\n", name.constData(), qint64(QFile(path).size()));
+        Report("plain read of the file (limit)", read);
+        Report("read into a table", load, csfLoad.median, "loading the .csf");
+    }
+    std::printf(" warm, writing\n");
+    for (TFormat format : {TFormat::Csf, TFormat::Str, TFormat::Po, TFormat::Csv}) {
+        const QString path = PathFor(dir, format, "written");
+        const QByteArray bytes = PlainRead(PathFor(dir, format));
+        const QByteArray name = mFormats::Name(format).toLatin1();
+        std::printf("   .%s\n", name.constData());
+        Report("write + fdatasync of the same bytes (limit)",
+               TimeRuns(runs, [&] { PlainDurableWrite(bytes, path + ".plain"); }));
+        Report("written from the table",
+               TimeRuns(runs, [&] { mFormats::SaveTable(table, path, format); }), csfLoad.median,
+               "loading the .csf");
+    }
+    std::printf(" fresh process, one step each\n");
+    const Timing freshCsf = Fresh("csf-load", csf, runs);
+    Report("csf-load", freshCsf);
+    for (const TStep& step : Steps) {
+        if (step.format != TFormat::Csf)
+            Report(step.name, Fresh(step.name, csf, runs), freshCsf.median, "fresh .csf load");
+    }
+    // A second table: every hundredth value changed, 1% of the labels gone, as many new.
+    TCSF other;
+    other.LoadFromFile(csf, 0);
+    QList<int> gone;
+    for (int i = 1; i <= entries; i += 100) {
+        other.SetValue(i, QStringLiteral("changed"));
+        if (i + 1 <= entries)
+            gone.append(i + 1);
+    }
+    other.DeleteEntries(gone);
+    for (int i = 0; i < gone.size(); ++i)
+        other.AddEntry("NEW:Label" + QByteArray::number(i), QStringLiteral("new"));
+    const QString b = PathFor(dir, TFormat::Csf, "other");
+    other.SaveToFile(b);
+    int exitCode = -1;
+    std::printf(" verbatel-cli diff, whole process\n");
+    Report("diff of two tables (3% of lines differ)", DiffProcess(csf, b, runs, exitCode),
+           freshCsf.median, "fresh .csf load");
+    Report("diff of a table with itself", DiffProcess(csf, csf, runs, exitCode), freshCsf.median,
+           "fresh .csf load");
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == QLatin1String("--fresh"))
+        return RunFresh(args[1], args[2]);
+    QList<int> sizes;
+    for (const QString& arg : args)
+        sizes.append(arg.toInt());
+    if (sizes.isEmpty())
+        sizes = {100000, 1000000};
+    for (int entries : sizes)
+        Bench(entries);
+    return 0;
+}

@@ -1,0 +1,211 @@
+// The commands that move tables between formats and compare them: convert,
+// diff and update.
+#include "cCommon.h"
+
+#include "mFormats.h"
+#include "mGlobal.h"
+#include "mLosses.h"
+#include "mStates.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString AllowLoss = QStringLiteral("--allow-loss");
+
+// The format an option names, else the file's extension's; .csf when a
+// table to read has none the program knows.
+TFormat FormatFor(const TArguments& args, const QString& option, const QString& path,
+                  bool required) {
+    TFormat format = TFormat::Csf;
+    const QString named = args.Value(option);
+    if (!named.isEmpty()) {
+        if (!mFormats::FromName(named, format))
+            Refuse(QStringLiteral("Unknown format \"%1\": csf, str, po, csv or ini").arg(named),
+                   WrongUsage);
+        return format;
+    }
+    if (!mFormats::FromPath(path, format) && required)
+        Refuse(QStringLiteral("Cannot tell the format of %1 from its extension: give %2")
+                   .arg(path, option),
+               WrongUsage);
+    return format;
+}
+
+void Load(TCSF& table, const QString& path, TFormat format) {
+    if (mFormats::LoadTable(path, format, table))
+        return;
+    if (format == TFormat::Csf)
+        Refuse(mGlobal::InvalidCsfMessage);
+    if (format == TFormat::Ini && QFileInfo::exists(path))
+        Refuse(mGlobal::InvalidIniMessage);
+    Refuse(QStringLiteral("Cannot find the file %1").arg(path));
+}
+
+// The losses question: without --allow-loss, what would be simplified is
+// told and nothing is written.
+void CheckLosses(const TArguments& args, const TCSF& table, TFormat format) {
+    const TLosses losses = mLosses::Of(table, format);
+    if (losses.IsEmpty() || (args.Has(AllowLoss) && !losses.Refuses()))
+        return;
+    QString text =
+        QStringLiteral("A .%1 file cannot hold all of this table:").arg(mFormats::Name(format));
+    for (const QString& line : losses.Lines(table))
+        text += QStringLiteral("\n  ") + line;
+    if (!losses.Refuses())
+        text += QStringLiteral("\nGive --allow-loss to write it all the same.");
+    Refuse(text);
+}
+
+int Convert(const TArguments& args) {
+    const QString in = args.Positional()[0];
+    const QString out = args.Positional()[1];
+    const TFormat from = FormatFor(args, QStringLiteral("--from"), in, true);
+    const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
+    TCSF table;
+    Load(table, in, from);
+    // A reference gives PO files their source texts and CSV files their
+    // reference column.
+    const QString referencePath = args.Value(QStringLiteral("--reference"));
+    TCSF reference;
+    if (!referencePath.isEmpty())
+        Load(reference, referencePath, FormatFor(args, QString(), referencePath, false));
+    CheckLosses(args, table, to);
+    mFormats::SaveTable(table, out, to, referencePath.isEmpty() ? nullptr : &reference);
+    return Success;
+}
+
+// A value on one line: line breaks, tabs, quotes and backslashes escaped.
+QString Quoted(const QString& value) {
+    QString text = value;
+    text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\n', QStringLiteral("\\n"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\t', QStringLiteral("\\t"));
+    return u'"' + text + u'"';
+}
+
+QString NameText(const TCSF& table, int i) {
+    const QByteArrayView name = table.NameView(i);
+    return QString::fromLatin1(name.data(), name.size());
+}
+
+int Diff(const TArguments& args) {
+    TCSF a;
+    TCSF b;
+    // Trouble is exit code 2, as diff(1) has it.
+    try {
+        Load(a, args.Positional()[0], FormatFor(args, QString(), args.Positional()[0], false));
+        Load(b, args.Positional()[1], FormatFor(args, QString(), args.Positional()[1], false));
+    } catch (const Refusal& refusal) {
+        Refuse(refusal.message, WrongUsage);
+    } catch (const EError& error) {
+        Refuse(error.Message(), WrongUsage);
+    }
+    const bool namesOnly = args.Has(QStringLiteral("--names-only"));
+    TReferenceMatch match;
+    match.Match(b, a);
+    QString out;
+    QString oldValue;
+    QString newValue;
+    int differences = 0;
+    for (int i = 1; i <= b.LabelCount(); ++i) {
+        const int old = match.ReferenceOf(i);
+        b.ValueInto(i, newValue);
+        if (old > 0) {
+            a.ValueInto(old, oldValue);
+            if (oldValue == newValue)
+                continue;
+            out += QStringLiteral("~ ") + NameText(b, i);
+            if (!namesOnly)
+                out += u' ' + Quoted(oldValue) + QStringLiteral(" -> ") + Quoted(newValue);
+        } else {
+            out += QStringLiteral("+ ") + NameText(b, i);
+            if (!namesOnly)
+                out += u' ' + Quoted(newValue);
+        }
+        out += u'\n';
+        ++differences;
+    }
+    for (int old : match.Missing()) {
+        out += QStringLiteral("- ") + NameText(a, old);
+        if (!namesOnly)
+            out += u' ' + Quoted(a.Value(old));
+        out += u'\n';
+        ++differences;
+    }
+    WriteOut(out);
+    return differences == 0 ? Success : Refused;
+}
+
+int Update(const TArguments& args) {
+    const QString translationPath = args.Positional()[0];
+    const QString referencePath = args.Positional()[1];
+    const QString out = args.Positional()[2];
+    TCSF translation;
+    TCSF reference;
+    Load(translation, translationPath, FormatFor(args, QString(), translationPath, false));
+    Load(reference, referencePath, FormatFor(args, QString(), referencePath, false));
+    const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
+    TReferenceMatch match;
+    match.Match(translation, reference);
+    QList<int> onlyHere;
+    for (int i = 1; i <= translation.LabelCount(); ++i) {
+        if (match.ReferenceOf(i) == 0)
+            onlyHere.append(i);
+    }
+    const bool fill = args.Has(QStringLiteral("--fill"));
+    for (int r : match.Missing())
+        translation.AddEntry(reference.GetName(r), fill ? reference.Value(r) : QString());
+    const bool prune = args.Has(QStringLiteral("--prune"));
+    if (prune)
+        translation.DeleteEntries(onlyHere);
+    CheckLosses(args, translation, to);
+    mFormats::SaveTable(translation, out, to);
+    WriteOut(QStringLiteral("Added: %1\n%2: %3\nLabels: %4\n")
+                 .arg(match.Missing().size())
+                 .arg(prune ? QStringLiteral("Removed") : QStringLiteral("Kept only here"))
+                 .arg(onlyHere.size())
+                 .arg(translation.LabelCount()));
+    return Success;
+}
+
+} // namespace
+
+void AddFormatCommands(std::vector<TCommand>& commands) {
+    commands.push_back(
+        {QStringLiteral("convert"),
+         QStringLiteral("convert IN OUT"),
+         QStringLiteral(
+             "any table format to any other, by extension (--from/--to csf|str|po|csv|ini, "
+             "--allow-loss, --reference TABLE)"),
+         QStringLiteral("verbatel-cli convert generals.csf generals.str"),
+         2,
+         2,
+         {AllowLoss},
+         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--reference")},
+         Convert});
+    commands.push_back(
+        {QStringLiteral("diff"),
+         QStringLiteral("diff A B"),
+         QStringLiteral("labels added, removed, changed from A to B (--names-only); exit 0 same, "
+                        "1 different, 2 trouble"),
+         QStringLiteral("verbatel-cli diff old.csf new.csf"),
+         2,
+         2,
+         {QStringLiteral("--names-only")},
+         {},
+         Diff});
+    commands.push_back(
+        {QStringLiteral("update"),
+         QStringLiteral("update TRANSLATION REFERENCE OUT"),
+         QStringLiteral("adds the reference's missing labels (--fill: with its text; --prune: "
+                        "drops labels only the translation has)"),
+         QStringLiteral("verbatel-cli update german.csf english.csf german-new.csf"),
+         3,
+         3,
+         {QStringLiteral("--fill"), QStringLiteral("--prune"), AllowLoss},
+         {QStringLiteral("--to")},
+         Update});
+}

@@ -1,0 +1,32 @@
+// The file formats a table moves between, chosen by a file's extension, and
+// reading and writing a whole table in any of them.
+#pragma once
+
+#include <QString>
+
+class TCSF;
+class TMarks;
+
+enum class TFormat { Csf, Str, Po, Csv, Ini };
+
+namespace mFormats {
+
+// "csf", "str", "po", "csv", "ini".
+QString Name(TFormat format);
+// The format of that name, letter case ignored; false when there is none.
+bool FromName(const QString& name, TFormat& format);
+// The format of a file name's extension; false when it names none.
+bool FromPath(const QString& path, TFormat& format);
+
+// Reads the table in the format from path. False when there is no file, or
+// (.csf, .ini) the file is not a table in that format; the readers' errors
+// are raised.
+bool LoadTable(const QString& path, TFormat format, TCSF& table);
+// Writes the table in the format to path, atomically. The reference and its
+// marks, when given, give PO files their source texts and states and CSV
+// files their reference column. Raises EConvertError when the format cannot
+// name some entries, EInOutError when the write fails.
+void SaveTable(const TCSF& table, const QString& path, TFormat format,
+               const TCSF* reference = nullptr, const TMarks* marks = nullptr);
+
+} // namespace mFormats

@@ -1,0 +1,151 @@
+#include "mLosses.h"
+
+#include "mCSF.h"
+#include "mConvert.h"
+#include "mSTR.h"
+
+#include <QHash>
+
+bool TLosses::IsEmpty() const {
+    for (int count : counts) {
+        if (count > 0)
+            return false;
+    }
+    return true;
+}
+
+void TLosses::Add(TLoss kind, int position) {
+    if (counts[size_t(kind)]++ == 0)
+        first[size_t(kind)] = position;
+}
+
+namespace {
+
+const char* const LossTexts[LossKinds] = {
+    "%1 with a WRTS extra text: the extra text is left out",
+    "%1 with more than one string: the strings after the first are left out",
+    "%1 with an empty string: read back, the label has no string",
+    "%1 with unusual record ids: read back, they have the usual ones",
+    "%1 with stored bytes after the end of the name or the text: they are left out",
+    "%1 with characters the format cannot carry: they are replaced",
+    "%1 whose name an earlier entry has: they are left out",
+    "the language code %1%2, which the format does not keep: read back, the table has language "
+    "0 (English)",
+    "the table's version %1: read back, it is version 3",
+    "%1 whose name the format cannot give back: rename them first",
+};
+
+QString Entries(int count) {
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
+bool IsTextFormat(TFormat format) {
+    return format != TFormat::Csf;
+}
+
+// UTF-8 cannot carry a lone surrogate; gettext refuses its context separator.
+bool HasCharactersLost(QStringView value, TFormat format) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() && format != TFormat::Str)
+            return true;
+        if (c == u'\x04' && format == TFormat::Po)
+            return true;
+        // The INI layout writes line breaks as "|" and drops CR.
+        if ((c == u'|' || c == u'\r') && format == TFormat::Ini)
+            return true;
+    }
+    return false;
+}
+
+bool CanName(QByteArrayView name, TFormat format) {
+    switch (format) {
+    case TFormat::Str:
+        return mSTR::CanName(name);
+    case TFormat::Po:
+        return !name.contains('\x04');
+    case TFormat::Csf:
+    case TFormat::Ini: // counted at once, below
+
+    case TFormat::Csv:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList TLosses::Lines(const TCSF& table) const {
+    QStringList lines;
+    for (int kind = 0; kind < LossKinds; ++kind) {
+        if (counts[size_t(kind)] == 0)
+            continue;
+        QString line = QString::fromLatin1(LossTexts[kind]);
+        if (TLoss(kind) == TLoss::Language) {
+            const QString name = TCSF::LanguageName(table.Language());
+            lines.append(line.arg(table.Language())
+                             .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name)));
+            continue;
+        }
+        if (TLoss(kind) == TLoss::Version) {
+            lines.append(line.arg(table.version));
+            continue;
+        }
+        const int at = first[size_t(kind)];
+        const QByteArrayView name = table.NameView(at);
+        lines.append(line.replace(QStringLiteral("%1"), Entries(counts[size_t(kind)])) +
+                     QStringLiteral(" (the first: entry %1, \"%2\")")
+                         .arg(at)
+                         .arg(QString::fromLatin1(name.data(), name.size())));
+    }
+    return lines;
+}
+
+namespace mLosses {
+
+TLosses Of(const TCSF& table, TFormat format) {
+    TLosses losses;
+    if (!IsTextFormat(format))
+        return losses;
+    const bool keepsLanguage = format == TFormat::Po || format == TFormat::Ini;
+    if (table.Language() != 0 && !keepsLanguage)
+        losses.Add(TLoss::Language, 0);
+    if (table.version != 3)
+        losses.Add(TLoss::Version, 0);
+    if (format == TFormat::Ini) {
+        for (int i : mConvert::EntriesINICannotName(table))
+            losses.Add(TLoss::Names, i);
+    }
+    QHash<QByteArray, bool> written; // names already written, for PO files
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const t_csf_stringheader entry = table.Entry(i);
+        const bool hasString = entry.stringCount >= 1;
+        if (hasString && entry.stringId == CsfId::ExtraString)
+            losses.Add(TLoss::ExtraText, i);
+        if (entry.stringCount > 1)
+            losses.Add(TLoss::SeveralStrings, i);
+        if (hasString && entry.value.isEmpty() && entry.valueTail.isEmpty() &&
+            format != TFormat::Str)
+            losses.Add(TLoss::EmptyString, i);
+        if (entry.labelId != CsfId::Label ||
+            (hasString && entry.stringId != CsfId::String && entry.stringId != CsfId::ExtraString))
+            losses.Add(TLoss::RecordIds, i);
+        if (!entry.nameTail.isEmpty() || !entry.valueTail.isEmpty())
+            losses.Add(TLoss::Tails, i);
+        if (HasCharactersLost(entry.value, format))
+            losses.Add(TLoss::Characters, i);
+        if (!CanName(entry.name, format))
+            losses.Add(TLoss::Names, i);
+        if (format == TFormat::Po && written.contains(entry.name))
+            losses.Add(TLoss::Duplicates, i);
+        else if (format == TFormat::Po)
+            written.insert(entry.name, true);
+    }
+    return losses;
+}
+
+} // namespace mLosses

@@ -1,0 +1,343 @@
+#include "mPO.h"
+
+#include "mCSF.h"
+#include "mGlobal.h"
+#include "mStates.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gettext-po.h>
+
+namespace {
+
+const QString StandIn = QStringLiteral("(empty)");
+const QString EmptySourceLine = QStringLiteral("source text: empty");
+const QString KeepsReferenceLine = QStringLiteral("keeps the reference text");
+
+// libgettextpo reports problems through a handler and does not return from a
+// fatal one: the handler leaves by an exception. What the library was
+// building is left behind then, once per refused file.
+struct TFatal {};
+thread_local QStringList* problems = nullptr;
+
+void XError(int severity, po_message_t, const char* filename, size_t lineno, size_t, int,
+            const char* text) {
+    if (severity != PO_SEVERITY_WARNING && problems) {
+        QString message = QString::fromUtf8(text).trimmed();
+        if (filename && lineno != size_t(-1))
+            message = QStringLiteral("Line %1: %2").arg(lineno).arg(message);
+        problems->append(message);
+    }
+    if (severity == PO_SEVERITY_FATAL_ERROR)
+        throw TFatal{};
+}
+
+void XError2(int severity, po_message_t message1, const char* filename1, size_t lineno1,
+             size_t column1, int multiline1, const char* text1, po_message_t, const char*, size_t,
+             size_t, int, const char*) {
+    XError(severity, message1, filename1, lineno1, column1, multiline1, text1);
+}
+
+const po_xerror_handler Handler = {XError, XError2};
+
+// Collects the library's problems while it runs and raises them as one error.
+class TProblems {
+public:
+    TProblems() { problems = &list; }
+    ~TProblems() { problems = nullptr; }
+    [[noreturn]] void Raise(const QString& fallback) {
+        throw EConvertError(list.isEmpty() ? fallback : list.join(u'\n'));
+    }
+    bool IsEmpty() const { return list.isEmpty(); }
+
+private:
+    QStringList list;
+};
+
+struct TFileFree {
+    po_file_t file;
+    ~TFileFree() {
+        if (file)
+            po_file_free(file);
+    }
+};
+
+// po_file_domain_header hands over a copy of the header, which its caller
+// frees, though its declaration says const.
+struct THeader {
+    char* text;
+    THeader(po_file_t file, const char* domain)
+        : text(const_cast<char*>(po_file_domain_header(file, domain))) {}
+    ~THeader() { free(text); }
+};
+
+struct TIteratorFree {
+    po_message_iterator_t iterator;
+    ~TIteratorFree() { po_message_iterator_free(iterator); }
+};
+
+QString LanguageTag(qint32 code) {
+    switch (code) {
+    case 0:
+        return QStringLiteral("en");
+    case 2:
+        return QStringLiteral("de");
+    case 8:
+        return QStringLiteral("ko");
+    default:
+        return QString();
+    }
+}
+
+QByteArray Header(qint32 language) {
+    QString header = QStringLiteral("Project-Id-Version: Generals string table\n");
+    const QString tag = LanguageTag(language);
+    if (!tag.isEmpty())
+        header += QStringLiteral("Language: %1\n").arg(tag);
+    header += QStringLiteral("MIME-Version: 1.0\n"
+                             "Content-Type: text/plain; charset=UTF-8\n"
+                             "Content-Transfer-Encoding: 8bit\n"
+                             "X-Generals-Language: %1\n")
+                  .arg(language);
+    return header.toUtf8();
+}
+
+// The msgid for a source text beside its msgstr: never empty, and starting
+// and ending with a line break exactly when a non-empty msgstr does.
+QString MessageId(QString source, const QString& msgstr) {
+    if (!msgstr.isEmpty()) {
+        const bool starts = msgstr.startsWith(u'\n');
+        const bool ends = msgstr.endsWith(u'\n');
+        while (!starts && source.startsWith(u'\n'))
+            source.remove(0, 1);
+        while (!ends && source.endsWith(u'\n'))
+            source.chop(1);
+        if (source.isEmpty())
+            source = StandIn;
+        if (starts && !source.startsWith(u'\n'))
+            source.prepend(u'\n');
+        if (ends && !source.endsWith(u'\n'))
+            source.append(u'\n');
+    }
+    return source.isEmpty() ? StandIn : source;
+}
+
+// UTF-8 text for the library; a lone surrogate becomes "?", and so does
+// Ctrl+D, gettext's context separator, which no PO string may hold.
+QByteArray Utf8(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\x04', '?');
+    return bytes;
+}
+
+void AddMessage(po_message_iterator_t iterator, QByteArrayView name, const QString& value,
+                const QString* referenceText, TState state) {
+    const bool translated = state != TState::Untranslated;
+    const QString msgstr = translated ? value : QString();
+    const QString source = referenceText ? *referenceText : value;
+    QString comment = mStates::StateName(state);
+    if (source.isEmpty())
+        comment += u'\n' + EmptySourceLine;
+    if (!translated && !value.isEmpty())
+        comment += u'\n' + KeepsReferenceLine;
+    po_message_t message = po_message_create();
+    po_message_set_msgctxt(message, QString::fromLatin1(name.data(), name.size()).toUtf8());
+    po_message_set_msgid(message, Utf8(MessageId(source, msgstr)));
+    po_message_set_msgstr(message, Utf8(msgstr));
+    po_message_set_extracted_comments(message, Utf8(comment));
+    po_message_insert(iterator, message);
+}
+
+void CheckCanName(const TCSF& table) {
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        if (table.NameView(i).contains('\x04'))
+            throw EConvertError(
+                QStringLiteral("Entry %1: a name holding Ctrl+D, gettext's context separator, "
+                               "cannot be written to a PO file. Rename it first.")
+                    .arg(i));
+    }
+}
+
+void WritePO(po_file_t file, const TCSF& table, const TCSF* reference, const TMarks* marks) {
+    TIteratorFree iterator{po_message_iterator(file, nullptr)};
+    po_message_t header = po_message_create();
+    po_message_set_msgid(header, "");
+    po_message_set_msgstr(header, Header(table.Language()));
+    po_message_insert(iterator.iterator, header);
+    TReferenceMatch match;
+    const TMarks noMarks;
+    if (reference)
+        match.Match(table, *reference);
+    QHash<QByteArray, bool> written;
+    written.reserve(table.LabelCount());
+    QString value;
+    QString referenceText;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const QByteArrayView name = table.NameView(i);
+        if (written.contains(name.toByteArray()))
+            continue;
+        written.insert(name.toByteArray(), true);
+        table.ValueInto(i, value);
+        const int r = reference ? match.ReferenceOf(i) : 0;
+        if (r > 0) {
+            reference->ValueInto(r, referenceText);
+            const TState state =
+                mStates::StateAt(table, i, *reference, match, marks ? *marks : noMarks);
+            AddMessage(iterator.iterator, name, value, &referenceText, state);
+        } else {
+            const TState state = reference         ? TState::OnlyHere
+                                 : value.isEmpty() ? TState::Untranslated
+                                                   : TState::Translated;
+            AddMessage(iterator.iterator, name, value, nullptr, state);
+        }
+    }
+}
+
+// The header's charset: the file's strings are in it.
+QStringDecoder DecoderFor(const char* header) {
+    char* field = header ? po_header_field(header, "Content-Type") : nullptr;
+    QString type = field ? QString::fromLatin1(field) : QString();
+    free(field);
+    const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    const QString charset = at < 0 ? QStringLiteral("UTF-8") : type.mid(at + 8).trimmed();
+    if (charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) == 0)
+        return QStringDecoder(QStringDecoder::Utf8); // the template's placeholder
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (!decoder.isValid())
+        throw EConvertError(
+            QStringLiteral("The PO file's character set %1 is not supported.").arg(charset));
+    return decoder;
+}
+
+qint32 LanguageOf(const char* header) {
+    char* field = header ? po_header_field(header, "X-Generals-Language") : nullptr;
+    bool ok = false;
+    const qint32 code = field ? QByteArray(field).trimmed().toInt(&ok) : 0;
+    free(field);
+    return ok ? code : 0;
+}
+
+bool HasComment(const QString& comments, const QString& line) {
+    return comments.split(u'\n').contains(line);
+}
+
+// A context that a name can be: every character within U+00FF.
+bool NameOf(const QString& context, QByteArray& name) {
+    for (QChar c : context) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    name = context.toLatin1();
+    return true;
+}
+
+void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, TPOFile& out) {
+    QStringDecoder decode = DecoderFor(THeader(file, domain).text);
+    auto text = [&decode](const char* bytes) {
+        return bytes ? decode.decode(QByteArrayView(bytes)) : QString();
+    };
+    TIteratorFree iterator{po_message_iterator(file, domain)};
+    while (po_message_t message = po_next_message(iterator.iterator)) {
+        if (po_message_is_obsolete(message))
+            continue;
+        const char* context = po_message_msgctxt(message);
+        TPOMessage read;
+        if (!context) {
+            if (*po_message_msgid(message) != '\0') // not the header
+                ++out.withoutLabel;
+            continue;
+        }
+        if (!NameOf(text(context), read.label)) {
+            ++out.withoutLabel;
+            continue;
+        }
+        read.fuzzy = po_message_is_fuzzy(message);
+        const QString msgstr =
+            text(po_message_msgid_plural(message) ? po_message_msgstr_plural(message, 0)
+                                                  : po_message_msgstr(message));
+        read.translated = !msgstr.isEmpty() && (!read.fuzzy || useFuzzy);
+        if (read.translated)
+            read.value = msgstr;
+        else if (HasComment(text(po_message_extracted_comments(message)), KeepsReferenceLine))
+            read.value = text(po_message_msgid(message));
+        out.messages.append(std::move(read));
+    }
+}
+
+} // namespace
+
+namespace mPO {
+
+void SaveTable(const TCSF& table, const QString& path, const TCSF* reference, const TMarks* marks) {
+    CheckCanName(table);
+    if (QFileInfo(path).isDir())
+        throw EInOutError(QString::fromLatin1(mGlobal::TargetIsFolderMessage));
+    // The library writes to a file name: a private one first, then the bytes
+    // replace the target atomically.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw EInOutError(scratch.errorString());
+    const QString written = scratch.filePath(QStringLiteral("table.po"));
+    {
+        TProblems problems;
+        TFileFree file{po_file_create()};
+        WritePO(file.file, table, reference, marks);
+        try {
+            if (!po_file_write(file.file, QFile::encodeName(written).constData(), &Handler))
+                problems.Raise(QStringLiteral("The PO file could not be written."));
+        } catch (const TFatal&) {
+            problems.Raise(QStringLiteral("The PO file could not be written."));
+        }
+        if (!problems.IsEmpty())
+            problems.Raise(QString());
+    }
+    TBytes bytes;
+    if (!mGlobal::ReadExistingFile(written, bytes))
+        throw EInOutError(QStringLiteral("The PO file could not be written."));
+    mGlobal::WriteFileAtomically(
+        path, [&bytes](const mGlobal::TPieceWriter& write) { write(bytes.data(), bytes.size()); });
+}
+
+bool ReadFile(const QString& path, TPOFile& out, bool useFuzzy) {
+    out = TPOFile();
+    // The library opens what it is given: only regular files come this far.
+    QFile probe;
+    if (!mGlobal::OpenExistingFile(probe, path))
+        return false;
+    probe.close();
+    TProblems problems;
+    TFileFree file{nullptr};
+    try {
+        file.file = po_file_read(QFile::encodeName(path).constData(), &Handler);
+    } catch (const TFatal&) {
+        problems.Raise(QStringLiteral("This is not a valid PO file."));
+    }
+    if (!file.file || !problems.IsEmpty())
+        problems.Raise(QStringLiteral("This is not a valid PO file."));
+    bool first = true;
+    for (const char* const* domain = po_file_domains(file.file); *domain; ++domain) {
+        ReadDomain(file.file, *domain, useFuzzy, out);
+        if (first)
+            out.language = LanguageOf(THeader(file.file, *domain).text);
+        first = false;
+    }
+    return true;
+}
+
+bool LoadTable(const QString& path, TCSF& table, bool useFuzzy) {
+    table.ResetTable();
+    TPOFile file;
+    if (!ReadFile(path, file, useFuzzy))
+        return false;
+    TCsfBuilder entries;
+    for (const TPOMessage& message : file.messages)
+        entries.Add(QString::fromLatin1(message.label), message.value);
+    entries.MakeTable(file.language, table);
+    return true;
+}
+
+} // namespace mPO

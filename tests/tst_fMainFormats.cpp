@@ -1,0 +1,225 @@
+// The window's table formats: Open and Save As by file-type filter, Save in
+// the format read, the losses question, and PO and CSV export and import.
+#include "EditorHarness.h"
+#include "Tables.h"
+#include "mPO.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TFormat)
+
+namespace {
+
+const QByteArray Plain = CsfBuilder()
+                             .Header(2, 2)
+                             .Entry("GUI:A", QStringLiteral("Attack"))
+                             .Entry("GUI:B", QStringLiteral("Back"))
+                             .bytes;
+// A German table with a WRTS string, which neither .str nor CSV can hold whole.
+const QByteArray Spoken = CsfBuilder()
+                              .Header(2, 2, 2)
+                              .Entry("GUI:A", QStringLiteral("Angriff"))
+                              .Label("GUI:Say")
+                              .String(QStringLiteral("Hallo"), CsfId::ExtraString)
+                              .Extra("hallo.wav")
+                              .bytes;
+const QByteArray PlainStr = "GUI:A\n\"Attack\"\nEND\n\nGUI:B\n\"Back\"\nEND\n";
+
+enum Filter { CsfFilter = 0, StrFilter = 1, AllFiles = 2 };
+
+} // namespace
+
+class TestMainFormats : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void saveAsWritesTheFilterFormat_data();
+    void saveAsWritesTheFilterFormat();
+    void openReadsStrAndSaveWritesItBack();
+    void lossesQuestion_data();
+    void lossesQuestion();
+    void exportsPoAndCsv();
+    void importPoIsOneStepAndTellsLabelsNotFound();
+    void importPoAsksAboutFuzzy_data();
+    void importPoAsksAboutFuzzy();
+    void importCsvSetsValues();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString Write(const QString& name, const QByteArray& bytes) {
+        return WriteFixture(*dir, name, bytes);
+    }
+};
+
+void TestMainFormats::init() {
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestMainFormats::saveAsWritesTheFilterFormat_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TFormat>("format");
+    QTest::newRow(".str filter, any name") << int(StrFilter) << "out.txt" << TFormat::Str;
+    QTest::newRow(".csf filter, any name") << int(CsfFilter) << "out.str" << TFormat::Csf;
+    QTest::newRow("all files, .str name") << int(AllFiles) << "out.STR" << TFormat::Str;
+    QTest::newRow("all files, other name") << int(AllFiles) << "out" << TFormat::Csf;
+}
+
+void TestMainFormats::saveAsWritesTheFilterFormat() {
+    QFETCH(int, filter);
+    QFETCH(QString, name);
+    QFETCH(TFormat, format);
+    Editor editor({Write("t.csf", Plain)});
+    const QString path = dir->filePath(name);
+    editor.desktop.saveNames = {path};
+    editor.desktop.chosenFilters = {filter};
+    editor.Action("mnuFileSaveAs")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.window.Document().Format(), format);
+    QCOMPARE(ReadFile(path), format == TFormat::Str ? PlainStr : Plain);
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [" + name + "][*]");
+    QCOMPARE(editor.desktop.losses, QStringList());
+}
+
+void TestMainFormats::openReadsStrAndSaveWritesItBack() {
+    Editor editor;
+    editor.desktop.openNames = {Write("map.str", "// map\r\nGUI:A\r\n\"Attack\"\r\nend\r\n\r\n"
+                                                 "GUI:B\r\n\"Back\"\r\nEND\r\n")};
+    editor.desktop.chosenFilters = {StrFilter};
+    editor.Action("mnuFileOpen")->trigger();
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [map.str][*]");
+    editor.ClickLine(0);
+    editor.TypeValue("Angriff");
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(ReadFile(dir->filePath("map.str")),
+             QByteArray("GUI:A\n\"Angriff\"\nEND\n\nGUI:B\n\"Back\"\nEND\n"));
+    // A faulty .str file: its line is named, the table stays as it was.
+    editor.desktop.openNames = {Write("bad.str", "GUI:A\n\"open\nEND\n")};
+    editor.desktop.chosenFilters = {StrFilter};
+    editor.Action("mnuFileOpen")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList{"Line 2: the quoted text has no closing quote."});
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
+}
+
+void TestMainFormats::lossesQuestion_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("accepted") << true;
+}
+
+void TestMainFormats::lossesQuestion() {
+    QFETCH(bool, accept);
+    Editor editor({Write("t.csf", Spoken)});
+    const QString path = dir->filePath("t.str");
+    editor.desktop.saveNames = {path};
+    editor.desktop.chosenFilters = {StrFilter};
+    editor.desktop.acceptLosses = {accept};
+    editor.Action("mnuFileSaveAs")->trigger();
+    QCOMPARE(editor.desktop.losses,
+             QStringList{".str\n1 entry with a WRTS extra text: the extra text is left out (the "
+                         "first: entry 2, \"GUI:Say\")\nthe language code 2 (German), which the "
+                         "format does not keep: read back, the table has language 0 (English)"});
+    QCOMPARE(QFile::exists(path), accept);
+    QCOMPARE(editor.window.Document().FileName().endsWith("t.str"), accept);
+    QCOMPARE(editor.window.windowTitle(),
+             accept ? "Verbatel - [t.str][*]" : "Verbatel - [t.csf][*]");
+    if (!accept)
+        return;
+    QCOMPARE(ReadFile(path), QByteArray("GUI:A\n\"Angriff\"\nEND\n\nGUI:Say\n\"Hallo\"\nEND\n"));
+    // Saved as .str, the table still holds its extra text: Save asks again.
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.losses.size(), 2);
+}
+
+void TestMainFormats::exportsPoAndCsv() {
+    Editor editor({Write("t.csf", Spoken)});
+    editor.desktop.saveNames = {dir->filePath("t.po"), dir->filePath("t.csv")};
+    editor.desktop.acceptLosses = {true, false};
+    editor.Action("mnuFileExportToPO")->trigger();
+    editor.Action("mnuFileExportToCSV")->trigger();
+    QCOMPARE(editor.desktop.filters,
+             (QStringList{"gettext PO Files (*.po)|*.po|All Files (*.*)|*.*",
+                          "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"}));
+    QCOMPARE(editor.desktop.losses.size(), 2);
+    QVERIFY(editor.desktop.losses[0].startsWith(".po\n1 entry with a WRTS extra text"));
+    QVERIFY(!QFile::exists(dir->filePath("t.csv"))); // cancelled
+    TCSF back;
+    QVERIFY(mPO::LoadTable(dir->filePath("t.po"), back));
+    QCOMPARE(Entries(back), (QStringList{"GUI:A | 1 | Angriff", "GUI:Say | 1 | Hallo"}));
+    QCOMPARE(back.Language(), 2);
+    // Exports leave the document's file and format alone.
+    QVERIFY(editor.window.Document().FileName().endsWith("t.csf"));
+    QCOMPARE(editor.window.Document().Format(), TFormat::Csf);
+}
+
+void TestMainFormats::importPoIsOneStepAndTellsLabelsNotFound() {
+    Editor editor({Write("t.csf", Plain)});
+    editor.ClickLine(0);
+    editor.desktop.openNames = {Write("de.po",
+                                      "msgid \"\"\nmsgstr \"\"\n"
+                                      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                      "msgctxt \"gui:a\"\nmsgid \"Attack\"\n"
+                                      "msgstr \"Angriff\"\n\n"
+                                      "msgctxt \"GUI:B\"\nmsgid \"Back\"\nmsgstr \"\"\n\n"
+                                      "msgctxt \"GUI:Gone\"\nmsgid \"x\"\nmsgstr \"y\"\n")};
+    editor.Action("mnuFileImportFromPO")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.desktop.informations,
+             QStringList{"1 label(s) of de.po are not in the table and were not imported:\n"
+                         "GUI:Gone"});
+    QCOMPARE(editor.Table().Value(1), "Angriff");
+    QCOMPARE(editor.Table().Value(2), "Back"); // untranslated: left as it was
+    QCOMPARE(editor.Value(), "Angriff");
+    QVERIFY(editor.window.isWindowModified());
+    QUndoStack* stack = editor.window.Document().UndoStack();
+    QCOMPARE(stack->count(), 1);
+    stack->undo();
+    QCOMPARE(editor.Table().ToBytes(), Plain);
+    stack->redo();
+    QCOMPARE(editor.Table().Value(1), "Angriff");
+}
+
+void TestMainFormats::importPoAsksAboutFuzzy_data() {
+    QTest::addColumn<bool>("takeFuzzy");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("fuzzy left untranslated") << false << "Attack";
+    QTest::newRow("fuzzy taken") << true << "Angriff?";
+}
+
+void TestMainFormats::importPoAsksAboutFuzzy() {
+    QFETCH(bool, takeFuzzy);
+    QFETCH(QString, value);
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.openNames = {Write("de.po", "msgid \"\"\nmsgstr \"\"\n"
+                                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                               "#, fuzzy\nmsgctxt \"GUI:A\"\nmsgid \"Attack\"\n"
+                                               "msgstr \"Angriff?\"\n")};
+    editor.desktop.yesNo = {takeFuzzy};
+    editor.Action("mnuFileImportFromPO")->trigger();
+    QCOMPARE(editor.desktop.asked,
+             QStringList{"1 translation(s) in the file are marked fuzzy. Import them as "
+                         "translated?"});
+    QCOMPARE(editor.Table().Value(1), value);
+    QCOMPARE(editor.window.Document().UndoStack()->count(), takeFuzzy ? 1 : 0);
+}
+
+void TestMainFormats::importCsvSetsValues() {
+    Editor editor({Write("t.csf", Plain)});
+    QVERIFY(editor.Action("mnuFileImportFromCSV")->isEnabled());
+    editor.desktop.openNames = {Write("t.csv", "\xEF\xBB\xBFlabel,value\r\nGUI:B,\"Zur\xC3\xBC"
+                                               "ck\nnow\"\r\nGUI:A,\r\n")};
+    editor.Action("mnuFileImportFromCSV")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.desktop.informations, QStringList());
+    QCOMPARE(editor.Table().Value(2), QStringLiteral("Zur\u00FCck\nnow"));
+    QCOMPARE(editor.Table().Value(1), QString());
+    editor.window.Document().UndoStack()->undo();
+    QCOMPARE(editor.Table().ToBytes(), Plain);
+}
+
+QTEST_MAIN(TestMainFormats)
+#include "tst_fMainFormats.moc"

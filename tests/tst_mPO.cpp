@@ -1,0 +1,236 @@
+#include "Tables.h"
+#include "mGlobal.h"
+#include "mLosses.h"
+#include "mPO.h"
+#include "mStates.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+TCSF TableOf(qint32 language, const QList<QPair<QByteArray, QString>>& entries) {
+    TCSF table;
+    table.NewTable(language);
+    for (const auto& entry : entries)
+        table.AddEntry(entry.first, entry.second);
+    return table;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPO : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void roundTripsEntryByEntry();
+    void writesMessagesWithReference();
+    void msgfmtAcceptsEveryExport_data();
+    void msgfmtAcceptsEveryExport();
+    void readsFuzzyPluralAndObsolete();
+    void refusesInvalidFiles_data();
+    void refusesInvalidFiles();
+    void leavesOutLaterDuplicates();
+    void refusesContextSeparatorInNames();
+
+private:
+    QTemporaryDir dir;
+    QString Write(const QString& name, const QByteArray& bytes) {
+        return WriteFixture(dir, name, bytes);
+    }
+    TPOFile ExportAndRead(const TCSF& table, const TCSF* reference, const TMarks* marks = nullptr,
+                          QByteArray* text = nullptr);
+};
+
+void TestPO::init() {
+    QVERIFY(dir.isValid());
+}
+
+TPOFile TestPO::ExportAndRead(const TCSF& table, const TCSF* reference, const TMarks* marks,
+                              QByteArray* text) {
+    const QString path = dir.filePath(QStringLiteral("out.po"));
+    mPO::SaveTable(table, path, reference, marks);
+    if (text)
+        *text = ReadAll(path);
+    TPOFile file;
+    if (!mPO::ReadFile(path, file))
+        qFatal("the export is gone");
+    return file;
+}
+
+void TestPO::roundTripsEntryByEntry() {
+    TCSF table = TableFrom(TextTableBytes());
+    table.language = 2;
+    QVERIFY(mLosses::Of(table, TFormat::Po).IsEmpty());
+    const QString path = dir.filePath(QStringLiteral("t.po"));
+    mPO::SaveTable(table, path);
+    TCSF back;
+    QVERIFY(mPO::LoadTable(path, back));
+    QCOMPARE(Entries(back), Entries(table));
+    QCOMPARE(back.Language(), 2);
+    QVERIFY(ReadAll(path).contains("\"Language: de\\n\""));
+}
+
+// Each kind of label against a reference: the value read back is the value
+// written, whatever the PO form had to make of the source text.
+void TestPO::writesMessagesWithReference() {
+    const TCSF reference = TableOf(0, {{"Done", "Attack"},
+                                       {"Same", "Attack!"},
+                                       {"Empty", "Retreat"},
+                                       {"NoSource", ""},
+                                       {"Edges", "\nLine\n"},
+                                       {"Marked", "OK"}});
+    const TCSF table = TableOf(0, {{"Done", "Angriff"},
+                                   {"Same", "Attack!"},
+                                   {"Empty", ""},
+                                   {"NoSource", "Etwas"},
+                                   {"Edges", "Zeile"},
+                                   {"Marked", "OK"},
+                                   {"Extra", "Nur hier"}});
+    TMarks marks;
+    marks.Mark("Marked");
+    QByteArray text;
+    const TPOFile file = ExportAndRead(table, &reference, &marks, &text);
+    QStringList read;
+    for (const TPOMessage& message : file.messages)
+        read.append(QStringLiteral("%1=%2 %3")
+                        .arg(QString::fromLatin1(message.label), message.value)
+                        .arg(message.translated));
+    QCOMPARE(read, (QStringList{"Done=Angriff 1", "Same=Attack! 0", "Empty= 0", "NoSource=Etwas 1",
+                                "Edges=Zeile 1", "Marked=OK 1", "Extra=Nur hier 1"}));
+    QVERIFY(
+        text.contains("#. translated\nmsgctxt \"Done\"\nmsgid \"Attack\"\nmsgstr \"Angriff\"\n"));
+    QVERIFY(text.contains("#. untranslated\n#. keeps the reference text\nmsgctxt \"Same\"\n"
+                          "msgid \"Attack!\"\nmsgstr \"\"\n"));
+    QVERIFY(text.contains("#. untranslated\nmsgctxt \"Empty\"\nmsgid \"Retreat\"\nmsgstr \"\"\n"));
+    QVERIFY(text.contains("#. translated\n#. source text: empty\nmsgctxt \"NoSource\"\n"
+                          "msgid \"(empty)\"\nmsgstr \"Etwas\"\n"));
+    QVERIFY(text.contains("msgctxt \"Edges\"\nmsgid \"Line\"\nmsgstr \"Zeile\"\n"));
+    QVERIFY(text.contains("#. only here\nmsgctxt \"Extra\"\n"));
+}
+
+void TestPO::msgfmtAcceptsEveryExport_data() {
+    QTest::addColumn<bool>("withReference");
+    QTest::newRow("without reference") << false;
+    QTest::newRow("with reference") << true;
+}
+
+void TestPO::msgfmtAcceptsEveryExport() {
+    QFETCH(bool, withReference);
+    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+    if (msgfmt.isEmpty())
+        QSKIP("msgfmt (Debian gettext) is not installed: the exports are not checked with it");
+    TCSF table = TableFrom(TextTableBytes());
+    table.AddEntry("Empty", QString());
+    table.AddEntry("CR", QStringLiteral("a\rb\n"));
+    table.AddEntry("Starts", QStringLiteral("\nx"));
+    table.AddEntry("Only\nbreak", QStringLiteral("\n\n"));
+    table.AddEntry("gui:zebra", QStringLiteral("other case"));
+    table.AddEntry("Separator", QStringLiteral("a\x04"
+                                               "b")); // written as "a?b"
+    const TCSF reference = TableOf(0, {{"GUI:Zebra", "\nwith breaks\n"},
+                                       {"GUI:Abc", ""},
+                                       {"Starts", "y\n"},
+                                       {"Only\nbreak", "\n"},
+                                       {"Empty", "Something"},
+                                       {"CR", "a\rb\n"}});
+    const QString path = dir.filePath(QStringLiteral("check.po"));
+    mPO::SaveTable(table, path, withReference ? &reference : nullptr);
+    QProcess check;
+    check.start(msgfmt, {QStringLiteral("--check"), QStringLiteral("-o"),
+                         QStringLiteral("/dev/null"), path});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+    TPOFile file;
+    QVERIFY(mPO::ReadFile(path, file));
+    QCOMPARE(file.messages.size(), table.LabelCount());
+    QCOMPARE(mLosses::Of(table, TFormat::Po).Count(TLoss::Characters), 1);
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        QCOMPARE(file.messages[i - 1].value, table.Value(i).replace(u'\x04', u'?'));
+}
+
+void TestPO::readsFuzzyPluralAndObsolete() {
+    const QString path = Write(QStringLiteral("in.po"),
+                               "# a translator's file\n"
+                               "msgid \"\"\nmsgstr \"\"\n"
+                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                               "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                               "\"X-Generals-Language: 8\\n\"\n\n"
+                               "#, fuzzy\nmsgctxt \"Guess\"\nmsgid \"Tank\"\nmsgstr \"Panzer\"\n\n"
+                               "msgctxt \"Units\"\nmsgid \"%d unit\"\nmsgid_plural \"%d units\"\n"
+                               "msgstr[0] \"%d Einheit\"\nmsgstr[1] \"%d Einheiten\"\n\n"
+                               "msgid \"no context\"\nmsgstr \"ohne\"\n\n"
+                               "msgctxt \"\xE4\xB8\xAD\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
+                               "#~ msgctxt \"Old\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n");
+    TPOFile file;
+    QVERIFY(mPO::ReadFile(path, file));
+    QCOMPARE(file.messages.size(), 2);
+    QCOMPARE(file.messages[0].label, QByteArray("Guess"));
+    QVERIFY(file.messages[0].fuzzy);
+    QVERIFY(!file.messages[0].translated);
+    QCOMPARE(file.messages[0].value, QString());
+    QCOMPARE(file.messages[1].value, QStringLiteral("%d Einheit"));
+    QCOMPARE(file.withoutLabel, 2);
+    QCOMPARE(file.language, 8);
+    QVERIFY(mPO::ReadFile(path, file, true));
+    QCOMPARE(file.messages[0].value, QStringLiteral("Panzer"));
+    TCSF table;
+    QVERIFY(mPO::LoadTable(path, table));
+    QCOMPARE(Entries(table), (QStringList{"Guess | 0 | ", "Units | 1 | %d Einheit"}));
+    QCOMPARE(table.Language(), 8);
+}
+
+void TestPO::refusesInvalidFiles_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("line break inside a string")
+        << QByteArray("msgctxt \"a\"\nmsgid \"x\nmsgstr \"y\"\n")
+        << "Line 3: end-of-line within string";
+    QTest::newRow("unknown keyword") << QByteArray("msgctxt \"a\"\nmsgid \"x\"\nmsgtxt \"y\"\n")
+                                     << "Line 3: keyword \"msgtxt\" unknown";
+}
+
+void TestPO::refusesInvalidFiles() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const QString path = Write(QStringLiteral("bad.po"), text);
+    TCSF table;
+    try {
+        mPO::LoadTable(path, table);
+        QFAIL("the file was accepted");
+    } catch (const EConvertError& error) {
+        QCOMPARE(error.Message().section(u'\n', 0, 0), message);
+    }
+    QVERIFY(!mPO::LoadTable(dir.filePath(QStringLiteral("none.po")), table));
+}
+
+void TestPO::leavesOutLaterDuplicates() {
+    const TCSF table = TableOf(0, {{"A", "1"}, {"a", "2"}, {"A", "3"}});
+    const TLosses losses = mLosses::Of(table, TFormat::Po);
+    QCOMPARE(losses.Count(TLoss::Duplicates), 1);
+    QCOMPARE(losses.First(TLoss::Duplicates), 3);
+    const TPOFile file = ExportAndRead(table, nullptr);
+    QCOMPARE(file.messages.size(), 2);
+    QCOMPARE(file.messages[1].value, QStringLiteral("2"));
+}
+
+void TestPO::refusesContextSeparatorInNames() {
+    const TCSF table = TableOf(0, {{"A\x04"
+                                    "B",
+                                    "1"}});
+    QCOMPARE(mLosses::Of(table, TFormat::Po).Count(TLoss::Names), 1);
+    const QString path = dir.filePath(QStringLiteral("no.po"));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, mPO::SaveTable(table, path));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestPO)
+#include "tst_mPO.moc"

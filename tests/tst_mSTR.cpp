@@ -1,0 +1,183 @@
+#include "Tables.h"
+#include "mGlobal.h"
+#include "mLosses.h"
+#include "mSTR.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+TCSF FromText(const QByteArray& text) {
+    TCSF table;
+    mSTR::TableFromText(text, table);
+    return table;
+}
+
+} // namespace
+
+class TestSTR : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void writesExactLayout();
+    void roundTripsEveryValue();
+    void emptyStringAndNoString();
+    void refuses_data();
+    void refuses();
+    void refusesNamesItCannotWrite_data();
+    void refusesNamesItCannotWrite();
+    void savesAndLoadsFiles();
+};
+
+void TestSTR::reads_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("plain blocks") << QByteArray("A\n\"one\"\nEND\n\nB\n\"two\"\nEND\n")
+                                  << QStringList{"A | 1 | one", "B | 1 | two"};
+    QTest::newRow("CR LF and a byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                               "A\r\n\"one\"\r\nEND\r\n")
+                                                 << QStringList{"A | 1 | one"};
+    QTest::newRow("comments and blank lines inside a block")
+        << QByteArray("// a mod's table\nA\n\n  // the text\n\"one\" // note\n\n\nEND\n")
+        << QStringList{"A | 1 | one"};
+    QTest::newRow("blanks around label and END in any case")
+        << QByteArray("  \tGUI:Name  \n\"x\"\n  eNd \t\n") << QStringList{"GUI:Name | 1 | x"};
+    QTest::newRow("escapes")
+        << QByteArray("A\n\"a\\nb\\tc\\\"d\\\\e\\r\\u00e9\\uD83D\\uDE00\"\nEND\n")
+        << QStringList{QStringLiteral("A | 1 | a\nb\tc\"d\\e\r\u00E9\U0001F600")};
+    QTest::newRow("a backslash that is no escape stays")
+        << QByteArray("A\n\"50\\% \\q \\u12\"\nEND\n") << QStringList{"A | 1 | 50\\% \\q \\u12"};
+    QTest::newRow("blanks inside the quotes stay")
+        << QByteArray("A\n\"  x  \"\nEND\n") << QStringList{"A | 1 |   x  "};
+    QTest::newRow("Latin-1 when not UTF-8")
+        << QByteArray("Caf\xE9\n\"d\xE9j\xE0\"\nEND\n")
+        << QStringList{QStringLiteral("Caf\u00E9 | 1 | d\u00E9j\u00E0")};
+    QTest::newRow("UTF-8 name within Latin-1")
+        << QByteArray("Caf\xC3\xA9\n\"\xE4\xB8\xAD\"\nEND\n")
+        << QStringList{QStringLiteral("Caf\u00E9 | 1 | \u4E2D")};
+    QTest::newRow("no quoted text: no string")
+        << QByteArray("A\nEND\nB\n\"\"\nEND") << QStringList{"A | 0 | ", "B | 1 | "};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("duplicates kept in order")
+        << QByteArray("b\n\"1\"\nEND\nB\n\"2\"\nEND\nb\n\"3\"\nEND\n")
+        << QStringList{"b | 1 | 1", "B | 1 | 2", "b | 1 | 3"};
+}
+
+void TestSTR::reads() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, entries);
+    QCOMPARE(Entries(FromText(text)), entries);
+}
+
+void TestSTR::writesExactLayout() {
+    CsfBuilder built;
+    built.Header(4, 4)
+        .Entry("A", QStringLiteral("one\ntwo"))
+        .Label("B", 0)
+        .Entry("C", QStringLiteral("\"q\" \\ \t\r\u0001\u00E9\U0001F600"));
+    built.Label("D").Units({quint16(~0xD800)}); // a lone surrogate
+    QCOMPARE(mSTR::ToText(TableFrom(built)),
+             QByteArray("A\n\"one\\ntwo\"\nEND\n\nB\nEND\n\nC\n\"\\\"q\\\" \\\\ \\t\\r\\u0001"
+                        "\xC3\xA9\xF0\x9F\x98\x80\"\nEND\n\nD\n\"\\ud800\"\nEND\n"));
+}
+
+void TestSTR::roundTripsEveryValue() {
+    const TCSF table = TableFrom(TextTableBytes());
+    QVERIFY(mLosses::Of(table, TFormat::Str).IsEmpty());
+    QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(table));
+}
+
+void TestSTR::emptyStringAndNoString() {
+    CsfBuilder built;
+    built.Header(2, 1).Label("Empty").Units({}).Label("None", 0);
+    const TCSF table = TableFrom(built);
+    const TCSF back = FromText(mSTR::ToText(table));
+    QCOMPARE(Entries(back), (QStringList{"Empty | 1 | ", "None | 0 | "}));
+}
+
+void TestSTR::refuses_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unterminated quote")
+        << QByteArray("A\n\"one\nEND\n") << "Line 2: the quoted text has no closing quote.";
+    QTest::newRow("quote escaped at the end") << QByteArray("\r\nA\r\n\"one\\\"\r\nEND\r\n")
+                                              << "Line 3: the quoted text has no closing quote.";
+    QTest::newRow("block without END before the next label")
+        << QByteArray("A\n\"one\"\n\nB\n\"two\"\nEND\n")
+        << "Line 4: END expected to close the block of \"A\" that starts on line 1.";
+    QTest::newRow("block without END at the end")
+        << QByteArray("A\n\"a\"\nEND\n\nB\n\"two\"\n")
+        << "Line 5: the block of \"B\" ends with the file, without END.";
+    QTest::newRow("second text") << QByteArray("A\n\"a\"\n\"b\"\nEND\n")
+                                 << "Line 3: a second quoted text in the block of \"A\"; a label "
+                                    "holds one text.";
+    QTest::newRow("text after the quote")
+        << QByteArray("A\n\"a\" b\nEND\n") << "Line 2: text after the closing quote.";
+    QTest::newRow("END without a label")
+        << QByteArray("A\nEND\nEND\n") << "Line 3: END without a label before it.";
+    QTest::newRow("label beyond U+00FF")
+        << QByteArray("// x\nGUI:\xE4\xB8\xAD\n\"a\"\nEND\n")
+        << QStringLiteral("Line 2: the label \"GUI:\u4E2D\" holds characters beyond U+00FF, "
+                          "which a label name cannot hold.");
+}
+
+void TestSTR::refuses() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    TCSF table;
+    table.NewTable(0);
+    table.AddEntry("before", QStringLiteral("x"));
+    try {
+        mSTR::TableFromText(text, table);
+        QFAIL("the text was accepted");
+    } catch (const EConvertError& error) {
+        QCOMPARE(error.Message(), message);
+    }
+    QCOMPARE(table.LabelCount(), 0);
+}
+
+void TestSTR::refusesNamesItCannotWrite_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("END") << QByteArray("End");
+    QTest::newRow("leading blank") << QByteArray(" A");
+    QTest::newRow("trailing tab") << QByteArray("A\t");
+    QTest::newRow("line break") << QByteArray("A\nB");
+    QTest::newRow("comment") << QByteArray("//A");
+    QTest::newRow("quote") << QByteArray("\"A");
+}
+
+void TestSTR::refusesNamesItCannotWrite() {
+    QFETCH(QByteArray, name);
+    TCSF table;
+    table.NewTable(0);
+    table.AddEntry("Fine", QStringLiteral("x"));
+    table.AddEntry(name, QStringLiteral("y"));
+    QCOMPARE(mLosses::Of(table, TFormat::Str).Count(TLoss::Names), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.str"));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, mSTR::SaveTable(table, path));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(mSTR::CanName("A B"));
+}
+
+void TestSTR::savesAndLoadsFiles() {
+    QTemporaryDir dir;
+    const TCSF table = TableFrom(TextTableBytes());
+    const QString path = dir.filePath(QStringLiteral("t.str"));
+    mSTR::SaveTable(table, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), mSTR::ToText(table));
+    TCSF back;
+    QVERIFY(mSTR::LoadTable(path, back));
+    QCOMPARE(Entries(back), Entries(table));
+    QVERIFY(!mSTR::LoadTable(dir.filePath(QStringLiteral("none.str")), back));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, mSTR::SaveTable(table, dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TestSTR)
+#include "tst_mSTR.moc"
