@@ -52,28 +52,10 @@ bool TCsfDocument::LoadFile(const QString& path, TFormat in) {
     return true;
 }
 
-namespace {
-
-// The table in entry i of the archive at path, in the format its name gives.
-bool ReadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table) {
-    if (mFormats::FromPath(QString::fromLatin1(index.EntryName(i)), format) &&
-        format == TFormat::Str) {
-        TBytes bytes;
-        if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
-            return false;
-        mSTR::TableFromText(bytes.view(), table);
-        return true;
-    }
-    format = TFormat::Csf;
-    return table.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i));
-}
-
-} // namespace
-
 bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i) {
     TCSF loaded;
     TFormat in = TFormat::Csf;
-    if (!ReadArchiveTable(path, index, i, in, loaded))
+    if (!mFormats::LoadArchiveTable(path, index, i, in, loaded))
         return false;
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
             {path, index.EntryName(i), index.Occurrence(i)}, in);

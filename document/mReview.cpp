@@ -40,20 +40,21 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
     TableReset();
 }
 
-bool TReview::OpenReference(const QString& path) {
+bool TReview::OpenReference(const QString& path, TFormat format) {
     TCSF loaded;
-    if (!loaded.LoadFromFile(path, 0))
+    if (!mFormats::LoadTable(path, format, loaded))
         return false;
     UseReference(std::move(loaded), mGlobal::FileNamePart(path));
     return true;
 }
 
-bool TReview::OpenReferenceEntry(const QString& archive, qint64 offset, qint64 size,
-                                 const QString& entryName) {
+bool TReview::OpenReferenceEntry(const QString& archive, const TBIG& index, int i) {
     TCSF loaded;
-    if (!loaded.LoadFromFile(archive, offset, size))
+    TFormat format = TFormat::Csf;
+    if (!mFormats::LoadArchiveTable(archive, index, i, format, loaded))
         return false;
-    UseReference(std::move(loaded), mGlobal::FileNamePart(archive) + u':' + entryName);
+    UseReference(std::move(loaded),
+                 mGlobal::FileNamePart(archive) + u':' + QString::fromLatin1(index.EntryName(i)));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mChecks.h"
+#include "mFormats.h"
 #include "mStates.h"
 
 #include <QObject>
@@ -26,9 +27,9 @@ public:
 
     // The reference. Each open returns false, with the review as it was,
     // when the file is not a table; the model's reader errors are raised.
-    bool OpenReference(const QString& path);
-    bool OpenReferenceEntry(const QString& archive, qint64 offset, qint64 size,
-                            const QString& entryName);
+    bool OpenReference(const QString& path, TFormat format = TFormat::Csf);
+    // Entry i of the archive at path, whose index is given.
+    bool OpenReferenceEntry(const QString& archive, const TBIG& index, int i);
     void CloseReference();
     bool HasReference() const { return hasReference; }
     const TCSF& Reference() const { return reference; }

@@ -1,5 +1,6 @@
 #include "mFormats.h"
 
+#include "mBIG.h"
 #include "mCSF.h"
 #include "mCSV.h"
 #include "mConvert.h"
@@ -61,6 +62,18 @@ bool LoadTable(const QString& path, TFormat format, TCSF& table) {
         return mConvert::LoadTableFromINI(path, table);
     }
     return false;
+}
+
+bool LoadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table) {
+    if (FromPath(QString::fromLatin1(index.EntryName(i)), format) && format == TFormat::Str) {
+        TBytes bytes;
+        if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
+            return false;
+        mSTR::TableFromText(bytes.view(), table);
+        return true;
+    }
+    format = TFormat::Csf;
+    return table.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i));
 }
 
 void SaveTable(const TCSF& table, const QString& path, TFormat format, const TCSF* reference,

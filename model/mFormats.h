@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class TBIG;
 class TCSF;
 class TMarks;
 
@@ -22,6 +23,9 @@ bool FromPath(const QString& path, TFormat& format);
 // (.csf, .ini) the file is not a table in that format; the readers' errors
 // are raised.
 bool LoadTable(const QString& path, TFormat format, TCSF& table);
+// Reads the table in entry i of the archive at path, whose index is given,
+// in the format the entry's name gives (.str, else .csf), which format tells.
+bool LoadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table);
 // Writes the table in the format to path, atomically. The reference and its
 // marks, when given, give PO files their source texts and states and CSV
 // files their reference column. Raises EConvertError when the format cannot

@@ -7,6 +7,7 @@
 #include "ReviewActions.h"
 #include "StatusStrip.h"
 #include "mReview.h"
+#include "mSTR.h"
 #include "mSidecar.h"
 
 #include <QComboBox>
@@ -91,6 +92,7 @@ private slots:
     void problemsPanelGoesToTheEntry();
     void progressFollowsTheEdits();
     void referenceFromAnArchive();
+    void referenceFromAStrFileOrAChosenArchiveTable();
     void closeReferenceLeavesThePlainList();
 };
 
@@ -346,6 +348,40 @@ void TestReview::referenceFromAnArchive() {
     editor.Action("mnuViewOpenReference")->trigger();
     QCOMPARE(editor.desktop.errors.size(), 1);
     QVERIFY(editor.window.Review().HasReference()); // the one open stays
+}
+
+// The reference may be the game's text form, or one of several tables of an
+// archive, picked in the chooser; cancelling it keeps the reference there was.
+void TestReview::referenceFromAStrFileOrAChosenArchiveTable() {
+    QTemporaryDir dir;
+    TCSF reference;
+    QVERIFY(reference.LoadFromBytes(ReferenceTable()));
+    const QByteArray referenceText = mSTR::ToText(reference);
+    const QString table = WriteFixture(dir, "ru.csf", Translation());
+    Editor editor({table});
+    editor.desktop.openNames = {WriteFixture(dir, "en.str", referenceText)};
+    editor.Action("mnuViewOpenReference")->trigger();
+    QVERIFY(editor.desktop.errors.isEmpty());
+    QCOMPARE(editor.window.Review().ReferenceName(), "en.str");
+    QCOMPARE(editor.Lines(), AllLines);
+
+    const QByteArray archive = BigBuilder()
+                                   .Add("Data\\German\\generals.csf", Translation())
+                                   .Add("Data\\English\\generals.str", referenceText)
+                                   .Bytes();
+    const QString archivePath = WriteFixture(dir, "Languages.big", archive);
+    editor.desktop.openNames = {archivePath};
+    editor.desktop.chosen = {}; // cancel
+    editor.Action("mnuViewOpenReference")->trigger();
+    QCOMPARE(editor.window.Review().ReferenceName(), "en.str");
+    QCOMPARE(editor.desktop.offered.size(), 1);
+    QCOMPARE(editor.desktop.offered[0].size(), 2);
+    editor.desktop.openNames = {archivePath};
+    editor.desktop.chosen = {1};
+    editor.Action("mnuViewOpenReference")->trigger();
+    QVERIFY(editor.desktop.errors.isEmpty());
+    QCOMPARE(editor.window.Review().ReferenceName(), "Languages.big:Data\\English\\generals.str");
+    QCOMPARE(editor.Lines(), AllLines);
 }
 
 void TestReview::closeReferenceLeavesThePlainList() {

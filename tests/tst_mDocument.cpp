@@ -1,5 +1,6 @@
 #include "Builders.h"
 #include "mDocument.h"
+#include "mSTR.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -43,6 +44,7 @@ private slots:
     void stepsSayWhatTheyUndo();
     void loadingStartsAFreshStack();
     void savesBackIntoItsArchive();
+    void strEntryOfAnArchiveSavesBackAsText();
 };
 
 // Thousands of random edits, then all undone: the bytes read come back;
@@ -235,6 +237,36 @@ void TestDocument::savesBackIntoItsArchive() {
     QCOMPARE(document.ArchivePath(), QString());
     QCOMPARE(ReadAll(path), later);
     QCOMPARE(ReadAll(loose), saved);
+}
+
+// A table kept as .str text inside an archive is read as text and written
+// back as text; Save As .csf then gives it a loose table file.
+void TestDocument::strEntryOfAnArchiveSavesBackAsText() {
+    QTemporaryDir dir;
+    const QByteArray text = "// map texts\nMAP:One\n\"First\"\nEND\n\nMAP:Two\n\"Second\"\nEND\n";
+    const QString path = WriteFixture(
+        dir, "map.big",
+        BigBuilder().Add("Maps\\A\\map.ini", "[x]").Add("Maps\\A\\map.str", text).Bytes());
+    TBIG index;
+    QVERIFY(index.LoadIndex(path));
+    TCsfDocument document;
+    QVERIFY(document.LoadArchiveEntry(path, index, 2));
+    QCOMPARE(document.Format(), TFormat::Str);
+    QCOMPARE(document.Table().LabelCount(), 2);
+    QCOMPARE(document.Table().Value(2), "Second");
+    document.ChangeValue(2, "Zweite\nZeile");
+    QVERIFY(document.Save());
+    QCOMPARE(Entry(path, 1), QByteArray("[x]"));
+    QCOMPARE(Entry(path, 2), mSTR::ToText(document.Table()));
+    TCSF reread;
+    mSTR::TableFromText(Entry(path, 2), reread);
+    QCOMPARE(reread.Value(1), "First");
+    QCOMPARE(reread.Value(2), "Zweite\nZeile");
+    const QString loose = dir.filePath("map.csf");
+    document.SaveAs(loose, TFormat::Csf);
+    TCSF table;
+    QVERIFY(table.LoadFromFile(loose, 0));
+    QCOMPARE(table.Value(2), "Zweite\nZeile");
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

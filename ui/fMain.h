@@ -102,7 +102,7 @@ private:
     // Reads the file at path in the format, or entry (1-based) of the archive
     // there in the format its name gives.
     bool LoadTable(const QString& path, int entry = 0, TFormat format = TFormat::Csf);
-    int ChooseArchiveTable(const QString& path);
+    int ChooseArchiveTable(const TBIG& archive, const QString& path);
     void OpenLoadedTable(const QString& path, TFormat format);
     bool SaveAsTable();
     bool SaveTableFirst();

@@ -43,7 +43,7 @@ void TfrmMain::mnuFileImportClick() {
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return;
     }
-    const int entry = ChooseArchiveTable(path);
+    const int entry = ChooseArchiveTable(BIG, path);
     if (entry == 0)
         return; // the user keeps the table shown
     const bool isTable = LoadTable(path, entry);
@@ -54,13 +54,13 @@ void TfrmMain::mnuFileImportClick() {
 
 // The only table of the archive just indexed, or the one the user picks
 // among several; 0 when the user cancels.
-int TfrmMain::ChooseArchiveTable(const QString& path) {
-    const QList<int> tables = BIG.Tables();
+int TfrmMain::ChooseArchiveTable(const TBIG& archive, const QString& path) {
+    const QList<int> tables = archive.Tables();
     if (tables.size() == 1)
         return tables.first();
     QList<IDesktop::TArchiveEntry> offered;
     for (int i : tables)
-        offered.append({QString::fromLatin1(BIG.EntryName(i)), BIG.EntrySize(i)});
+        offered.append({QString::fromLatin1(archive.EntryName(i)), archive.EntrySize(i)});
     const int chosen = desktop.ChooseArchiveEntry(this, mGlobal::FileNamePart(path), offered);
     return chosen < 0 ? 0 : tables[chosen];
 }

@@ -15,14 +15,22 @@
 namespace {
 
 const QString ReferenceFilter =
-    QStringLiteral("Generals .CSF Files (*.csf)|*.csf|Generals .BIG Files (*.big)|*.big|"
-                   "All Files (*.*)|*.*");
+    QStringLiteral("Generals Tables (*.csf *.str *.big)|*.csf;*.str;*.big|"
+                   "Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|*.str|"
+                   "Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
 
 } // namespace
 
-// A .csf file, or else the language file of a .big archive, picked as the
+// A .csf or .str file, or else a table of a .big archive, picked as the
 // import from an archive picks it.
 bool TfrmMain::OpenReferenceFile(const QString& path) {
+    TFormat format = TFormat::Csf;
+    if (mFormats::FromPath(path, format) && format == TFormat::Str) {
+        if (review->OpenReference(path, format))
+            return true;
+        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        return false;
+    }
     if (review->OpenReference(path))
         return true;
     TBIG archive;
@@ -30,13 +38,14 @@ bool TfrmMain::OpenReferenceFile(const QString& path) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
         return false;
     }
-    const int entry = archive.FirstLanguageFile();
-    if (entry == 0) {
+    if (archive.Tables().isEmpty()) {
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return false;
     }
-    if (!review->OpenReferenceEntry(path, archive.EntryOffset(entry), archive.EntrySize(entry),
-                                    QString::fromLatin1(archive.EntryName(entry)))) {
+    const int entry = ChooseArchiveTable(archive, path);
+    if (entry == 0)
+        return false; // the user keeps the reference there was
+    if (!review->OpenReferenceEntry(path, archive, entry)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
         return false;
     }
