@@ -3,7 +3,9 @@
 #include "cCommon.h"
 
 #include "mBIG.h"
+#include "mFormats.h"
 #include "mGlobal.h"
+#include "mSTR.h"
 
 #include <algorithm>
 
@@ -52,19 +54,32 @@ int Extract(const TArguments& args) {
             Refuse(mGlobal::NoLanguageFileMessage);
     }
     TCSF table;
-    LoadTable(table, positional[0], archive.EntryOffset(entry), archive.EntrySize(entry));
+    TFormat format = TFormat::Csf;
+    if (!mFormats::LoadArchiveTable(positional[0], archive, entry, format, table))
+        Refuse(mGlobal::InvalidCsfMessage);
     table.SaveToFile(positional.last());
     return Success;
 }
 
 int Replace(const TArguments& args) {
     const QStringList& positional = args.Positional();
+    // The table file in its format (.str by its extension, else .csf), the
+    // entry in the format its name gives.
+    TFormat from = TFormat::Csf;
+    if (!mFormats::FromPath(positional[2], from) || from != TFormat::Str)
+        from = TFormat::Csf;
     TCSF table;
-    LoadTable(table, positional[2]);
+    LoadTableIn(table, positional[2], from);
     TBIG archive;
     LoadArchive(archive, positional[0]);
     const int entry = FindNamedEntry(archive, positional[1]);
-    archive.ReplaceEntry(positional[0], archive.EntryName(entry), table.ToBytes(), nullptr,
+    TFormat to = TFormat::Csf;
+    const bool asText =
+        mFormats::FromPath(QString::fromLatin1(archive.EntryName(entry)), to) && to == TFormat::Str;
+    if (asText)
+        CheckLosses(args, table, TFormat::Str);
+    archive.ReplaceEntry(positional[0], archive.EntryName(entry),
+                         asText ? mSTR::ToText(table) : table.ToBytes(), nullptr,
                          archive.Occurrence(entry));
     return Success;
 }
@@ -94,13 +109,14 @@ void AddArchiveCommands(std::vector<TCommand>& commands) {
          Extract});
     commands.push_back(
         {QStringLiteral("replace"),
-         QStringLiteral("replace ARCHIVE.big ENTRY TABLE.csf"),
-         QStringLiteral("write the table into the archive's entry, every other file kept"),
+         QStringLiteral("replace ARCHIVE.big ENTRY TABLE [--allow-loss]"),
+         QStringLiteral("write the table (.csf or .str) into the archive's entry, in the "
+                        "entry's format, every other file kept"),
          QStringLiteral("verbatel-cli replace English.big 'Data\\English\\generals.csf' "
                         "generals.csf"),
          3,
          3,
-         {},
+         {AllowLoss},
          {},
          Replace});
 }

@@ -1,6 +1,10 @@
 #include "cCommon.h"
 
+#include "mFormats.h"
 #include "mGlobal.h"
+#include "mLosses.h"
+
+#include <QFileInfo>
 
 #include <QTextStream>
 #include <cerrno>
@@ -31,6 +35,31 @@ void WriteError(const QString& text) {
 void LoadTable(TCSF& table, const QString& path, qint64 offset, qint64 size) {
     if (!table.LoadFromFile(path, offset, size))
         Refuse(mGlobal::InvalidCsfMessage);
+}
+
+const QString AllowLoss = QStringLiteral("--allow-loss");
+
+void LoadTableIn(TCSF& table, const QString& path, TFormat format) {
+    if (mFormats::LoadTable(path, format, table))
+        return;
+    if (format == TFormat::Csf)
+        Refuse(mGlobal::InvalidCsfMessage);
+    if (format == TFormat::Ini && QFileInfo::exists(path))
+        Refuse(mGlobal::InvalidIniMessage);
+    Refuse(QStringLiteral("Cannot find the file %1").arg(path));
+}
+
+void CheckLosses(const TArguments& args, const TCSF& table, TFormat format) {
+    const TLosses losses = mLosses::Of(table, format);
+    if (losses.IsEmpty() || (args.Has(AllowLoss) && !losses.Refuses()))
+        return;
+    QString text =
+        QStringLiteral("A .%1 file cannot hold all of this table:").arg(mFormats::Name(format));
+    for (const QString& line : losses.Lines(table))
+        text += QStringLiteral("\n  ") + line;
+    if (!losses.Refuses())
+        text += QStringLiteral("\nGive --allow-loss to write it all the same.");
+    Refuse(text);
 }
 
 bool TArguments::Parse(const QStringList& args, const QStringList& flags,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mCSF.h"
+#include "mFormats.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,16 @@ void WriteError(const QString& text);
 
 // Loads a .csf table, refusing a file that is not one.
 void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1);
+
+// Loads a table in any format, refusing a file that is not one in it.
+void LoadTableIn(TCSF& table, const QString& path, TFormat format);
+
+class TArguments;
+// The option that lets a table be written in a format that cannot hold all of it.
+extern const QString AllowLoss;
+// Without AllowLoss, tells what the format would simplify of the table and
+// refuses; names the format cannot give back are refused even with it.
+void CheckLosses(const TArguments& args, const TCSF& table, TFormat format);
 
 // A command's arguments: the positional ones in order, and the options given
 // ("--name" or "--name VALUE"), checked against what the command takes.

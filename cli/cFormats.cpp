@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString AllowLoss = QStringLiteral("--allow-loss");
-
 // The format an option names, else the file's extension's; .csf when a
 // table to read has none the program knows.
 TFormat FormatFor(const TArguments& args, const QString& option, const QString& path,
@@ -32,44 +30,19 @@ TFormat FormatFor(const TArguments& args, const QString& option, const QString& 
     return format;
 }
 
-void Load(TCSF& table, const QString& path, TFormat format) {
-    if (mFormats::LoadTable(path, format, table))
-        return;
-    if (format == TFormat::Csf)
-        Refuse(mGlobal::InvalidCsfMessage);
-    if (format == TFormat::Ini && QFileInfo::exists(path))
-        Refuse(mGlobal::InvalidIniMessage);
-    Refuse(QStringLiteral("Cannot find the file %1").arg(path));
-}
-
-// The losses question: without --allow-loss, what would be simplified is
-// told and nothing is written.
-void CheckLosses(const TArguments& args, const TCSF& table, TFormat format) {
-    const TLosses losses = mLosses::Of(table, format);
-    if (losses.IsEmpty() || (args.Has(AllowLoss) && !losses.Refuses()))
-        return;
-    QString text =
-        QStringLiteral("A .%1 file cannot hold all of this table:").arg(mFormats::Name(format));
-    for (const QString& line : losses.Lines(table))
-        text += QStringLiteral("\n  ") + line;
-    if (!losses.Refuses())
-        text += QStringLiteral("\nGive --allow-loss to write it all the same.");
-    Refuse(text);
-}
-
 int Convert(const TArguments& args) {
     const QString in = args.Positional()[0];
     const QString out = args.Positional()[1];
     const TFormat from = FormatFor(args, QStringLiteral("--from"), in, true);
     const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
     TCSF table;
-    Load(table, in, from);
+    LoadTableIn(table, in, from);
     // A reference gives PO files their source texts and CSV files their
     // reference column.
     const QString referencePath = args.Value(QStringLiteral("--reference"));
     TCSF reference;
     if (!referencePath.isEmpty())
-        Load(reference, referencePath, FormatFor(args, QString(), referencePath, false));
+        LoadTableIn(reference, referencePath, FormatFor(args, QString(), referencePath, false));
     CheckLosses(args, table, to);
     mFormats::SaveTable(table, out, to, referencePath.isEmpty() ? nullptr : &reference);
     return Success;
@@ -96,8 +69,10 @@ int Diff(const TArguments& args) {
     TCSF b;
     // Trouble is exit code 2, as diff(1) has it.
     try {
-        Load(a, args.Positional()[0], FormatFor(args, QString(), args.Positional()[0], false));
-        Load(b, args.Positional()[1], FormatFor(args, QString(), args.Positional()[1], false));
+        LoadTableIn(a, args.Positional()[0],
+                    FormatFor(args, QString(), args.Positional()[0], false));
+        LoadTableIn(b, args.Positional()[1],
+                    FormatFor(args, QString(), args.Positional()[1], false));
     } catch (const Refusal& refusal) {
         Refuse(refusal.message, WrongUsage);
     } catch (const EError& error) {
@@ -145,8 +120,8 @@ int Update(const TArguments& args) {
     const QString out = args.Positional()[2];
     TCSF translation;
     TCSF reference;
-    Load(translation, translationPath, FormatFor(args, QString(), translationPath, false));
-    Load(reference, referencePath, FormatFor(args, QString(), referencePath, false));
+    LoadTableIn(translation, translationPath, FormatFor(args, QString(), translationPath, false));
+    LoadTableIn(reference, referencePath, FormatFor(args, QString(), referencePath, false));
     const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
     TReferenceMatch match;
     match.Match(translation, reference);

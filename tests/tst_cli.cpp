@@ -19,6 +19,7 @@ private slots:
     void listsArchive();
     void extractsNamedEntry();
     void replacesEntryOfArchive();
+    void strEntryOfArchiveInAndOut();
     void archiveRefusals_data();
     void archiveRefusals();
     void refusals_data();
@@ -149,6 +150,37 @@ void TestCli::replacesEntryOfArchive() {
                                 .Add("Data\\German\\generals.csf", Read("new.csf"))
                                 .Add("Data\\Art\\b.tga", QByteArray(1000, 'b'))
                                 .Bytes());
+}
+
+// A .str entry is read as text, and written as text: a table it cannot
+// hold whole is refused unless --allow-loss.
+void TestCli::strEntryOfArchiveInAndOut() {
+    const QByteArray text = "MAP:One\n\"First\"\nEND\n";
+    const QString archive = Write(
+        "m.big", BigBuilder().Add("Maps\\A\\map.str", text).Add("Maps\\A\\map.ini", "[x]").Bytes());
+    QCOMPARE(RunCli({"extract", archive, "Maps\\A\\map.str", dir->filePath("x.csf")}).exitCode, 0);
+    TCSF extracted;
+    QVERIFY(extracted.LoadFromFile(dir->filePath("x.csf"), 0));
+    QCOMPARE(extracted.Value(1), "First");
+
+    const QString plain =
+        Write("plain.csf", CsfBuilder().Header(1, 1).Entry("MAP:One", "Erste").bytes);
+    QCOMPARE(RunCli({"replace", archive, "Maps\\A\\map.str", plain}).exitCode, 0);
+    const QByteArray written = "MAP:One\n\"Erste\"\nEND\n";
+    QCOMPARE(Read("m.big"),
+             BigBuilder().Add("Maps\\A\\map.str", written).Add("Maps\\A\\map.ini", "[x]").Bytes());
+    const QString extra = Write("extra.csf", CsfBuilder()
+                                                 .Header(1, 1)
+                                                 .Label("MAP:One")
+                                                 .String("Erste", CsfId::ExtraString)
+                                                 .Extra("extra text")
+                                                 .bytes);
+    const Outcome refused = RunCli({"replace", archive, "Maps\\A\\map.str", extra});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(refused.err.contains("--allow-loss"));
+    QCOMPARE(Read("m.big"),
+             BigBuilder().Add("Maps\\A\\map.str", written).Add("Maps\\A\\map.ini", "[x]").Bytes());
+    QCOMPARE(RunCli({"replace", archive, "Maps\\A\\map.str", extra, "--allow-loss"}).exitCode, 0);
 }
 
 void TestCli::archiveRefusals_data() {
