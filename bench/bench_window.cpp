@@ -7,7 +7,7 @@
 // QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with their
 // minimum and maximum.
 #include "Generate.h"
-#include "SilentDesktop.h"
+#include "WindowBench.h"
 #include "fInsert.h"
 #include "fMain.h"
 #include "fNew.h"
@@ -29,28 +29,6 @@
 #include <functional>
 
 namespace {
-
-// A control of the window, by its object name.
-template <class T> T* Child(QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
-}
-
-double Milliseconds(const std::function<void()>& run) {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    QApplication::processEvents(); // paint what the command changed
-    return timer.nsecsElapsed() / 1e6;
-}
-
-QString Figure(QList<double> times) {
-    std::sort(times.begin(), times.end());
-    return QString::asprintf("%9.2f ms  [%9.2f .. %9.2f]", times[times.size() / 2], times.first(),
-                             times.last());
-}
 
 // Highlights every step-th line, count of them.
 void HighlightLines(QListView* list, int count, int step) {

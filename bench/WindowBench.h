@@ -1,10 +1,18 @@
-// A desktop for the window benchmarks: no question is expected while the
-// commands run, so none is answered, and an error ends the run.
+// What the window benchmarks share: a desktop that answers nothing, the
+// controls by name, and the timing of a command with its figures.
 #pragma once
 
 #include "Desktop.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <memory>
+
+// No question is expected while the commands run, so none is answered, and
+// an error ends the run.
 
 class SilentDesktop : public IDesktop {
 public:
@@ -31,3 +39,27 @@ public:
         return std::make_unique<Unseen>();
     }
 };
+
+// A control of the window, by its object name.
+template <class T> T* Child(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+// How long the command takes, with the painting of what it changed.
+inline double Milliseconds(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    QApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The median with the spread.
+inline QString Figure(QList<double> times) {
+    std::sort(times.begin(), times.end());
+    return QString::asprintf("%9.2f ms  [%9.2f .. %9.2f]", times[times.size() / 2], times.first(),
+                             times.last());
+}
