@@ -29,8 +29,8 @@ const char* const LossTexts[LossKinds] = {
     "%1 with stored bytes after the end of the name or the text: they are left out",
     "%1 with characters the format cannot carry: they are replaced",
     "%1 whose name an earlier entry has: they are left out",
-    "the language code %1%2, which the format does not keep: read back, the table has language "
-    "0 (English)",
+    ("the language code %1%2, which the format does not keep: read back, the table has "
+     "language 0 (English)"),
     "the table's version %1: read back, it is version 3",
     "%1 whose name the format cannot give back: rename them first",
 };
