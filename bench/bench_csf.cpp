@@ -6,6 +6,7 @@
 //   bench_csf [ENTRIES]
 //   bench_csf --first-load FILE [--load-first]   (run by bench_csf itself)
 #include "Generate.h"
+#include "PlainRead.h"
 #include "mCSF.h"
 #include "mConvert.h"
 
@@ -22,7 +23,6 @@
 #include <memory>
 #include <random>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,50 +80,6 @@ std::pair<Timing, Timing> TimeInTurns(int runs, const Step& prepareA, const Step
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "bench_csf: %s\n", what);
     std::abort();
-}
-
-// Asks for the 2 MiB-aligned part of a new buffer to be backed by large
-// pages, as the table does for what it reads: the fewer pages fresh memory
-// takes, the fewer faults touching it costs.
-void AskLargePages(QByteArray& bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr LargePage = quintptr(2) << 20;
-    const quintptr start = (quintptr(bytes.data()) + LargePage - 1) & ~(LargePage - 1);
-    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(LargePage - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(bytes);
-#endif
-}
-
-// The whole file into bytes with plain POSIX calls: into a newly allocated
-// buffer (asking for large pages unless smallPages) unless bytes already has
-// the file's size.
-void PlainReadInto(const QByteArray& path, QByteArray& bytes, bool smallPages = false) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0)
-        Fail("cannot open the table for a plain read");
-    if (bytes.size() != qsizetype(status.st_size)) {
-        bytes = QByteArray(qsizetype(status.st_size), Qt::Uninitialized);
-        if (!smallPages)
-            AskLargePages(bytes);
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            Fail("plain read failed");
-        done += n;
-    }
-    ::close(fd);
-}
-
-QByteArray PlainRead(const QByteArray& path) {
-    QByteArray bytes;
-    PlainReadInto(path, bytes);
-    return bytes;
 }
 
 // The bytes to a new file, synced to disk, then renamed over target: what a

@@ -9,6 +9,7 @@
 //   bench_formats [ENTRIES ...]
 //   bench_formats --fresh STEP FILE      (run by bench_formats itself)
 #include "Generate.h"
+#include "PlainRead.h"
 #include "mCSF.h"
 #include "mCSV.h"
 #include "mFormats.h"
@@ -63,24 +64,6 @@ void Report(const char* what, const Timing& t, double base = 0, const char* base
     if (base > 0)
         std::printf("  %5.2fx %s", t.median / base, baseName);
     std::printf("\n");
-}
-
-// The whole file into a new buffer of its size with plain POSIX reads.
-QByteArray PlainRead(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0)
-        Fail("cannot open a file for a plain read");
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            Fail("plain read failed");
-        done += n;
-    }
-    ::close(fd);
-    return bytes;
 }
 
 // write, fdatasync and close: what a durable save cannot go below.
@@ -166,7 +149,7 @@ void Bench(int entries) {
     for (TFormat format : {TFormat::Str, TFormat::Po, TFormat::Csv})
         mFormats::SaveTable(table, PathFor(dir, format), format);
     std::printf("%d entries (.csf %lld bytes), %d runs each\n", entries,
-                qint64(PlainRead(csf).size()), runs);
+                qint64(PlainRead(QFile::encodeName(csf)).size()), runs);
 
     TCSF loaded;
     const Timing csfLoad = TimeRuns(runs, [&] { loaded.LoadFromFile(csf, 0); });
@@ -175,7 +158,7 @@ void Bench(int entries) {
     for (TFormat format : {TFormat::Str, TFormat::Po, TFormat::Csv}) {
         const QString path = PathFor(dir, format);
         const QByteArray name = mFormats::Name(format).toLatin1();
-        const Timing read = TimeRuns(runs, [&] { PlainRead(path); });
+        const Timing read = TimeRuns(runs, [&] { PlainRead(QFile::encodeName(path)); });
         const Timing load = TimeRuns(runs, [&] { mFormats::LoadTable(path, format, loaded); });
         if (loaded.LabelCount() != entries)
             Fail("a text form lost entries");
@@ -186,7 +169,7 @@ void Bench(int entries) {
     std::printf(" warm, writing\n");
     for (TFormat format : {TFormat::Csf, TFormat::Str, TFormat::Po, TFormat::Csv}) {
         const QString path = PathFor(dir, format, "written");
-        const QByteArray bytes = PlainRead(PathFor(dir, format));
+        const QByteArray bytes = PlainRead(QFile::encodeName(PathFor(dir, format)));
         const QByteArray name = mFormats::Name(format).toLatin1();
         std::printf("   .%s\n", name.constData());
         Report("write + fdatasync of the same bytes (limit)",

@@ -8,6 +8,7 @@
 //   bench_review [ENTRIES]
 //   bench_review --fresh TABLE REFERENCE   (run by bench_review itself)
 #include "Generate.h"
+#include "PlainRead.h"
 #include "mCSF.h"
 #include "mChecks.h"
 #include "mStates.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <random>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -81,39 +81,6 @@ void Report(const char* what, const Timing& t, double limit, const char* limitNa
         std::printf("  %6.2fx %s", t.median / limit, limitName);
     std::printf("\n");
     std::fflush(stdout);
-}
-
-// Asks for the 2 MiB-aligned part of a new buffer to be backed by large
-// pages, as the table does for what it reads.
-void AskLargePages(QByteArray& bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr LargePage = quintptr(2) << 20;
-    const quintptr start = (quintptr(bytes.data()) + LargePage - 1) & ~(LargePage - 1);
-    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(LargePage - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(bytes);
-#endif
-}
-
-// The whole file into a new buffer (with large pages, as the table's) with
-// plain POSIX calls.
-QByteArray PlainRead(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0)
-        Fail("cannot open a table for a plain read");
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
-    AskLargePages(bytes);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            Fail("plain read failed");
-        done += n;
-    }
-    ::close(fd);
-    return bytes;
 }
 
 // The text in another script, as a translation would be: Latin letters
@@ -220,7 +187,7 @@ int Fresh(const char* tablePath, const char* referencePath) {
     TReferenceMatch match;
     TReview review;
     const Timing read = TimeRuns(
-        1, [] {}, [&] { bytes = PlainRead(QString::fromLocal8Bit(referencePath)); });
+        1, [] {}, [&] { bytes = PlainRead(referencePath); });
     const Timing open = TimeRuns(
         1, [] {},
         [&] {
@@ -262,7 +229,8 @@ int Run(int entries, const QTemporaryDir& dir) {
     std::printf("warm (same process, files in the page cache, the table indexed)\n");
     QByteArray bytes;
     const Timing read = TimeRuns(
-        runs, [&] { bytes = QByteArray(); }, [&] { bytes = PlainRead(referencePath); });
+        runs, [&] { bytes = QByteArray(); },
+        [&] { bytes = PlainRead(QFile::encodeName(referencePath)); });
     Report("plain read of the reference (limit)", read, 0, "");
     const Timing load = TimeRuns(
         runs, [&] { reference.ResetTable(); }, [&] { reference.LoadFromFile(referencePath, 0); });
