@@ -21,6 +21,15 @@ inline QStringList Entries(const TCSF& table) {
     return entries;
 }
 
+// A new table of the language with these entries, added in turn.
+inline TCSF TableOf(qint32 language, const QList<QPair<QByteArray, QString>>& entries) {
+    TCSF table;
+    table.NewTable(language);
+    for (const auto& entry : entries)
+        table.AddEntry(entry.first, entry.second);
+    return table;
+}
+
 inline TCSF TableFrom(const CsfBuilder& built) {
     TCSF table;
     if (!table.LoadFromBytes(built.bytes))

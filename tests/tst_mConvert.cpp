@@ -1,3 +1,4 @@
+#include "Tables.h"
 #include "mCSF.h"
 #include "mConvert.h"
 #include "mGlobal.h"
@@ -8,14 +9,6 @@
 #include <functional>
 
 namespace {
-
-TCSF TableOf(qint32 language, const QList<QPair<QByteArray, QString>>& entries) {
-    TCSF table;
-    table.NewTable(language);
-    for (const auto& entry : entries)
-        table.AddEntry(entry.first, entry.second);
-    return table;
-}
 
 // Exports the table to INI text and imports that text again.
 TCSF ThroughINI(const TCSF& table) {

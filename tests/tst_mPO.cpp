@@ -11,14 +11,6 @@
 
 namespace {
 
-TCSF TableOf(qint32 language, const QList<QPair<QByteArray, QString>>& entries) {
-    TCSF table;
-    table.NewTable(language);
-    for (const auto& entry : entries)
-        table.AddEntry(entry.first, entry.second);
-    return table;
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
