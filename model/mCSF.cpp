@@ -4,6 +4,9 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -103,6 +106,84 @@ t_csf_stringheader DecodeRecord(const char* bytes, qsizetype size) {
 }
 
 // Writes the table's bytes into a buffer sized to them beforehand.
+// The complement of a 16-bit unit, little-endian, as the table holds text.
+inline void PutUnit(char*& at, char16_t unit) {
+    const char16_t complement = char16_t(~unit);
+    at[0] = char(complement & 0xFF);
+    at[1] = char(complement >> 8);
+    at += 2;
+}
+
+inline bool IsContinuation(uchar byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The UTF-8 sequence that starts with a byte from 0x80 at in, as units at at;
+// false when it is not one: a stray or truncated sequence, an overlong form, a
+// surrogate or beyond U+10FFFF.
+bool PutUtf8Sequence(const uchar*& in, const uchar* end, char*& at) {
+    const uchar lead = in[0];
+    const qsizetype left = end - in;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !IsContinuation(in[1]))
+            return false;
+        PutUnit(at, char16_t((lead & 0x1F) << 6 | (in[1] & 0x3F)));
+        in += 2;
+        return true;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !IsContinuation(in[1]) || !IsContinuation(in[2]))
+            return false;
+        const char16_t c = char16_t((lead & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        PutUnit(at, c);
+        in += 3;
+        return true;
+    }
+    if (lead < 0xF0 || lead > 0xF4 || left < 4 || !IsContinuation(in[1]) ||
+        !IsContinuation(in[2]) || !IsContinuation(in[3]))
+        return false;
+    const char32_t c =
+        char32_t(lead & 0x07) << 18 | (in[1] & 0x3F) << 12 | (in[2] & 0x3F) << 6 | (in[3] & 0x3F);
+    if (c < 0x10000 || c > 0x10FFFF)
+        return false;
+    PutUnit(at, QChar::highSurrogate(c));
+    PutUnit(at, QChar::lowSurrogate(c));
+    in += 4;
+    return true;
+}
+
+// Sixteen ASCII bytes at in as units at at, or false when they are not all
+// ASCII, not all there, or one of them is a stop.
+bool PutAscii16(const uchar*& in, const uchar* end, char*& at, uchar stop, uchar otherStop) {
+    if (end - in < 16)
+        return false;
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(stop))),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(otherStop))));
+    if (_mm_movemask_epi8(_mm_or_si128(bytes, stops)) != 0)
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(char(0xFF));
+    __m128i* out = reinterpret_cast<__m128i*>(at);
+    _mm_storeu_si128(out, _mm_xor_si128(_mm_unpacklo_epi8(bytes, zero), ones));
+    _mm_storeu_si128(out + 1, _mm_xor_si128(_mm_unpackhi_epi8(bytes, zero), ones));
+    at += 32;
+#else
+    if (std::any_of(in, in + 16,
+                    [=](uchar byte) { return byte >= 0x80 || byte == stop || byte == otherStop; }))
+        return false;
+    char* next = at;
+    for (int k = 0; k < 16; ++k)
+        PutUnit(next, in[k]);
+    at = next;
+#endif
+    in += 16;
+    return true;
+}
+
 class Writer {
 public:
     explicit Writer(char* at) : at(at) {}
@@ -781,17 +862,24 @@ bool TCSF::SaveToFile(const QString& path) const {
     return true;
 }
 
-TCsfBuilder::TCsfBuilder() : bytes(HeaderSize, '\0') {}
+TCsfBuilder::TCsfBuilder() : bytes(HeaderSize, '\0'), used(HeaderSize) {}
 
 void TCsfBuilder::Reserve(qsizetype size) {
-    bytes.reserve(size);
-    mGlobal::AdviseLargePages(bytes.data(), bytes.capacity());
+    // Pages are taken only as they are written.
+    if (size > bytes.size())
+        bytes.resize(size);
+    mGlobal::AdviseLargePages(bytes.data(), bytes.size());
+}
+
+char* TCsfBuilder::Room(qsizetype size) {
+    if (used + size > bytes.size())
+        bytes.resize(std::max(used + size, 2 * bytes.size()));
+    return bytes.data() + used;
 }
 
 void TCsfBuilder::Word(quint32 value) {
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
+    qToLittleEndian(value, Room(4));
+    used += 4;
 }
 
 void TCsfBuilder::Add(QStringView name, QStringView value) {
@@ -803,17 +891,74 @@ void TCsfBuilder::AddWithString(QStringView name, QStringView value) {
 }
 
 void TCsfBuilder::Label(QStringView name, QStringView value, bool withString) {
-    Word(CsfId::Label);
-    Word(withString ? 1 : 0);
-    Word(quint32(name.size()));
-    for (QChar c : name)
-        bytes.append(c.unicode() > 0xFF ? '?' : char(c.unicode()));
+    nameBytes.resize(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i)
+        nameBytes[i] = name[i].unicode() > 0xFF ? '?' : char(name[i].unicode());
+    StartLabel(nameBytes);
+    AppendValue(value);
+    FinishLabel(withString);
+}
+
+void TCsfBuilder::StartLabel(QByteArrayView name) {
+    Writer out(Room(20 + name.size()));
+    out.Word(CsfId::Label);
+    out.Word(1);
+    out.Word(quint32(name.size()));
+    out.Raw(name.data(), name.size());
+    out.Word(CsfId::String);
+    out.Word(0); // the length, once the value is written
+    countAt = used + 4;
+    used += 20 + name.size();
+    valueAt = used;
+}
+
+void TCsfBuilder::AppendValue(QStringView piece) {
+    Writer(Room(2 * piece.size())).Units(piece);
+    used += 2 * piece.size();
+}
+
+void TCsfBuilder::AppendUnit(char16_t unit) {
+    AppendValue(QStringView(&unit, 1));
+}
+
+void TCsfBuilder::AppendLatin1(QByteArrayView piece) {
+    char* at = Room(2 * piece.size());
+    for (char c : piece)
+        PutUnit(at, uchar(c));
+    used += 2 * piece.size();
+}
+
+bool TCsfBuilder::AppendUtf8(QByteArrayView piece) {
+    // A byte from 0x80 is never taken for a stop.
+    return AppendUtf8Until(piece, '\x80', '\x80') == piece.size();
+}
+
+qsizetype TCsfBuilder::AppendUtf8Until(QByteArrayView piece, char stop, char otherStop) {
+    // No sequence gives more units than it has bytes.
+    char* at = Room(2 * piece.size());
+    const uchar* const start = reinterpret_cast<const uchar*>(piece.data());
+    const uchar* in = start;
+    const uchar* const end = in + piece.size();
+    while (in < end) {
+        if (*in >= 0x80) {
+            if (!PutUtf8Sequence(in, end, at))
+                return -1;
+        } else if (*in == uchar(stop) || *in == uchar(otherStop)) {
+            break;
+        } else if (!PutAscii16(in, end, at, uchar(stop), uchar(otherStop))) {
+            PutUnit(at, *in++);
+        }
+    }
+    used = at - bytes.data();
+    return in - start;
+}
+
+void TCsfBuilder::FinishLabel(bool withString) {
     if (withString) {
-        Word(CsfId::String);
-        Word(quint32(value.size()));
-        const qsizetype at = bytes.size();
-        bytes.resize(at + 2 * value.size());
-        Writer(bytes.data() + at).Units(value);
+        qToLittleEndian(quint32((used - valueAt) / 2), bytes.data() + valueAt - 4);
+    } else {
+        qToLittleEndian(quint32(0), bytes.data() + countAt);
+        used = valueAt - 8; // the string's two words and its units dropped
     }
     ++count;
 }
@@ -825,6 +970,8 @@ void TCsfBuilder::MakeTable(qint32 languageCode, TCSF& table) {
         qToLittleEndian(word, header);
         header += 4;
     }
+    bytes.truncate(used);
     table.LoadFromBytes(std::exchange(bytes, QByteArray(HeaderSize, '\0')));
+    used = HeaderSize;
     count = 0;
 }

@@ -195,13 +195,31 @@ public:
     // The same with one string record also for an empty value: an empty
     // string, where Add writes a label without a string.
     void AddWithString(QStringView name, QStringView value);
+    // A label written in pieces: StartLabel with the name's bytes as they
+    // are, then the value's pieces, then FinishLabel, which says whether the
+    // label has a string at all (without one, the pieces are dropped).
+    void StartLabel(QByteArrayView name);
+    void AppendValue(QStringView piece);
+    void AppendUnit(char16_t unit);
+    void AppendLatin1(QByteArrayView piece);
+    // False, and the piece not taken, when its bytes are not UTF-8.
+    bool AppendUtf8(QByteArrayView piece);
+    // The piece up to its first stop, either of two ASCII characters: the
+    // bytes taken, or -1, and nothing taken, when they are not UTF-8.
+    qsizetype AppendUtf8Until(QByteArrayView piece, char stop, char otherStop);
+    void FinishLabel(bool withString);
     // Replaces the table's contents; the builder starts anew.
     void MakeTable(qint32 languageCode, TCSF& table);
 
 private:
-    QByteArray bytes;
+    QByteArray bytes; // written up to used, the rest room taken ahead
+    qsizetype used;
     quint32 count = 0;
+    qsizetype countAt = 0; // of the label being written: its string count
+    qsizetype valueAt = 0; // and where its value's units start
+    QByteArray nameBytes;
 
+    char* Room(qsizetype size); // where size bytes can be written next
     void Word(quint32 value);
     void Label(QStringView name, QStringView value, bool withString);
 };

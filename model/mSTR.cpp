@@ -4,14 +4,21 @@
 #include "mGlobal.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-bool IsBlank(QChar c) {
-    return c.unicode() <= 32;
+const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Raised while reading as UTF-8 on the first bytes that are not UTF-8.
+struct TNotUtf8 {};
+
+bool IsBlank(char c) {
+    return uchar(c) <= 32;
 }
 
-QStringView Trimmed(QStringView line) {
+QByteArrayView Trimmed(QByteArrayView line) {
     qsizetype start = 0;
     qsizetype end = line.size();
     while (start < end && IsBlank(line[start]))
@@ -21,20 +28,19 @@ QStringView Trimmed(QStringView line) {
     return line.sliced(start, end - start);
 }
 
-int HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // "\uXXXX" at text[at]: the unit, or -1 when the digits are not there.
-int UnicodeEscape(QStringView text, qsizetype at) {
-    if (at + 6 > text.size() || text[at + 1] != u'u')
+int UnicodeEscape(QByteArrayView text, qsizetype at) {
+    if (at + 6 > text.size() || text[at + 1] != 'u')
         return -1;
     int unit = 0;
     for (qsizetype i = at + 2; i < at + 6; ++i) {
@@ -50,125 +56,202 @@ int UnicodeEscape(QStringView text, qsizetype at) {
     throw EConvertError(QStringLiteral("Line %1: %2").arg(line).arg(message));
 }
 
-// Reads the blocks line by line into a table builder.
+// How the file's bytes are read: as UTF-8 or as Latin-1.
+class TDecoder {
+public:
+    explicit TDecoder(bool utf8) : utf8(utf8) {}
+
+    // The piece's characters up to a quote or backslash into the value; the
+    // bytes taken.
+    qsizetype AppendUntilQuote(TCsfBuilder& entries, QByteArrayView piece) const {
+        if (utf8) {
+            const qsizetype taken = entries.AppendUtf8Until(piece, '"', '\\');
+            if (taken < 0)
+                throw TNotUtf8();
+            return taken;
+        }
+        const qsizetype taken =
+            std::find_if(piece.begin(), piece.end(), [](char c) { return c == '"' || c == '\\'; }) -
+            piece.begin();
+        entries.AppendLatin1(piece.first(taken));
+        return taken;
+    }
+    // Bytes that are skipped must still be UTF-8 for the text to be read so.
+    void Check(QByteArrayView bytes) const {
+        if (utf8 && !bytes.isEmpty() && !bytes.isValidUtf8())
+            throw TNotUtf8();
+    }
+    // A byte order mark at the start is kept, unlike in QString::fromUtf8.
+    QString Text(QByteArrayView bytes) const {
+        Check(bytes);
+        if (!utf8)
+            return QString::fromLatin1(bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+    // A byte order mark at the start of a line, as files put together from
+    // several have, is dropped there; inside a quoted text it is kept.
+    QByteArrayView WithoutMark(QByteArrayView text) const {
+        return utf8 && text.size() >= 3 && uchar(text[0]) == 0xEF && text.startsWith(ByteOrderMark)
+                   ? text.sliced(3)
+                   : text;
+    }
+
+private:
+    bool utf8;
+};
+
+// Reads the blocks line by line into a table builder, the text's bytes
+// decoded only where they become a value or a label.
 class TReader {
 public:
-    explicit TReader(qsizetype textSize) { entries.Reserve(2 * textSize + 1024); }
+    TReader(qsizetype textSize, bool utf8) : decoder(utf8) { entries.Reserve(2 * textSize + 1024); }
 
-    void Line(QStringView raw) {
+    void Line(QByteArrayView raw) {
         ++line;
-        if (raw.endsWith(u'\r'))
+        if (raw.endsWith('\r'))
             raw.chop(1);
-        const QStringView text = Trimmed(raw);
-        if (text.isEmpty() || text.startsWith(u"//"))
+        const QByteArrayView text = Trimmed(decoder.WithoutMark(raw));
+        if (text.isEmpty())
             return;
+        if (IsComment(text))
+            return decoder.Check(text);
         if (!inBlock)
             return Label(text);
-        if (text.startsWith(u'"'))
+        if (text[0] == '"')
             return Quoted(text);
-        if (mGlobal::SameTextASCII(text, u"END"))
+        if (IsEnd(text))
             return End();
         Refuse(line, QStringLiteral("END expected to close the block of \"%1\" that starts on "
                                     "line %2.")
-                         .arg(label)
+                         .arg(LabelText())
                          .arg(labelLine));
     }
 
     void Finish(TCSF& table) {
         if (inBlock)
-            Refuse(
-                labelLine,
-                QStringLiteral("the block of \"%1\" ends with the file, without END.").arg(label));
+            Refuse(labelLine, QStringLiteral("the block of \"%1\" ends with the file, without END.")
+                                  .arg(LabelText()));
         entries.MakeTable(0, table);
     }
 
 private:
+    TDecoder decoder;
     TCsfBuilder entries;
     int line = 0;
     bool inBlock = false;
     bool hasText = false;
-    QString label;
+    QByteArrayView label; // as it stands in the text
     int labelLine = 0;
-    QString value;
+    QByteArray name;
 
-    void Label(QStringView text) {
-        if (mGlobal::SameTextASCII(text, u"END"))
+    static bool IsComment(QByteArrayView text) {
+        return text.size() >= 2 && text[0] == '/' && text[1] == '/';
+    }
+
+    static bool IsEnd(QByteArrayView text) {
+        // Setting the bit 0x20 makes only 'E' and 'e' an 'e', and so on.
+        return text.size() == 3 && (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' &&
+               (text[2] | 0x20) == 'd';
+    }
+
+    QString LabelText() const { return decoder.Text(label); }
+
+    void Label(QByteArrayView text) {
+        if (IsEnd(text))
             Refuse(line, QStringLiteral("END without a label before it."));
-        for (QChar c : text) {
-            if (c.unicode() > 0xFF)
-                Refuse(line, QStringLiteral("the label \"%1\" holds characters beyond U+00FF, "
-                                            "which a label name cannot hold.")
-                                 .arg(text));
-        }
-        label = text.toString();
+        label = text;
         labelLine = line;
         inBlock = true;
         hasText = false;
-        value.resize(0);
+        entries.StartLabel(NameOf(text));
     }
 
-    void Quoted(QStringView text) {
+    // The label's characters as the name's Latin-1 bytes.
+    QByteArrayView NameOf(QByteArrayView text) {
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+            return text;
+        const QString characters = decoder.Text(text);
+        name.resize(characters.size());
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            if (characters[i].unicode() > 0xFF)
+                Refuse(line, QStringLiteral("the label \"%1\" holds characters beyond U+00FF, "
+                                            "which a label name cannot hold.")
+                                 .arg(characters));
+            name[i] = char(characters[i].unicode());
+        }
+        return name;
+    }
+
+    void Quoted(QByteArrayView text) {
         if (hasText)
             Refuse(line, QStringLiteral("a second quoted text in the block of \"%1\"; a label "
                                         "holds one text.")
-                             .arg(label));
+                             .arg(LabelText()));
         hasText = true;
         qsizetype at = 1;
-        while (at < text.size() && text[at] != u'"') {
-            if (text[at] != u'\\' || at + 1 >= text.size()) {
-                // Plain characters up to the next quote or backslash, at once.
-                qsizetype end = at + 1;
-                while (end < text.size() && text[end] != u'"' && text[end] != u'\\')
-                    ++end;
-                value.append(text.sliced(at, end - at));
-                at = end;
-                continue;
-            }
-            at += Escape(text, at);
+        while (at < text.size() && text[at] != '"') {
+            if (text[at] != '\\')
+                at += decoder.AppendUntilQuote(entries, text.sliced(at));
+            else if (at + 1 < text.size())
+                at += Escape(text, at);
+            else
+                at = text.size(); // a backslash ends the line: the quote is not closed
         }
         if (at >= text.size())
             Refuse(line, QStringLiteral("the quoted text has no closing quote."));
-        const QStringView rest = Trimmed(text.mid(at + 1));
-        if (!rest.isEmpty() && !rest.startsWith(u"//"))
+        const QByteArrayView rest = Trimmed(text.sliced(at + 1));
+        if (!rest.isEmpty() && !IsComment(rest))
             Refuse(line, QStringLiteral("text after the closing quote."));
+        decoder.Check(rest);
     }
 
-    // The escape at text[at] into value; the characters it takes.
-    qsizetype Escape(QStringView text, qsizetype at) {
+    // The escape at text[at] into the value; the bytes it takes.
+    qsizetype Escape(QByteArrayView text, qsizetype at) {
         const int unit = UnicodeEscape(text, at);
         if (unit >= 0) {
-            value.append(QChar(char16_t(unit)));
+            entries.AppendUnit(char16_t(unit));
             return 6;
         }
-        const QChar next = text[at + 1];
-        switch (next.unicode()) {
+        const char next = text[at + 1];
+        switch (next) {
         case 'n':
-            value.append(u'\n');
+            entries.AppendUnit(u'\n');
             return 2;
         case 't':
-            value.append(u'\t');
+            entries.AppendUnit(u'\t');
             return 2;
         case 'r':
-            value.append(u'\r');
+            entries.AppendUnit(u'\r');
             return 2;
         case '"':
         case '\\':
-            value.append(next);
+            entries.AppendUnit(char16_t(next));
             return 2;
         default: // not an escape: the backslash stays
-            value.append(u'\\');
+            entries.AppendUnit(u'\\');
             return 1;
         }
     }
 
     void End() {
-        if (hasText)
-            entries.AddWithString(label, value);
-        else
-            entries.Add(label, QStringView());
+        entries.FinishLabel(hasText);
         inBlock = false;
     }
 };
+
+void ReadText(QByteArrayView bytes, bool utf8, TCSF& table) {
+    TReader reader(bytes.size(), utf8);
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const auto* lineEnd = static_cast<const char*>(memchr(at, '\n', size_t(end - at)));
+        const char* next = lineEnd ? lineEnd : end;
+        reader.Line(QByteArrayView(at, next - at));
+        at = next + 1;
+    }
+    reader.Finish(table);
+}
 
 bool NeedsEscape(QChar c) {
     const char16_t u = c.unicode();
@@ -258,27 +341,18 @@ namespace mSTR {
 
 void TableFromText(QByteArrayView bytes, TCSF& table) {
     table.ResetTable();
-    // Each line is decoded on its own into one buffer: the whole text is
-    // never held decoded.
-    const bool utf8 = bytes.isValidUtf8();
-    if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    TReader reader(bytes.size());
-    QString line;
-    while (!bytes.isEmpty()) {
-        const qsizetype end = bytes.indexOf('\n');
-        const QByteArrayView raw = end < 0 ? bytes : bytes.first(end);
-        bytes = end < 0 ? QByteArrayView() : bytes.sliced(end + 1);
-        if (utf8) {
-            line.resize(raw.size());
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            line.truncate(decoder.appendToBuffer(line.data(), raw) - line.constData());
-        } else {
-            line = QString::fromLatin1(raw);
-        }
-        reader.Line(line);
+    // Read as UTF-8 at once, without a pass to validate first. Bytes that are
+    // not UTF-8, met on the way or anywhere in a text that has a fault, mean
+    // the whole text is Latin-1.
+    try {
+        ReadText(bytes.startsWith(ByteOrderMark) ? bytes.sliced(3) : bytes, true, table);
+        return;
+    } catch (const TNotUtf8&) {
+    } catch (const EConvertError&) {
+        if (bytes.isValidUtf8())
+            throw;
     }
-    reader.Finish(table);
+    ReadText(bytes, false, table);
 }
 
 bool LoadTable(const QString& path, TCSF& table) {

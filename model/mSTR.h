@@ -13,15 +13,16 @@ class TCSF;
 namespace mSTR {
 
 // Builds the table from .str text, in the order of its blocks, language 0.
-// UTF-8 (a byte order mark skipped), or Latin-1 when the bytes are not valid
-// UTF-8; lines end at LF or CR LF. Blank lines and "//" comment lines may
-// stand anywhere, blanks around the label and END are dropped, END may be in
-// any letter case. A block without quoted text is a label without a string;
-// "" is an empty string. In the text, \n, \t, \r, \", \\ and \uXXXX are
-// escapes; any other backslash is kept as it is. Raises EConvertError naming
-// the line, with the table emptied, for a quote that is not closed on its
-// line, a block without END, a second text in a block, text after the closing
-// quote, END without a label and a label with characters beyond U+00FF.
+// UTF-8 (a byte order mark that starts the text or a line skipped), or
+// Latin-1 when the bytes are not valid UTF-8; lines end at LF or CR LF.
+// Blank lines and "//" comment lines may stand anywhere, blanks around the
+// label and END are dropped, END may be in any letter case. A block without
+// quoted text is a label without a string; "" is an empty string. In the
+// text, \n, \t, \r, \", \\ and \uXXXX are escapes; any other backslash is
+// kept as it is. Raises EConvertError naming the line, with the table
+// emptied, for a quote that is not closed on its line, a block without END, a
+// second text in a block, text after the closing quote, END without a label
+// and a label with characters beyond U+00FF.
 void TableFromText(QByteArrayView text, TCSF& table);
 // The same for the file at path; false when there is no file there.
 bool LoadTable(const QString& path, TCSF& table);

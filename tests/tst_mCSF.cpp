@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -142,6 +143,7 @@ private slots:
     void newTableSavesExpectedSize();
     void failedSaveLeavesOldFile();
     void saveIntoMissingFolderReportsPath();
+    void builderDecodesUtf8AsQtDoes();
 };
 
 void TestCSF::decodesValueUnits_data() {
@@ -692,6 +694,76 @@ void TestCSF::saveIntoMissingFolderReportsPath() {
         QFAIL("the save did not fail");
     } catch (const EInOutError& error) {
         QCOMPARE(error.Message(), QStringLiteral("Path not found"));
+    }
+}
+
+namespace {
+
+// Pieces of UTF-8, good and bad, for random byte strings. U+FFFF is left
+// out: its complement is the unit 0 that ends a value.
+const char* const Utf8Pieces[] = {"a",
+                                  "0123456789abcdef",
+                                  "\"",
+                                  "\\",
+                                  "\n",
+                                  "\xC3\xA9",
+                                  "\xD0\x9F",
+                                  "\xEA\xB0\x80",
+                                  "\xE4\xB8\xAD",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xEF\xBB\xBF",
+                                  "\xEF\xBF\xBE",
+                                  "\xC3",
+                                  "\xE4\xB8",
+                                  "\x80",
+                                  "\xFF",
+                                  "\xC0\xAF",
+                                  "\xE0\x80\xAF",
+                                  "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80",
+                                  "\xF8\x88\x80\x80\x80"};
+
+QByteArray RandomUtf8Soup(QRandomGenerator& random) {
+    QByteArray bytes;
+    const int pieces = random.bounded(12);
+    for (int i = 0; i < pieces; ++i)
+        bytes += Utf8Pieces[random.bounded(int(std::size(Utf8Pieces)))];
+    return bytes;
+}
+
+// The value the builder writes for bytes taken up to a stop.
+QString BuiltValue(const QByteArray& bytes, qsizetype& taken) {
+    TCsfBuilder builder;
+    builder.StartLabel("A");
+    taken = builder.AppendUtf8Until(bytes, '"', '\\');
+    builder.FinishLabel(true);
+    TCSF table;
+    builder.MakeTable(0, table);
+    return table.Value(1);
+}
+
+} // namespace
+
+// Random strings of good and bad UTF-8: the builder takes what Qt takes,
+// as Qt decodes it, byte order marks kept, up to the first stop.
+void TestCSF::builderDecodesUtf8AsQtDoes() {
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 20000; ++round) {
+        const QByteArray bytes = RandomUtf8Soup(random);
+        qsizetype stop = bytes.size();
+        for (char c : {'"', '\\'})
+            stop = std::min(stop, bytes.contains(c) ? bytes.indexOf(c) : bytes.size());
+        const QByteArrayView piece = QByteArrayView(bytes).first(stop);
+        qsizetype taken = 0;
+        const QString value = BuiltValue(bytes, taken);
+        if (!piece.isValidUtf8()) {
+            QCOMPARE(taken, qsizetype(-1));
+            QVERIFY(value.isEmpty());
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QCOMPARE(taken, stop);
+        QCOMPARE(value, QString(decoder.decode(piece)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "mLosses.h"
 #include "mSTR.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private slots:
     void reads();
     void writesExactLayout();
     void roundTripsEveryValue();
+    void roundTripsRandomValues();
     void emptyStringAndNoString();
     void refuses_data();
     void refuses();
@@ -60,6 +62,17 @@ void TestSTR::reads_data() {
         << QStringList{QStringLiteral("Caf\u00E9 | 1 | \u4E2D")};
     QTest::newRow("no quoted text: no string")
         << QByteArray("A\nEND\nB\n\"\"\nEND") << QStringList{"A | 0 | ", "B | 1 | "};
+    QTest::newRow("byte order marks in a text and starting a later file")
+        << QByteArray("\xEF\xBB\xBF"
+                      "A\n\"\\n\xEF\xBB\xBFx\xEF\xBB\xBF\"\nEND\n\xEF\xBB\xBF// b.str\n\xEF\xBB\xBF"
+                      "B\n\"y\"\nEND\n")
+        << QStringList{QStringLiteral("A | 1 | \n\uFEFFx\uFEFF"), "B | 1 | y"};
+    QTest::newRow("Latin-1 when the first byte that is not UTF-8 comes late")
+        << QByteArray("A\n\"\xC3\xA9\"\nEND\n// caf\xE9\n")
+        << QStringList{QStringLiteral("A | 1 | \u00C3\u00A9")};
+    QTest::newRow("Latin-1 for a label UTF-8 would refuse, when not UTF-8")
+        << QByteArray("\xD0\x9F\n\"\xFF\"\nEND\n")
+        << QStringList{QStringLiteral("\u00D0\u009F | 1 | \u00FF")};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("duplicates kept in order")
         << QByteArray("b\n\"1\"\nEND\nB\n\"2\"\nEND\nb\n\"3\"\nEND\n")
@@ -87,6 +100,40 @@ void TestSTR::writesExactLayout() {
 void TestSTR::roundTripsEveryValue() {
     const TCSF table = TableFrom(TextTableBytes());
     QVERIFY(mLosses::Of(table, TFormat::Str).IsEmpty());
+    QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(table));
+}
+
+// Values drawn from characters the reader treats apart (quotes,
+// backslashes, escapes' letters, line breaks, byte order marks, several
+// scripts, pairs and lone surrogates) in runs that cross its sixteen-byte
+// steps at every offset.
+void TestSTR::roundTripsRandomValues() {
+    const QList<QString> pieces = {QStringLiteral("\""),
+                                   QStringLiteral("\\"),
+                                   QStringLiteral("\\u0041"),
+                                   QStringLiteral("n"),
+                                   QStringLiteral("\n"),
+                                   QStringLiteral("\r"),
+                                   QStringLiteral("\t"),
+                                   QStringLiteral("\uFEFF"),
+                                   QStringLiteral("é"),
+                                   QStringLiteral("Привет"),
+                                   QStringLiteral("보병"),
+                                   QStringLiteral("中文"),
+                                   QStringLiteral("\U0001F600"),
+                                   QString(QChar(0xD800)),
+                                   QStringLiteral("0123456789abcdefghij").left(7),
+                                   QStringLiteral("0123456789abcdefghijklmnopqrstuv")};
+    QRandomGenerator random(20261216);
+    TCSF table;
+    table.NewTable(0);
+    for (int i = 0; i < 3000; ++i) {
+        QString value;
+        const int count = random.bounded(10);
+        for (int k = 0; k < count; ++k)
+            value += pieces[random.bounded(int(pieces.size()))].left(random.bounded(1, 40));
+        table.AddEntry("L" + QByteArray::number(i), value);
+    }
     QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(table));
 }
 
