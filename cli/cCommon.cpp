@@ -3,6 +3,7 @@
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mLosses.h"
+#include "mPO.h"
 
 #include <QFileInfo>
 
@@ -39,8 +40,38 @@ void LoadTable(TCSF& table, const QString& path, qint64 offset, qint64 size) {
 
 const QString AllowLoss = QStringLiteral("--allow-loss");
 
-void LoadTableIn(TCSF& table, const QString& path, TFormat format) {
-    if (mFormats::LoadTable(path, format, table))
+const QString UseFuzzy = QStringLiteral("--use-fuzzy");
+
+namespace {
+
+// Tells on standard error what a PO file held that the table did not take.
+void TellLeftOut(const QString& path, const mPO::TLeftOut& leftOut, bool useFuzzy) {
+    const QString file = mGlobal::FileNamePart(path);
+    if (leftOut.fuzzy > 0 && !useFuzzy)
+        WriteError(QStringLiteral("%1 fuzzy translation(s) in %2 were read as untranslated; give "
+                                  "%3 to take them.")
+                       .arg(leftOut.fuzzy)
+                       .arg(file, UseFuzzy));
+    if (leftOut.withoutLabel > 0)
+        WriteError(QStringLiteral("%1 message(s) in %2 have no label (msgctxt) a table can hold "
+                                  "and were left out.")
+                       .arg(leftOut.withoutLabel)
+                       .arg(file));
+}
+
+bool LoadPO(TCSF& table, const QString& path, bool useFuzzy) {
+    mPO::TLeftOut leftOut;
+    if (!mPO::LoadTable(path, table, useFuzzy, &leftOut))
+        return false;
+    TellLeftOut(path, leftOut, useFuzzy);
+    return true;
+}
+
+} // namespace
+
+void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy) {
+    if (format == TFormat::Po ? LoadPO(table, path, useFuzzy)
+                              : mFormats::LoadTable(path, format, table))
         return;
     if (format == TFormat::Csf)
         Refuse(mGlobal::InvalidCsfMessage);

@@ -31,8 +31,11 @@ void WriteError(const QString& text);
 // Loads a .csf table, refusing a file that is not one.
 void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1);
 
-// Loads a table in any format, refusing a file that is not one in it.
-void LoadTableIn(TCSF& table, const QString& path, TFormat format);
+// The option that takes a PO file's fuzzy translations as translated.
+extern const QString UseFuzzy;
+// Loads a table in any format, refusing a file that is not one in it. What a
+// PO file held that the table does not take is told on standard error.
+void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy = false);
 
 class TArguments;
 // The option that lets a table be written in a format that cannot hold all of it.

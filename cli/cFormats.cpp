@@ -36,7 +36,7 @@ int Convert(const TArguments& args) {
     const TFormat from = FormatFor(args, QStringLiteral("--from"), in, true);
     const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
     TCSF table;
-    LoadTableIn(table, in, from);
+    LoadTableIn(table, in, from, args.Has(UseFuzzy));
     // A reference gives PO files their source texts and CSV files their
     // reference column.
     const QString referencePath = args.Value(QStringLiteral("--reference"));
@@ -70,9 +70,9 @@ int Diff(const TArguments& args) {
     // Trouble is exit code 2, as diff(1) has it.
     try {
         LoadTableIn(a, args.Positional()[0],
-                    FormatFor(args, QString(), args.Positional()[0], false));
+                    FormatFor(args, QString(), args.Positional()[0], false), args.Has(UseFuzzy));
         LoadTableIn(b, args.Positional()[1],
-                    FormatFor(args, QString(), args.Positional()[1], false));
+                    FormatFor(args, QString(), args.Positional()[1], false), args.Has(UseFuzzy));
     } catch (const Refusal& refusal) {
         Refuse(refusal.message, WrongUsage);
     } catch (const EError& error) {
@@ -120,7 +120,8 @@ int Update(const TArguments& args) {
     const QString out = args.Positional()[2];
     TCSF translation;
     TCSF reference;
-    LoadTableIn(translation, translationPath, FormatFor(args, QString(), translationPath, false));
+    LoadTableIn(translation, translationPath, FormatFor(args, QString(), translationPath, false),
+                args.Has(UseFuzzy));
     LoadTableIn(reference, referencePath, FormatFor(args, QString(), referencePath, false));
     const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
     TReferenceMatch match;
@@ -154,33 +155,32 @@ void AddFormatCommands(std::vector<TCommand>& commands) {
          QStringLiteral("convert IN OUT"),
          QStringLiteral(
              "any table format to any other, by extension (--from/--to csf|str|po|csv|ini, "
-             "--allow-loss, --reference TABLE)"),
+             "--allow-loss, --reference TABLE, --use-fuzzy)"),
          QStringLiteral("verbatel-cli convert generals.csf generals.str"),
          2,
          2,
-         {AllowLoss},
+         {AllowLoss, UseFuzzy},
          {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--reference")},
          Convert});
-    commands.push_back(
-        {QStringLiteral("diff"),
-         QStringLiteral("diff A B"),
-         QStringLiteral("labels added, removed, changed from A to B (--names-only); exit 0 same, "
-                        "1 different, 2 trouble"),
-         QStringLiteral("verbatel-cli diff old.csf new.csf"),
-         2,
-         2,
-         {QStringLiteral("--names-only")},
-         {},
-         Diff});
+    commands.push_back({QStringLiteral("diff"),
+                        QStringLiteral("diff A B"),
+                        QStringLiteral("labels added, removed, changed from A to B (--names-only, "
+                                       "--use-fuzzy); exit 0 same, 1 different, 2 trouble"),
+                        QStringLiteral("verbatel-cli diff old.csf new.csf"),
+                        2,
+                        2,
+                        {QStringLiteral("--names-only"), UseFuzzy},
+                        {},
+                        Diff});
     commands.push_back(
         {QStringLiteral("update"),
          QStringLiteral("update TRANSLATION REFERENCE OUT"),
          QStringLiteral("adds the reference's missing labels (--fill: with its text; --prune: "
-                        "drops labels only the translation has)"),
+                        "drops labels only the translation has; --use-fuzzy)"),
          QStringLiteral("verbatel-cli update german.csf english.csf german-new.csf"),
          3,
          3,
-         {QStringLiteral("--fill"), QStringLiteral("--prune"), AllowLoss},
+         {QStringLiteral("--fill"), QStringLiteral("--prune"), AllowLoss, UseFuzzy},
          {QStringLiteral("--to")},
          Update});
 }

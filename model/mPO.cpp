@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <gettext-po.h>
 
@@ -328,11 +329,23 @@ bool ReadFile(const QString& path, TPOFile& out, bool useFuzzy) {
     return true;
 }
 
-bool LoadTable(const QString& path, TCSF& table, bool useFuzzy) {
+TLeftOut LeftOutOf(const TPOFile& file) {
+    TLeftOut leftOut;
+    leftOut.withoutLabel = file.withoutLabel;
+    leftOut.fuzzy = int(
+        std::count_if(file.messages.begin(), file.messages.end(), [](const TPOMessage& message) {
+            return message.fuzzy && !message.translated;
+        }));
+    return leftOut;
+}
+
+bool LoadTable(const QString& path, TCSF& table, bool useFuzzy, TLeftOut* leftOut) {
     table.ResetTable();
     TPOFile file;
     if (!ReadFile(path, file, useFuzzy))
         return false;
+    if (leftOut)
+        *leftOut = LeftOutOf(file);
     TCsfBuilder entries;
     for (const TPOMessage& message : file.messages)
         entries.Add(QString::fromLatin1(message.label), message.value);

@@ -53,7 +53,18 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = n
 // there is no file.
 bool ReadFile(const QString& path, TPOFile& file, bool useFuzzy = false);
 
-// The table the file's messages make, in file order, with its language.
-bool LoadTable(const QString& path, TCSF& table, bool useFuzzy = false);
+// What reading a PO file into a table did not take: fuzzy translations read
+// as untranslated, and messages no label could be found for.
+struct TLeftOut {
+    int fuzzy = 0;
+    int withoutLabel = 0;
+};
+// What a file as ReadFile gives it leaves out.
+TLeftOut LeftOutOf(const TPOFile& file);
+
+// The table the file's messages make, in file order, with its language; what
+// it left out into leftOut when given.
+bool LoadTable(const QString& path, TCSF& table, bool useFuzzy = false,
+               TLeftOut* leftOut = nullptr);
 
 } // namespace mPO

@@ -31,6 +31,8 @@ private slots:
     void reportsLackOfMemory();
     void convertsBetweenFormats();
     void convertRefusesLossesUnlessAllowed();
+    void convertTellsWhatAPoFileLeftOut_data();
+    void convertTellsWhatAPoFileLeftOut();
     void convertNeedsKnownFormats_data();
     void convertNeedsKnownFormats();
     void diffs_data();
@@ -416,6 +418,39 @@ void TestCli::convertRefusesLossesUnlessAllowed() {
     QCOMPARE(named.exitCode, 1);
     QVERIFY(named.err.contains("rename them first"));
     QVERIFY(!QFile::exists(dir->filePath("b.str")));
+}
+
+void TestCli::convertTellsWhatAPoFileLeftOut_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("err");
+    const QString unlabelled = "1 message(s) in de.po have no label (msgctxt) a table can hold "
+                               "and were left out.\n";
+    QTest::newRow("fuzzy read as untranslated")
+        << QStringList() << ""
+        << "1 fuzzy translation(s) in de.po were read as untranslated; give --use-fuzzy to take "
+           "them.\n" +
+               unlabelled;
+    QTest::newRow("fuzzy taken") << QStringList{"--use-fuzzy"} << "Angriff?" << unlabelled;
+}
+
+// A fuzzy translation and a message without a label: neither goes unsaid.
+void TestCli::convertTellsWhatAPoFileLeftOut() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, value);
+    QFETCH(QString, err);
+    const QString po = Write("de.po", "msgid \"\"\nmsgstr \"\"\n"
+                                      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                      "#, fuzzy\nmsgctxt \"GUI:A\"\nmsgid \"Attack\"\n"
+                                      "msgstr \"Angriff?\"\n\n"
+                                      "msgid \"No label\"\nmsgstr \"Kein Label\"\n");
+    const Outcome outcome = RunCli(QStringList{"convert", po, dir->filePath("de.csf")} + options);
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, err);
+    TCSF back;
+    QVERIFY(back.LoadFromFile(dir->filePath("de.csf"), 0));
+    QCOMPARE(back.LabelCount(), 1);
+    QCOMPARE(back.Value(1), value);
 }
 
 void TestCli::convertNeedsKnownFormats_data() {

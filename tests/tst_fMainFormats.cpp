@@ -159,18 +159,21 @@ void TestMainFormats::exportsPoAndCsv() {
 void TestMainFormats::importPoIsOneStepAndTellsLabelsNotFound() {
     Editor editor({Write("t.csf", Plain)});
     editor.ClickLine(0);
-    editor.desktop.openNames = {Write("de.po",
-                                      "msgid \"\"\nmsgstr \"\"\n"
-                                      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                      "msgctxt \"gui:a\"\nmsgid \"Attack\"\n"
-                                      "msgstr \"Angriff\"\n\n"
-                                      "msgctxt \"GUI:B\"\nmsgid \"Back\"\nmsgstr \"\"\n\n"
-                                      "msgctxt \"GUI:Gone\"\nmsgid \"x\"\nmsgstr \"y\"\n")};
+    editor.desktop.openNames = {Write("de.po", "msgid \"\"\nmsgstr \"\"\n"
+                                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                               "msgctxt \"gui:a\"\nmsgid \"Attack\"\n"
+                                               "msgstr \"Angriff\"\n\n"
+                                               "msgctxt \"GUI:B\"\nmsgid \"Back\"\nmsgstr \"\"\n\n"
+                                               "msgctxt \"GUI:Gone\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
+                                               "msgid \"No label\"\nmsgstr \"Kein Label\"\n")};
     editor.Action("mnuFileImportFromPO")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
-    QCOMPARE(editor.desktop.informations,
-             QStringList{"1 label(s) of de.po are not in the table and were not imported:\n"
-                         "GUI:Gone"});
+    QCOMPARE(
+        editor.desktop.informations,
+        QStringList{"1 message(s) of de.po have no label (msgctxt) a table can hold and were not "
+                    "imported.\n\n"
+                    "1 label(s) of de.po are not in the table and were not imported:\n"
+                    "GUI:Gone"});
     QCOMPARE(editor.Table().Value(1), "Angriff");
     QCOMPARE(editor.Table().Value(2), "Back"); // untranslated: left as it was
     QCOMPARE(editor.Value(), "Angriff");

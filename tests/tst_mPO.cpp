@@ -175,9 +175,14 @@ void TestPO::readsFuzzyPluralAndObsolete() {
     QVERIFY(mPO::ReadFile(path, file, true));
     QCOMPARE(file.messages[0].value, QStringLiteral("Panzer"));
     TCSF table;
-    QVERIFY(mPO::LoadTable(path, table));
+    mPO::TLeftOut leftOut;
+    QVERIFY(mPO::LoadTable(path, table, false, &leftOut));
     QCOMPARE(Entries(table), (QStringList{"Guess | 0 | ", "Units | 1 | %d Einheit"}));
     QCOMPARE(table.Language(), 8);
+    QCOMPARE(leftOut.fuzzy, 1);
+    QCOMPARE(leftOut.withoutLabel, 2);
+    QVERIFY(mPO::LoadTable(path, table, true, &leftOut));
+    QCOMPARE(leftOut.fuzzy, 0);
 }
 
 void TestPO::refusesInvalidFiles_data() {

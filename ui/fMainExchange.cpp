@@ -98,6 +98,22 @@ void TfrmMain::mnuFileImportFromINIClick() {
     PresentTable();
 }
 
+namespace {
+
+// The labels an import found no entry for, the first ten of them named.
+QString NotFoundText(const QString& path, const QList<QByteArray>& notFound) {
+    QStringList shown;
+    for (qsizetype i = 0; i < qMin<qsizetype>(notFound.size(), 10); ++i)
+        shown.append(QString::fromLatin1(notFound[i]));
+    if (notFound.size() > shown.size())
+        shown.append(QStringLiteral("..."));
+    return QStringLiteral("%1 label(s) of %2 are not in the table and were not imported:\n%3")
+        .arg(notFound.size())
+        .arg(mGlobal::FileNamePart(path), shown.join(u'\n'));
+}
+
+} // namespace
+
 // PO and CSV files hold what the user sees, edits in the boxes included.
 void TfrmMain::ExportAs(TFormat format, const QString& filter) {
     if (actions->CurrentLine() >= 0 && !actions->CommitBoxes())
@@ -117,7 +133,7 @@ void TfrmMain::mnuFileExportToCSVClick() {
 }
 
 void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels,
-                            const QList<QString>& values) {
+                            const QList<QString>& values, int withoutLabel) {
     if (actions->CurrentLine() >= 0)
         actions->CommitBoxes();
     QList<TCsfDocument::TImported> imported;
@@ -127,17 +143,16 @@ void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels
     const QList<QByteArray> notFound = document->ImportValues(imported);
     if (actions->CurrentLine() >= 0)
         actions->lstItemsClick(); // the boxes show the imported text
-    if (notFound.isEmpty())
-        return;
-    QStringList shown;
-    for (qsizetype i = 0; i < qMin<qsizetype>(notFound.size(), 10); ++i)
-        shown.append(QString::fromLatin1(notFound[i]));
-    if (notFound.size() > shown.size())
-        shown.append(QStringLiteral("..."));
-    desktop.ShowInformation(this, QStringLiteral("%1 label(s) of %2 are not in the table and were "
-                                                 "not imported:\n%3")
-                                      .arg(notFound.size())
-                                      .arg(mGlobal::FileNamePart(path), shown.join(u'\n')));
+    QStringList told;
+    if (withoutLabel > 0)
+        told.append(QStringLiteral("%1 message(s) of %2 have no label (msgctxt) a table can "
+                                   "hold and were not imported.")
+                        .arg(withoutLabel)
+                        .arg(mGlobal::FileNamePart(path)));
+    if (!notFound.isEmpty())
+        told.append(NotFoundText(path, notFound));
+    if (!told.isEmpty())
+        desktop.ShowInformation(this, told.join(QStringLiteral("\n\n")));
 }
 
 // The translated messages of a PO file go into the entries of their labels;
@@ -165,7 +180,7 @@ void TfrmMain::mnuFileImportFromPOClick() {
         labels.append(message.label);
         values.append(message.value);
     }
-    ImportValues(path, labels, values);
+    ImportValues(path, labels, values, file.withoutLabel);
 }
 
 // Every row of a CSV file gives the entry of its label its value.
