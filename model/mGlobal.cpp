@@ -203,18 +203,62 @@ void WriteFileAtomically(const QString& path,
 TUtf8Pieces::TUtf8Pieces(const TPieceWriter& write)
     : write(write), buffer(Capacity, Qt::Uninitialized), at(buffer.data()) {}
 
+namespace {
+
+// The text as UTF-8 at out, a lone surrogate as "?"; where the bytes end.
+char* EncodeUtf8(QStringView text, char* out) {
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        // Four ASCII units at a time while they last.
+        for (quint64 four; end - in >= 4; in += 4, out += 4) {
+            memcpy(&four, in, 8);
+            if (four & 0xFF80FF80FF80FF80ull)
+                break;
+            for (int k = 0; k < 4; ++k)
+                out[k] = char(in[k]);
+        }
+        if (in == end)
+            break;
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | c >> 6);
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xE0 | c >> 12);
+            *out++ = char(0x80 | (c >> 6 & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t code = QChar::surrogateToUcs4(c, *in++);
+            *out++ = char(0xF0 | code >> 18);
+            *out++ = char(0x80 | (code >> 12 & 0x3F));
+            *out++ = char(0x80 | (code >> 6 & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TUtf8Pieces& TUtf8Pieces::operator<<(QStringView text) {
-    // Long texts go in slices, so that each fits the buffer's room.
+    // A unit takes at most three bytes; long texts go in slices that fit the
+    // buffer's room, a pair of surrogates never cut.
     while (!text.isEmpty()) {
-        QStringView slice = text.left(Slice);
-        if (slice.size() == Slice && slice.back().isHighSurrogate())
-            slice.chop(1); // a pair is encoded whole
-        const QByteArray bytes = slice.toUtf8();
-        if (at - buffer.constData() + bytes.size() > Capacity)
+        const qsizetype room = (buffer.constData() + Capacity - at) / 3;
+        if (room < 2) {
             Flush();
-        memcpy(at, bytes.constData(), size_t(bytes.size()));
-        at += bytes.size();
-        text = text.mid(slice.size());
+            continue;
+        }
+        QStringView slice = text.left(room);
+        if (slice.size() < text.size() && slice.back().isHighSurrogate())
+            slice.chop(1);
+        at = EncodeUtf8(slice, at);
+        text = text.sliced(slice.size());
     }
     return *this;
 }

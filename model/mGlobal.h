@@ -110,7 +110,6 @@ public:
 
 private:
     static constexpr qsizetype Capacity = 1 << 16;
-    static constexpr qsizetype Slice = 4096;
     const TPieceWriter& write;
     QByteArray buffer;
     char* at;

@@ -1,5 +1,6 @@
 #include "mGlobal.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -53,6 +54,7 @@ private slots:
     void fileCutWhileReadIsAnError();
     void atomicWriteKeepsPermissions();
     void atomicWriteToFolderSaysSo();
+    void utf8PiecesEncodeAsToUtf8();
 };
 
 void TestGlobal::replaceAll_data() {
@@ -308,6 +310,42 @@ void TestGlobal::atomicWriteToFolderSaysSo() {
         QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::TargetIsFolderMessage));
     }
     QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+}
+
+// Random texts of every kind of unit, lone surrogates included, handed over
+// in random slices, some far longer than the buffer: the pieces make what
+// QString::toUtf8 makes of each slice.
+void TestGlobal::utf8PiecesEncodeAsToUtf8() {
+    const QList<QString> pieces = {QStringLiteral("a"),
+                                   QStringLiteral("\n"),
+                                   QString(QChar(0x7F)),
+                                   QString(QChar(0x80)),
+                                   QString(QChar(0x7FF)),
+                                   QString(QChar(0x800)),
+                                   QStringLiteral("\u4E2D"),
+                                   QStringLiteral("\uFEFF"),
+                                   QString(QChar(0xFFFF)),
+                                   QString(QChar(0xD83D)),
+                                   QString(QChar(0xDC00)),
+                                   QStringLiteral("\U0001F600"),
+                                   QStringLiteral("\U0010FFFF\U0001F600")};
+    QRandomGenerator random(20261216);
+    QByteArray expected;
+    QByteArray written;
+    const mGlobal::TPieceWriter write = [&written](const char* piece, qsizetype size) {
+        written.append(piece, size);
+    };
+    mGlobal::TUtf8Pieces out(write);
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int length = random.bounded(8) == 0 ? random.bounded(40000) : random.bounded(20);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        expected += text.toUtf8();
+        out << text;
+    }
+    out.Flush();
+    QCOMPARE(written, expected);
 }
 
 QTEST_GUILESS_MAIN(TestGlobal)
