@@ -120,20 +120,20 @@ private:
         const int opened = line;
         ++at;
         while (true) {
-            if (at >= text.size())
+            // The characters up to the next quote at once.
+            const qsizetype quote = text.indexOf(u'"', at);
+            if (quote < 0)
                 Refuse(opened, QStringLiteral("the quoted field has no closing quote."));
-            const QChar c = text[at++];
-            if (c == u'"') {
-                if (at < text.size() && text[at] == u'"') {
-                    field.append(u'"');
-                    ++at;
-                    continue;
-                }
-                break;
+            const QStringView run = QStringView(text).sliced(at, quote - at);
+            line += int(run.count(u'\n'));
+            field.append(run);
+            at = quote + 1;
+            if (at < text.size() && text[at] == u'"') {
+                field.append(u'"');
+                ++at;
+                continue;
             }
-            if (c == u'\n')
-                ++line;
-            field.append(c);
+            break;
         }
         if (at < text.size() && text[at] != u',' && !AtRowEnd())
             Refuse(line, QStringLiteral("text after the closing quote of a field."));
