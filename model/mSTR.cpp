@@ -253,46 +253,81 @@ void ReadText(QByteArrayView bytes, bool utf8, TCSF& table) {
     reader.Finish(table);
 }
 
-bool NeedsEscape(QChar c) {
-    const char16_t u = c.unicode();
-    return u < 32 || u == '"' || u == '\\' || u == 127 || c.isSurrogate();
+// Writes a character as \uXXXX.
+char* HexEscape(char* at, char16_t c) {
+    static const char digits[] = "0123456789abcdef";
+    *at++ = '\\';
+    *at++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *at++ = digits[c >> shift & 0xF];
+    return at;
 }
 
-void AppendEscaped(QString& out, QStringView value) {
-    qsizetype i = 0;
-    while (i < value.size()) {
-        qsizetype end = i;
-        while (end < value.size() && !NeedsEscape(value[end]))
-            ++end;
-        out.append(value.sliced(i, end - i));
-        if (end == value.size())
-            return;
-        const QChar c = value[end];
-        i = end + 1;
-        switch (c.unicode()) {
-        case '\n':
-            out.append(u"\\n");
-            continue;
-        case '\t':
-            out.append(u"\\t");
-            continue;
-        case '\r':
-            out.append(u"\\r");
-            continue;
-        case '"':
-            out.append(u"\\\"");
-            continue;
-        case '\\':
-            out.append(u"\\\\");
-            continue;
-        default:
-            break;
-        }
-        if (c.isHighSurrogate() && i < value.size() && value[i].isLowSurrogate()) {
-            out.append(value.sliced(end, 2));
-            ++i;
+// The escape of a character that has a letter of its own, else 0.
+char EscapeLetter(char16_t c) {
+    switch (c) {
+    case '\n':
+        return 'n';
+    case '\t':
+        return 't';
+    case '\r':
+        return 'r';
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
+    }
+}
+
+// The value as it stands between the quotes, in UTF-8: line breaks, tabs,
+// quotes and backslashes escaped, other control characters and lone
+// surrogates as \uXXXX.
+void AppendEscaped(QByteArray& out, QStringView value) {
+    const qsizetype start = out.size();
+    out.resize(start + 6 * value.size()); // no unit takes more than \uXXXX
+    char* at = out.data() + start;
+    const char16_t* in = value.utf16();
+    const char16_t* const end = in + value.size();
+    while (in < end) {
+        const char16_t c = *in++;
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            *at++ = char(c);
+        } else if (const char letter = EscapeLetter(c)) {
+            *at++ = '\\';
+            *at++ = letter;
+        } else if (c < 0x80) {
+            at = HexEscape(at, c); // other control characters and DEL
+        } else if (c < 0x800) {
+            *at++ = char(0xC0 | c >> 6);
+            *at++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *at++ = char(0xE0 | c >> 12);
+            *at++ = char(0x80 | (c >> 6 & 0x3F));
+            *at++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t code = QChar::surrogateToUcs4(c, *in++);
+            *at++ = char(0xF0 | code >> 18);
+            *at++ = char(0x80 | (code >> 12 & 0x3F));
+            *at++ = char(0x80 | (code >> 6 & 0x3F));
+            *at++ = char(0x80 | (code & 0x3F));
         } else {
-            out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')));
+            at = HexEscape(at, c);
+        }
+    }
+    out.truncate(at - out.constData());
+}
+
+// A name's Latin-1 bytes in UTF-8.
+void AppendName(QByteArray& out, QByteArrayView name) {
+    for (char byte : name) {
+        const uchar c = uchar(byte);
+        if (c < 0x80) {
+            out.append(byte);
+        } else {
+            out.append(char(0xC0 | c >> 6));
+            out.append(char(0x80 | (c & 0x3F)));
         }
     }
 }
@@ -314,25 +349,31 @@ void CheckCanName(const TCSF& table) {
             .arg(shown));
 }
 
+// The text in pieces of about 64 KiB, each handed to write.
 template <class Write> void WriteText(const TCSF& table, const Write& write) {
-    QString block;
+    constexpr qsizetype Piece = 1 << 16;
+    QByteArray text;
+    text.reserve(2 * Piece);
     QString value;
     for (int i = 1; i <= table.LabelCount(); ++i) {
-        block.resize(0);
         if (i > 1)
-            block.append(u'\n');
-        const QByteArrayView name = table.NameView(i);
-        block.append(QLatin1StringView(name.data(), name.size())).append(u'\n');
+            text.append('\n');
+        AppendName(text, table.NameView(i));
+        text.append('\n');
         table.ValueInto(i, value);
         // An empty value is an empty string only when the entry has a string.
-        if (!value.isEmpty() || table.Entry(i).stringCount >= 1) {
-            block.append(u'"');
-            AppendEscaped(block, value);
-            block.append(u"\"\n");
+        if (!value.isEmpty() || table.StringCountOf(i) >= 1) {
+            text.append('"');
+            AppendEscaped(text, value);
+            text.append("\"\n");
         }
-        block.append(u"END\n");
-        write(block);
+        text.append("END\n");
+        if (text.size() >= Piece) {
+            write(QByteArrayView(text));
+            text.resize(0);
+        }
     }
+    write(QByteArrayView(text));
 }
 
 } // namespace
@@ -384,17 +425,15 @@ QList<int> EntriesItCannotName(const TCSF& table) {
 
 QByteArray ToText(const TCSF& table) {
     CheckCanName(table);
-    QString text;
-    WriteText(table, [&text](const QString& block) { text.append(block); });
-    return text.toUtf8();
+    QByteArray text;
+    WriteText(table, [&text](QByteArrayView piece) { text.append(piece); });
+    return text;
 }
 
 void SaveTable(const TCSF& table, const QString& path) {
     CheckCanName(table);
     mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
-        mGlobal::TUtf8Pieces out(write);
-        WriteText(table, [&out](const QString& block) { out << block; });
-        out.Flush();
+        WriteText(table, [&write](QByteArrayView piece) { write(piece.data(), piece.size()); });
     });
 }
 
