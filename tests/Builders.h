@@ -116,3 +116,10 @@ inline QString WriteFixture(const QTemporaryDir& dir, const QString& name,
         qFatal("cannot write the fixture %s", qPrintable(path));
     return path;
 }
+
+// A file's bytes, or none when it cannot be read: a comparison then shows
+// what is missing.
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -29,13 +29,6 @@ QByteArray WithFileCount(QByteArray archive, quint32 count) {
     return archive.replace(8, 4, word);
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
 // Each entry's name and bytes, as the reader finds them.
 struct TContents {
     QList<QByteArray> names;

@@ -179,11 +179,6 @@ void TestDocument::loadingStartsAFreshStack() {
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray Entry(const QString& archive, int i) {
     TBIG index;
     if (!index.LoadIndex(archive))
