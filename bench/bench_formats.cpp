@@ -3,8 +3,9 @@
 // .csf, each beside the machine's limits (a plain read of the same file,
 // a plain durable write of the same bytes), and verbatel-cli diff of two
 // tables. Figures are medians with their minimum and maximum; ratios are of
-// medians. Warm: runs in this process, files in the page cache. Fresh: each
-// run a new process that does one thing.
+// medians, and "paired" ratios the median of each run's ratio to a .csf load
+// run just after it. Warm: runs in this process, files in the page cache.
+// Fresh: each run a new process that does one thing.
 //
 //   bench_formats [ENTRIES ...]
 //   bench_formats --fresh STEP FILE      (run by bench_formats itself)
@@ -57,6 +58,29 @@ Timing TimeRuns(int runs, const std::function<void()>& run) {
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "bench_formats: %s\n", what);
     std::exit(1);
+}
+
+// Runs a and b in turn: a's times, and the ratio a/b of each pair, which the
+// machine's speed drifting between runs does not move.
+struct TPaired {
+    Timing times;
+    Timing ratios;
+};
+
+TPaired Paired(int runs, const std::function<double()>& a, const std::function<double()>& b) {
+    QList<double> times;
+    QList<double> ratios;
+    for (int i = 0; i < runs; ++i) {
+        times.append(a());
+        ratios.append(times.last() / b());
+    }
+    return {Summarize(times), Summarize(ratios)};
+}
+
+void ReportRatio(const Timing& ratio, const char* baseName) {
+    const QByteArray what = QByteArray("  paired with ") + baseName;
+    std::printf("  %-44s %9.2fx    (%.2f .. %.2f)\n", what.constData(), ratio.median, ratio.min,
+                ratio.max);
 }
 
 void Report(const char* what, const Timing& t, double base = 0, const char* baseName = "") {
@@ -159,12 +183,15 @@ void Bench(int entries) {
         const QString path = PathFor(dir, format);
         const QByteArray name = mFormats::Name(format).toLatin1();
         const Timing read = TimeRuns(runs, [&] { PlainRead(QFile::encodeName(path)); });
-        const Timing load = TimeRuns(runs, [&] { mFormats::LoadTable(path, format, loaded); });
+        const TPaired load = Paired(
+            runs, [&] { return Milliseconds([&] { mFormats::LoadTable(path, format, loaded); }); },
+            [&] { return Milliseconds([&] { loaded.LoadFromFile(csf, 0); }); });
         if (loaded.LabelCount() != entries)
             Fail("a text form lost entries");
         std::printf("   .%s (%lld bytes)\n", name.constData(), qint64(QFile(path).size()));
         Report("plain read of the file (limit)", read);
-        Report("read into a table", load, csfLoad.median, "loading the .csf");
+        Report("read into a table", load.times, csfLoad.median, "loading the .csf");
+        ReportRatio(load.ratios, "a .csf load, run by run");
     }
     std::printf(" warm, writing\n");
     for (TFormat format : {TFormat::Csf, TFormat::Str, TFormat::Po, TFormat::Csv}) {
@@ -174,16 +201,23 @@ void Bench(int entries) {
         std::printf("   .%s\n", name.constData());
         Report("write + fdatasync of the same bytes (limit)",
                TimeRuns(runs, [&] { PlainDurableWrite(bytes, path + ".plain"); }));
-        Report("written from the table",
-               TimeRuns(runs, [&] { mFormats::SaveTable(table, path, format); }), csfLoad.median,
-               "loading the .csf");
+        const TPaired save = Paired(
+            runs, [&] { return Milliseconds([&] { mFormats::SaveTable(table, path, format); }); },
+            [&] { return Milliseconds([&] { loaded.LoadFromFile(csf, 0); }); });
+        Report("written from the table", save.times, csfLoad.median, "loading the .csf");
+        ReportRatio(save.ratios, "a .csf load, run by run");
     }
     std::printf(" fresh process, one step each\n");
     const Timing freshCsf = Fresh("csf-load", csf, runs);
     Report("csf-load", freshCsf);
     for (const TStep& step : Steps) {
-        if (step.format != TFormat::Csf)
-            Report(step.name, Fresh(step.name, csf, runs), freshCsf.median, "fresh .csf load");
+        if (step.format == TFormat::Csf)
+            continue;
+        const TPaired fresh = Paired(
+            runs, [&] { return Fresh(step.name, csf, 1).median; },
+            [&] { return Fresh("csf-load", csf, 1).median; });
+        Report(step.name, fresh.times, freshCsf.median, "fresh .csf load");
+        ReportRatio(fresh.ratios, "a fresh .csf load, run by run");
     }
     // A second table: every hundredth value changed, 1% of the labels gone, as many new.
     TCSF other;
