@@ -220,25 +220,10 @@ char* EncodeUtf8(QStringView text, char* out) {
         }
         if (in == end)
             break;
-        const char16_t c = *in++;
-        if (c < 0x80) {
-            *out++ = char(c);
-        } else if (c < 0x800) {
-            *out++ = char(0xC0 | c >> 6);
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *out++ = char(0xE0 | c >> 12);
-            *out++ = char(0x80 | (c >> 6 & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
-            const char32_t code = QChar::surrogateToUcs4(c, *in++);
-            *out++ = char(0xF0 | code >> 18);
-            *out++ = char(0x80 | (code >> 12 & 0x3F));
-            *out++ = char(0x80 | (code >> 6 & 0x3F));
-            *out++ = char(0x80 | (code & 0x3F));
-        } else {
-            *out++ = '?';
-        }
+        if (*in < 0x80)
+            *out++ = char(*in++);
+        else if (!PutUtf8(in, end, out))
+            *out++ = '?'; // and the lone surrogate is passed
     }
     return out;
 }

@@ -98,6 +98,30 @@ using TPieceWriter = std::function<void(const char* piece, qsizetype size)>;
 void WriteFileAtomically(const QString& path,
                          const std::function<void(const TPieceWriter&)>& write);
 
+// The character from U+0080 at in (with the next unit, for a pair of
+// surrogates) as UTF-8 at out, both moved on; false, only in passed, for a
+// lone surrogate.
+inline bool PutUtf8(const char16_t*& in, const char16_t* end, char*& out) {
+    const char16_t c = *in++;
+    if (c < 0x800) {
+        *out++ = char(0xC0 | c >> 6);
+        *out++ = char(0x80 | (c & 0x3F));
+    } else if (!QChar::isSurrogate(c)) {
+        *out++ = char(0xE0 | c >> 12);
+        *out++ = char(0x80 | (c >> 6 & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+        const char32_t code = QChar::surrogateToUcs4(c, *in++);
+        *out++ = char(0xF0 | code >> 18);
+        *out++ = char(0x80 | (code >> 12 & 0x3F));
+        *out++ = char(0x80 | (code >> 6 & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Encodes text as UTF-8 into a small buffer and hands it to write when full,
 // for the text formats written piece by piece; Flush hands over the rest. A
 // lone surrogate is encoded as "?", as QString::toUtf8 does.

@@ -291,29 +291,20 @@ void AppendEscaped(QByteArray& out, QStringView value) {
     const char16_t* in = value.utf16();
     const char16_t* const end = in + value.size();
     while (in < end) {
-        const char16_t c = *in++;
+        const char16_t c = *in;
+        if (c >= 0x80) {
+            if (!mGlobal::PutUtf8(in, end, at))
+                at = HexEscape(at, c); // a lone surrogate
+            continue;
+        }
+        ++in;
         if (c >= 32 && c < 127 && c != '"' && c != '\\') {
             *at++ = char(c);
         } else if (const char letter = EscapeLetter(c)) {
             *at++ = '\\';
             *at++ = letter;
-        } else if (c < 0x80) {
-            at = HexEscape(at, c); // other control characters and DEL
-        } else if (c < 0x800) {
-            *at++ = char(0xC0 | c >> 6);
-            *at++ = char(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *at++ = char(0xE0 | c >> 12);
-            *at++ = char(0x80 | (c >> 6 & 0x3F));
-            *at++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
-            const char32_t code = QChar::surrogateToUcs4(c, *in++);
-            *at++ = char(0xF0 | code >> 18);
-            *at++ = char(0x80 | (code >> 12 & 0x3F));
-            *at++ = char(0x80 | (code >> 6 & 0x3F));
-            *at++ = char(0x80 | (code & 0x3F));
         } else {
-            at = HexEscape(at, c);
+            at = HexEscape(at, c); // other control characters and DEL
         }
     }
     out.truncate(at - out.constData());
