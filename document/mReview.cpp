@@ -85,14 +85,7 @@ QList<mChecks::TProblem> TReview::AllProblems() const {
     all.reserve(problemCount);
     for (const TEntryReview& entry : entries)
         all.append(entry.problems);
-    std::stable_sort(all.begin(), all.end(),
-                     [](const mChecks::TProblem& a, const mChecks::TProblem& b) {
-                         if (a.label != b.label)
-                             return a.label < b.label;
-                         if (a.position != b.position)
-                             return a.position < b.position;
-                         return a.kind < b.kind;
-                     });
+    mChecks::SortProblems(all);
     return all;
 }
 

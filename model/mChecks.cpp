@@ -333,6 +333,16 @@ QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, co
     return problems;
 }
 
+void mChecks::SortProblems(QList<TProblem>& problems) {
+    std::stable_sort(problems.begin(), problems.end(), [](const TProblem& a, const TProblem& b) {
+        if (a.label != b.label)
+            return a.label < b.label;
+        if (a.position != b.position)
+            return a.position < b.position;
+        return a.kind < b.kind;
+    });
+}
+
 QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
                                              const TReferenceMatch* match) {
     QList<TProblem> problems;
@@ -363,12 +373,6 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         CheckAlone(value, table.StringCountOf(i), problems);
         Place(problems, from, i, name);
     }
-    std::stable_sort(problems.begin(), problems.end(), [](const TProblem& a, const TProblem& b) {
-        if (a.label != b.label)
-            return a.label < b.label;
-        if (a.position != b.position)
-            return a.position < b.position;
-        return a.kind < b.kind;
-    });
+    SortProblems(problems);
     return problems;
 }

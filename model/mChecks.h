@@ -45,8 +45,12 @@ QList<TProblem> CompareWithReference(QStringView value, QStringView reference);
 QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* reference,
                            int referencePosition);
 
-// Every problem of the table, sorted by label (stored bytes), then position,
-// then kind. The reference and its match may be null.
+// Sorts problems by label (stored bytes), then position, then kind; problems
+// alike in all three keep their order.
+void SortProblems(QList<TProblem>& problems);
+
+// Every problem of the table, in the order SortProblems gives. The reference
+// and its match may be null.
 QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);
 
 } // namespace mChecks
