@@ -105,7 +105,6 @@ t_csf_stringheader DecodeRecord(const char* bytes, qsizetype size) {
     return entry;
 }
 
-// Writes the table's bytes into a buffer sized to them beforehand.
 // The complement of a 16-bit unit, little-endian, as the table holds text.
 inline void PutUnit(char*& at, char16_t unit) {
     const char16_t complement = char16_t(~unit);
@@ -184,6 +183,7 @@ bool PutAscii16(const uchar*& in, const uchar* end, char*& at, uchar stop, uchar
     return true;
 }
 
+// Writes the table's bytes into a buffer sized to them beforehand.
 class Writer {
 public:
     explicit Writer(char* at) : at(at) {}
@@ -199,10 +199,8 @@ public:
     void Bytes(const QByteArray& bytes) { Raw(bytes.constData(), bytes.size()); }
     // Each character as the complement of its 16-bit unit.
     void Units(QStringView text) {
-        for (QChar c : text) {
-            qToLittleEndian(quint16(~c.unicode()), at);
-            at += 2;
-        }
+        for (QChar c : text)
+            PutUnit(at, c.unicode());
     }
     void Entry(const t_csf_stringheader& entry) {
         Word(entry.labelId);
@@ -877,11 +875,6 @@ char* TCsfBuilder::Room(qsizetype size) {
     return bytes.data() + used;
 }
 
-void TCsfBuilder::Word(quint32 value) {
-    qToLittleEndian(value, Room(4));
-    used += 4;
-}
-
 void TCsfBuilder::Add(QStringView name, QStringView value) {
     Label(name, value, !value.isEmpty());
 }
@@ -926,11 +919,6 @@ void TCsfBuilder::AppendLatin1(QByteArrayView piece) {
     for (char c : piece)
         PutUnit(at, uchar(c));
     used += 2 * piece.size();
-}
-
-bool TCsfBuilder::AppendUtf8(QByteArrayView piece) {
-    // A byte from 0x80 is never taken for a stop.
-    return AppendUtf8Until(piece, '\x80', '\x80') == piece.size();
 }
 
 qsizetype TCsfBuilder::AppendUtf8Until(QByteArrayView piece, char stop, char otherStop) {

@@ -202,8 +202,6 @@ public:
     void AppendValue(QStringView piece);
     void AppendUnit(char16_t unit);
     void AppendLatin1(QByteArrayView piece);
-    // False, and the piece not taken, when its bytes are not UTF-8.
-    bool AppendUtf8(QByteArrayView piece);
     // The piece up to its first stop, either of two ASCII characters: the
     // bytes taken, or -1, and nothing taken, when they are not UTF-8.
     qsizetype AppendUtf8Until(QByteArrayView piece, char stop, char otherStop);
@@ -220,6 +218,5 @@ private:
     QByteArray nameBytes;
 
     char* Room(qsizetype size); // where size bytes can be written next
-    void Word(quint32 value);
     void Label(QStringView name, QStringView value, bool withString);
 };
