@@ -18,6 +18,13 @@ bool IsBlank(char c) {
     return uchar(c) <= 32;
 }
 
+// END in any letter case. Setting the bit 0x20 makes only 'E' and 'e' an
+// 'e', and so on.
+bool IsEnd(QByteArrayView text) {
+    return text.size() == 3 && (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' &&
+           (text[2] | 0x20) == 'd';
+}
+
 QByteArrayView Trimmed(QByteArrayView line) {
     qsizetype start = 0;
     qsizetype end = line.size();
@@ -147,12 +154,6 @@ private:
 
     static bool IsComment(QByteArrayView text) {
         return text.size() >= 2 && text[0] == '/' && text[1] == '/';
-    }
-
-    static bool IsEnd(QByteArrayView text) {
-        // Setting the bit 0x20 makes only 'E' and 'e' an 'e', and so on.
-        return text.size() == 3 && (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' &&
-               (text[2] | 0x20) == 'd';
     }
 
     QString LabelText() const { return decoder.Text(label); }
@@ -402,7 +403,7 @@ bool CanName(QByteArrayView name) {
         return false;
     if (name.contains('\n') || name.contains('\r') || name.startsWith("//") || name.startsWith('"'))
         return false;
-    return !(name.size() == 3 && mGlobal::LowerCaseASCII(name.toByteArray()) == "end");
+    return !IsEnd(name);
 }
 
 QList<int> EntriesItCannotName(const TCSF& table) {
