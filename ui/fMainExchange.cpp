@@ -10,7 +10,6 @@
 #include "mPO.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 
 namespace {
 
@@ -165,8 +164,7 @@ void TfrmMain::mnuFileImportFromPOClick() {
     TPOFile file;
     if (!mPO::ReadFile(path, file))
         throw EInOutError(QStringLiteral("Cannot find the file %1").arg(path));
-    const auto fuzzy = std::count_if(file.messages.begin(), file.messages.end(),
-                                     [](const TPOMessage& message) { return message.fuzzy; });
+    const int fuzzy = mPO::LeftOutOf(file).fuzzy; // read without them: all of them
     if (fuzzy > 0 && desktop.AskYesNo(this, QStringLiteral("%1 translation(s) in the file are "
                                                            "marked fuzzy. Import them as "
                                                            "translated?")
