@@ -1,17 +1,16 @@
 #include "mGlobal.h"
 
+#include "mPlatform.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <new>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 EError::EError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -40,16 +39,7 @@ TBytes TBytes::Allocate(qsizetype size) {
 namespace mGlobal {
 
 void AdviseLargePages(void* data, qsizetype size) {
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr LargePage = quintptr(2) << 20;
-    const quintptr start = (quintptr(data) + LargePage - 1) & ~(LargePage - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(LargePage - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
+    mPlatform::AdviseLargePages(data, size);
 }
 
 const char* const ReadBeyondEndMessage = "Read beyond end of file";
@@ -62,22 +52,12 @@ const char* const TargetIsFolderMessage = "Cannot save: the chosen name is a fol
 const char* const NotEnoughMemoryMessage = "Not enough memory to load this table";
 
 QString PlatformMessage(int errorNumber) {
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Disk full");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-        return QStringLiteral("File access denied");
-    case ENOENT: // a save into a folder that does not exist
-    case ENOTDIR:
-        return QStringLiteral("Path not found");
-    default:
-        return QStringLiteral("I/O error %1").arg(errorNumber);
-    }
+    return mPlatform::ErrorMessage(errorNumber);
+}
+
+QString NotReadMessage(const QString& path, const char* refusal) {
+    const bool missing = mPlatform::KindAt(path, true) == mPlatform::TKind::Missing;
+    return QString::fromLatin1(missing ? FileNotFoundMessage : refusal);
 }
 
 void RaiseInOutError(int errorNumber) {
@@ -88,59 +68,85 @@ void RaiseReadBeyondEnd() {
     throw EInOutError(QString::fromLatin1(ReadBeyondEndMessage));
 }
 
+const char* const ChangedWhileReadMessage = "The file changed while it was read";
+const char* const FileNotFoundMessage = "File not found";
+
 namespace {
 
-// A file descriptor closed when it goes out of scope, unless released.
-class FileHandle {
-public:
-    ~FileHandle() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int Release() { return std::exchange(fd, -1); }
-    int fd = -1;
-};
+using mPlatform::TKind;
 
-// Opens path without blocking (a pipe with no writer would block a plain
-// open) and accepts only a regular file. False when there is none there.
-bool OpenRegular(const QString& path, FileHandle& file, qint64& size) {
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+// Opens path for reading; false when nothing, or a folder, stands there.
+bool OpenRegular(const QString& path, mPlatform::TFile& file, mPlatform::TStamp& stamp) {
+    return mPlatform::OpenForReading(path, file, stamp) == TKind::Regular;
+}
+
+[[noreturn]] void RaiseChanged() {
+    throw EInOutError(QString::fromLatin1(ChangedWhileReadMessage));
+}
+
+// Some systems stamp a write with a clock that moves in steps of several
+// milliseconds, so a file written to moments before it was opened may be
+// written to again without a new stamp: its bytes are compared once more.
+constexpr qint64 FreshNanoseconds = 100'000'000;
+
+bool IsFresh(const mPlatform::TStamp& stamp, qint64 openedAt) {
+    return openedAt - stamp.modified < FreshNanoseconds ||
+           openedAt - stamp.changed < FreshNanoseconds;
+}
+
+bool ReadsTheSame(const mPlatform::TFile& file, const char* bytes, qint64 size, qint64 offset) {
+    QByteArray part(qMin<qint64>(size, qint64(1) << 20), Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const qint64 got = mPlatform::ReadAt(file, part.data(),
+                                             qMin<qint64>(size - done, part.size()), offset + done);
+        if (got <= 0 || memcmp(part.constData(), bytes + done, size_t(got)) != 0)
             return false;
-        RaiseInOutError(errno);
+        done += got;
     }
-    struct stat info;
-    if (::fstat(file.fd, &info) != 0)
-        RaiseInOutError(errno);
-    if (S_ISDIR(info.st_mode))
-        return false;
-    if (!S_ISREG(info.st_mode))
-        throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-    size = info.st_size;
     return true;
+}
+
+// Refuses a read during which the file changed: its stamp differs, it holds
+// more than its size said (or, for a size of 0, it is a special file that
+// tells no size), or, written to moments ago, its bytes differ now.
+void CheckUnchanged(const mPlatform::TFile& file, const mPlatform::TStamp& stamp, qint64 openedAt,
+                    const TBytes& bytes, qint64 offset, bool wholeFile) {
+    char beyond;
+    if (wholeFile && mPlatform::ReadAt(file, &beyond, 1, offset + bytes.size()) > 0) {
+        if (stamp.size == 0)
+            throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
+        RaiseChanged();
+    }
+    if (mPlatform::StampOf(file) != stamp)
+        RaiseChanged();
+    if (IsFresh(stamp, openedAt) && !ReadsTheSame(file, bytes.data(), bytes.size(), offset))
+        RaiseChanged();
 }
 
 } // namespace
 
 bool OpenExistingFile(QFile& file, const QString& path) {
-    FileHandle handle;
-    qint64 size = 0;
-    if (!OpenRegular(path, handle, size))
+    mPlatform::TFile handle;
+    mPlatform::TStamp stamp;
+    if (!OpenRegular(path, handle, stamp))
         return false;
-    if (!file.open(handle.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        RaiseInOutError(errno);
-    handle.Release();
+    char first;
+    if (stamp.size == 0 && mPlatform::ReadAt(handle, &first, 1, 0) > 0)
+        throw EInOutError(QString::fromLatin1(NotRegularFileMessage)); // it tells no size
+    if (!file.open(int(handle.handle), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        RaiseInOutError(mPlatform::LastError());
+    handle.handle = -1;
     return true;
 }
 
 bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 length,
                       const TArrived& arrived) {
-    FileHandle file;
-    qint64 size = 0;
-    if (!OpenRegular(path, file, size))
+    const qint64 openedAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    mPlatform::TFile file;
+    mPlatform::TStamp stamp;
+    if (!OpenRegular(path, file, stamp))
         return false;
+    const qint64 size = stamp.size;
     if (offset < 0 || offset > size || (length >= 0 && length > size - offset))
         RaiseReadBeyondEnd();
     const qint64 wanted = length < 0 ? size - offset : length;
@@ -151,20 +157,84 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
     if (wanted == 0 && arrived)
         arrived(bytes, 0);
     for (qint64 done = 0; done < wanted;) {
-        const ssize_t got =
-            ::pread(file.fd, into + done, size_t(qMin(wanted - done, part)), offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            RaiseInOutError(errno);
+        const qint64 got =
+            mPlatform::ReadAt(file, into + done, qMin(wanted - done, part), offset + done);
         if (got == 0) // the file was cut since it was opened
-            RaiseReadBeyondEnd();
+            RaiseChanged();
         done += got;
         if (arrived)
             arrived(bytes, done);
     }
+    CheckUnchanged(file, stamp, openedAt, bytes, offset, length < 0);
     return true;
 }
+
+TScratchFile::TScratchFile(const QString& target) : target(target) {
+    const QFileInfo info(target);
+    const QString stem = info.path() + u'/' + u'.' + info.fileName() + u'.';
+    for (int tries = 0; !file.IsOpen(); ++tries) {
+        const QString name =
+            stem + QString::number(QRandomGenerator::global()->generate(), 36) + u'~';
+        if (mPlatform::CreateNew(name, file))
+            path = name;
+        else if (tries == 100)
+            RaiseInOutError(EEXIST);
+    }
+    slot = mPlatform::RemoveOnSignal(path);
+}
+
+TScratchFile::~TScratchFile() {
+    if (committed)
+        return;
+    file.Discard();
+    mPlatform::Remove(path);
+    mPlatform::Forget(slot);
+}
+
+void TScratchFile::Write(const char* data, qsizetype size) {
+    mPlatform::WriteAll(file, data, size);
+}
+
+void TScratchFile::Commit() {
+    if (!file.IsOpen()) // written by name, by another writer
+        mPlatform::OpenForWriting(path, file);
+    mPlatform::FlushToDisk(file);
+    file.Close();
+    mPlatform::SetPermissions(path, mPlatform::PermissionsOf(target));
+    mPlatform::Replace(path, target);
+    committed = true;
+    mPlatform::Forget(slot);
+}
+
+namespace {
+
+// A file is written where a link at path leads, as editors do; a folder or
+// anything but a regular file there is refused.
+QString OutputPath(const QString& path) {
+    const QString target = mPlatform::LinkTarget(path);
+    switch (mPlatform::KindAt(target, true)) {
+    case TKind::Folder:
+        throw EInOutError(QString::fromLatin1(TargetIsFolderMessage));
+    case TKind::Missing:
+    case TKind::Regular:
+        return target;
+    case TKind::Link:
+    case TKind::Other:
+        break;
+    }
+    throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
+}
+
+void CheckSideFile(const QString& path) {
+    const TKind kind = mPlatform::KindAt(path, false);
+    if (kind != TKind::Missing && kind != TKind::Regular)
+        throw EInOutError(
+            QStringLiteral("%1: not a regular file (a link, a folder or a device stands there); "
+                           "it was left as it is")
+                .arg(path));
+}
+
+} // namespace
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     WriteFileAtomically(path,
@@ -173,31 +243,23 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
 
 void WriteFileAtomically(const QString& path,
                          const std::function<void(const TPieceWriter&)>& write) {
-    const QFileInfo target(path);
-    if (target.isDir())
-        throw EInOutError(QString::fromLatin1(TargetIsFolderMessage));
-    struct stat old;
-    const bool replaces = ::stat(QFile::encodeName(path).constData(), &old) == 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseInOutError(errno);
-    bool written = true;
-    write([&](const char* piece, qsizetype size) {
-        written = written && file.write(piece, size) == size;
-    });
-    // QSaveFile can report a short write only through flush() and error(),
-    // and would still commit the cut file: check both before committing.
-    written = written && file.flush() && file.error() == QFileDevice::NoError;
-    if (!written) {
-        const int error = errno;
-        file.cancelWriting();
-        RaiseInOutError(error);
-    }
-    if (!file.commit())
-        RaiseInOutError(errno);
-    // The new file replaces the old one with the old one's permissions.
-    if (replaces)
-        ::chmod(QFile::encodeName(path).constData(), old.st_mode & 07777);
+    TScratchFile scratch(OutputPath(path));
+    write([&scratch](const char* piece, qsizetype size) { scratch.Write(piece, size); });
+    scratch.Commit();
+}
+
+void WriteSideFile(const QString& path, const QByteArray& bytes) {
+    CheckSideFile(path);
+    TScratchFile scratch(path);
+    scratch.Write(bytes.constData(), bytes.size());
+    scratch.Commit();
+}
+
+void RemoveSideFile(const QString& path) {
+    CheckSideFile(path);
+    if (!mPlatform::Remove(path))
+        throw EInOutError(
+            QStringLiteral("%1: %2").arg(path, PlatformMessage(mPlatform::LastError())));
 }
 
 TUtf8Pieces::TUtf8Pieces(const TPieceWriter& write)
@@ -258,6 +320,21 @@ QString ReplaceAll(const QString& text, const QString& pattern, const QString& r
         return text;
     QString result = text;
     return result.replace(pattern, replacement, Qt::CaseSensitive);
+}
+
+QString Shortened(QStringView text, qsizetype limit) {
+    if (text.size() <= limit)
+        return text.toString();
+    qsizetype keep = limit;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.first(keep).toString() + QStringLiteral("...");
+}
+
+QString Shortened(QByteArrayView latin1, qsizetype limit) {
+    const bool cut = latin1.size() > limit;
+    const QString kept = QString::fromLatin1(cut ? latin1.first(limit) : latin1);
+    return cut ? kept + QStringLiteral("...") : kept;
 }
 
 // Position of the last separator, never the first character; -1 when none.

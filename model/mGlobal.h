@@ -2,6 +2,8 @@
 // failed read or write raises.
 #pragma once
 
+#include "mPlatform.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -61,9 +63,15 @@ extern const char* const InvalidIniMessage;
 extern const char* const NotRegularFileMessage;
 extern const char* const NotEnoughMemoryMessage;
 extern const char* const TargetIsFolderMessage;
+extern const char* const ChangedWhileReadMessage;
+extern const char* const FileNotFoundMessage;
+
+// The message for a file a reader did not take: "File not found" when
+// nothing stands at path, else the reader's refusal.
+QString NotReadMessage(const QString& path, const char* refusal);
 
 // Asks the system to back the untouched memory at data with large pages
-// when it can: a hint, for blocks of several megabytes about to be filled.
+// when it can (mPlatform::AdviseLargePages).
 void AdviseLargePages(void* data, qsizetype size);
 
 // The message the user reads for an operating-system error number.
@@ -82,21 +90,57 @@ bool OpenExistingFile(QFile& file, const QString& path);
 // Reads length bytes from offset on (to the end when length is negative) of
 // the regular file at path into bytes, with plain reads. False as
 // OpenExistingFile; raises EInOutError "Read beyond end of file" when the
-// file does not hold them, also when it shrinks while it is read.
+// file does not hold them, "The file changed while it was read" when its
+// size or time differ after the read (or it holds more than its size said),
+// and "Not a regular file" for a special file that tells no size.
 // arrived, when given, is called with bytes and how many of them are there
 // after each part of the read, the last time with all of them.
 using TArrived = std::function<void(const TBytes& bytes, qint64 ready)>;
 bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1,
                       const TArrived& arrived = nullptr);
 
-// Writes bytes to path through a temporary file that replaces the target
-// only once everything was written; raises EInOutError otherwise, leaving
-// any existing file as it was.
+// A file of the program's own beside a target, in its folder, for a write
+// that replaces the target only once whole. It is removed when it goes out
+// of scope uncommitted, and when a signal that can be caught ends the
+// process.
+class TScratchFile {
+public:
+    // Raises EInOutError when it cannot be made.
+    explicit TScratchFile(const QString& target);
+    ~TScratchFile();
+    TScratchFile(const TScratchFile&) = delete;
+    TScratchFile& operator=(const TScratchFile&) = delete;
+    const QString& Path() const { return path; }
+    // Raises EInOutError ("Disk full", ...) unless all was written.
+    void Write(const char* data, qsizetype size);
+    // Puts what the file holds (written through Write, or by another writer
+    // to Path()) on the disk and in the target's place, with the old target's
+    // permissions. Raises EInOutError, the target left as it was.
+    void Commit();
+
+private:
+    QString target;
+    QString path;
+    mPlatform::TFile file;
+    int slot = -1;
+    bool committed = false;
+};
+
+// Writes bytes to path through a scratch file that replaces the target only
+// once everything was written; raises EInOutError otherwise, leaving any
+// existing file as it was. A link at path is followed; a folder, a device or
+// a pipe there is refused ("Not a regular file").
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // The same, for bytes that write(piece, size) hands over piece by piece.
 using TPieceWriter = std::function<void(const char* piece, qsizetype size)>;
 void WriteFileAtomically(const QString& path,
                          const std::function<void(const TPieceWriter&)>& write);
+
+// A file the program keeps beside a table (the marks): written only as a
+// regular file. Anything else at path, a link included, is refused with
+// EInOutError naming it, and left as it is; so is a removal.
+void WriteSideFile(const QString& path, const QByteArray& bytes);
+void RemoveSideFile(const QString& path);
 
 // The character from U+0080 at in (with the next unit, for a pair of
 // surrogates) as UTF-8 at out, both moved on; false, only in passed, for a
@@ -142,6 +186,13 @@ private:
 // Every occurrence of pattern, left to right, without overlaps; the inserted
 // text is not scanned again. An empty pattern replaces nothing.
 QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement);
+
+// A name or text quoted in a message: at most limit characters of it, cut
+// with "..." (never inside a pair of surrogates), so that a message stays
+// short whatever a file holds.
+constexpr qsizetype QuotedLength = 80;
+QString Shortened(QStringView text, qsizetype limit = QuotedLength);
+QString Shortened(QByteArrayView latin1, qsizetype limit = QuotedLength);
 
 // The text after the last path separator, or the whole path. The first
 // character never counts as the separator.

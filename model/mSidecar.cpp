@@ -102,11 +102,8 @@ TMarks mSidecar::Load(const QString& path) {
 }
 
 void mSidecar::Save(const QString& path, const TMarks& marks) {
-    if (!marks.IsEmpty()) {
-        mGlobal::WriteFileAtomically(path, ToJson(marks));
-        return;
-    }
-    QFile file(path);
-    if (file.exists() && !file.remove())
-        throw EInOutError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (marks.IsEmpty())
+        mGlobal::RemoveSideFile(path);
+    else
+        mGlobal::WriteSideFile(path, ToJson(marks));
 }

@@ -38,7 +38,9 @@ QByteArray ToJson(const TMarks& marks);
 // The marks from the file's layout; raises EError with the reason otherwise.
 TMarks FromJson(const QByteArray& json);
 // Writes the marks atomically; with no marks the file is removed, so a table
-// without marks has no file beside it. Raises EInOutError when that fails.
+// without marks has no file beside it. Raises EInOutError when that fails,
+// and when anything but a regular file (a link) stands at path, which is
+// then left as it is.
 void Save(const QString& path, const TMarks& marks);
 
 } // namespace mSidecar

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -51,9 +52,20 @@ private slots:
     void readsRegularFilesOnly();
     void readsRanges_data();
     void readsRanges();
-    void fileCutWhileReadIsAnError();
+    void fileRewrittenWhileReadIsRefused();
+    void changeDuringTheReadIsRefused_data();
+    void changeDuringTheReadIsRefused();
     void atomicWriteKeepsPermissions();
     void atomicWriteToFolderSaysSo();
+    void atomicWriteTakesRegularFilesOnly_data();
+    void atomicWriteTakesRegularFilesOnly();
+    void failedWriteLeavesNothingBeside();
+    void scratchGoesWhenASignalEndsTheProcess_data();
+    void scratchGoesWhenASignalEndsTheProcess();
+    void sideFilesAreRegularFilesOnly_data();
+    void sideFilesAreRegularFilesOnly();
+    void shortenedForMessages_data();
+    void shortenedForMessages();
     void utf8PiecesEncodeAsToUtf8();
 };
 
@@ -205,6 +217,9 @@ void TestGlobal::readsRegularFilesOnly_data() {
     QTest::newRow("pipe") << "pipe" << QByteArray("Not a regular file");
     QTest::newRow("endless device") << "/dev/zero" << QByteArray("Not a regular file");
     QTest::newRow("link to a file") << "link" << QByteArray("abc");
+    // The system's own files that tell a size of 0 and have content.
+    QTest::newRow("special file of size 0")
+        << "/proc/self/status" << QByteArray("Not a regular file");
 }
 
 void TestGlobal::readsRegularFilesOnly() {
@@ -219,8 +234,12 @@ void TestGlobal::readsRegularFilesOnly() {
     alarm(10); // a read that blocks ends the test run instead of hanging it
     QCOMPARE(ReadOutcome(path), outcome);
     QFile file;
-    const bool opened =
-        kind != "pipe" && kind != "/dev/zero" && mGlobal::OpenExistingFile(file, path);
+    bool opened = false;
+    try {
+        opened = mGlobal::OpenExistingFile(file, path);
+    } catch (const EInOutError& error) {
+        QCOMPARE(error.Message().toUtf8(), outcome);
+    }
     alarm(0);
     QCOMPARE(opened, outcome == "abc");
 }
@@ -248,40 +267,96 @@ void TestGlobal::readsRanges() {
     QCOMPARE(ReadOutcome(dir.filePath("f"), offset, length), outcome);
 }
 
-// Another program cuts the file and writes it again while it is read: each
-// read gives a whole file as it then stood, or the error, never a signal.
-void TestGlobal::fileCutWhileReadIsAnError() {
+// Another program writes the file anew in place, one version or the other,
+// in halves, while it is read: each read gives the file as it stood at one
+// moment (empty, a version's first half or a whole version) or the error,
+// never a mix of two moments.
+void TestGlobal::fileRewrittenWhileReadIsRefused() {
     QTemporaryDir dir;
     const QString path = dir.filePath("f");
-    QByteArray content(16 << 20, Qt::Uninitialized);
-    for (qsizetype i = 0; i < content.size(); ++i)
-        content[i] = char('a' + i % 26);
-    WriteBytes(path, content);
+    QByteArray versions[2] = {QByteArray(4 << 20, 'a'), QByteArray(4 << 20, 'b')};
+    WriteBytes(path, versions[0]);
     std::atomic<bool> done{false};
     std::thread rewriter([&] {
         const QByteArray name = QFile::encodeName(path);
-        const qsizetype half = content.size() / 2;
-        while (!done) {
-            ::truncate(name.constData(), half);
+        for (int n = 0; !done; ++n) {
+            const QByteArray& version = versions[n % 2];
+            ::truncate(name.constData(), 0);
             QFile file(path);
-            if (file.open(QIODevice::ReadWrite) && file.seek(half))
-                file.write(content.constData() + half, content.size() - half);
+            if (!file.open(QIODevice::ReadWrite))
+                continue;
+            // In halves, as a program writing it piece by piece does.
+            const qsizetype half = version.size() / 2;
+            file.write(version.constData(), half);
+            file.flush();
+            file.write(version.constData() + half, version.size() - half);
         }
     });
-    int cut = 0;
+    int refused = 0;
     QElapsedTimer timer;
     timer.start();
     int reads = 0;
-    for (; reads < 100 || (cut == 0 && timer.elapsed() < 3000); ++reads) {
+    for (; reads < 100 || (refused == 0 && timer.elapsed() < 3000); ++reads) {
         const QByteArray outcome = ReadOutcome(path);
-        if (outcome == "Read beyond end of file")
-            ++cut;
-        else if (!content.startsWith(outcome))
-            QFAIL("a read gave bytes that the file never held");
+        const qsizetype size = versions[0].size();
+        const bool oneMoment =
+            (outcome.isEmpty() || outcome.size() == size / 2 || outcome.size() == size) &&
+            outcome.count(outcome.isEmpty() ? 'a' : outcome[0]) == outcome.size();
+        if (outcome == mGlobal::ChangedWhileReadMessage)
+            ++refused;
+        else if (!oneMoment)
+            QFAIL("a read gave a mix of two moments of the file");
     }
     done = true;
     rewriter.join();
-    qInfo("%d of %d reads met a cut file", cut, reads);
+    qInfo("%d of %d reads met a file being written", refused, reads);
+}
+
+void TestGlobal::changeDuringTheReadIsRefused_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("rewritten in place, same size") << "rewrite" << true;
+    QTest::newRow("grown") << "append" << true;
+    QTest::newRow("cut") << "truncate" << true;
+    QTest::newRow("replaced by another file") << "rename" << true;
+}
+
+// The file is changed by another program after the first part of it was
+// read (a table is read in parts, each parsed as it arrives).
+void TestGlobal::changeDuringTheReadIsRefused() {
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf");
+    const QByteArray old(4 << 20, 'a');
+    WriteBytes(path, old);
+    bool changed = false;
+    const auto arrived = [&](const TBytes&, qint64 ready) {
+        if (changed || ready == 0)
+            return;
+        changed = true;
+        QFile file(path);
+        if (change == "rename") {
+            WriteBytes(dir.filePath("new"), QByteArray(old.size(), 'b'));
+            QVERIFY(QFile::remove(path) && QFile::rename(dir.filePath("new"), path));
+        } else if (change == "truncate") {
+            QVERIFY(file.resize(old.size() / 2));
+        } else {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(change == "append" ? old.size() : old.size() - 10));
+            QCOMPARE(file.write(QByteArray(10, 'b')), 10);
+        }
+    };
+    TBytes bytes;
+    try {
+        QVERIFY(mGlobal::ReadExistingFile(path, bytes, 0, -1, arrived));
+        QVERIFY(!refused);
+        QCOMPARE(bytes.view(), QByteArrayView(old));
+    } catch (const EInOutError& error) {
+        QVERIFY(refused);
+        QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::ChangedWhileReadMessage));
+    }
+    QVERIFY(changed);
 }
 
 void TestGlobal::atomicWriteKeepsPermissions() {
@@ -310,6 +385,160 @@ void TestGlobal::atomicWriteToFolderSaysSo() {
         QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::TargetIsFolderMessage));
     }
     QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+}
+
+void TestGlobal::atomicWriteTakesRegularFilesOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::newRow("new file") << "new" << QByteArray("written");
+    QTest::newRow("regular file") << "file" << QByteArray("written");
+    QTest::newRow("link to a file: the file is written") << "link" << QByteArray("written");
+    QTest::newRow("pipe") << "pipe" << QByteArray("Not a regular file");
+    QTest::newRow("device") << "/dev/null" << QByteArray("Not a regular file");
+}
+
+// A device or a pipe given as the output stays what it is.
+void TestGlobal::atomicWriteTakesRegularFilesOnly() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, outcome);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("file"), "old");
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
+    const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+    struct stat before;
+    ::stat(QFile::encodeName(path).constData(), &before);
+    try {
+        mGlobal::WriteFileAtomically(path, QByteArray("new"));
+        QCOMPARE(QByteArray("written"), outcome);
+        QCOMPARE(ReadOutcome(path), QByteArray("new"));
+    } catch (const EInOutError& error) {
+        QCOMPARE(error.Message().toUtf8(), outcome);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+    }
+    QCOMPARE(QFileInfo(dir.filePath("link")).isSymLink(), true);
+    const QStringList left =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left.size(), kind == "new" ? 4 : 3);
+}
+
+// A write that fails on the way, or is stopped, leaves the target as it was
+// and nothing else beside it.
+void TestGlobal::failedWriteLeavesNothingBeside() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf");
+    WriteBytes(path, "old");
+    struct TStop {};
+    try {
+        mGlobal::WriteFileAtomically(path, [](const mGlobal::TPieceWriter& write) {
+            write("new", 3);
+            throw TStop{};
+        });
+        QFAIL("the write went on");
+    } catch (const TStop&) {
+    }
+    QCOMPARE(ReadOutcome(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"t.csf"});
+}
+
+void TestGlobal::scratchGoesWhenASignalEndsTheProcess_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("interrupt") << SIGINT;
+    QTest::newRow("terminate") << SIGTERM;
+    QTest::newRow("hang-up") << SIGHUP;
+}
+
+// A process ended by a signal while it writes leaves neither a changed
+// target nor its scratch file behind.
+void TestGlobal::scratchGoesWhenASignalEndsTheProcess() {
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf");
+    WriteBytes(path, "old");
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(signal, SIG_DFL); // as in a program that handles no signal
+        mGlobal::TScratchFile scratch(path);
+        scratch.Write("new", 3);
+        ::raise(signal);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), signal);
+    QCOMPARE(ReadOutcome(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"t.csf"});
+}
+
+void TestGlobal::sideFilesAreRegularFilesOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing there") << "new" << true;
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("link to a file") << "link" << false;
+    QTest::newRow("link to nothing") << "dangling" << false;
+    QTest::newRow("pipe") << "pipe" << false;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// Nothing a link at a side file's path leads to is written, created or
+// removed; the refusal names the path.
+void TestGlobal::sideFilesAreRegularFilesOnly() {
+    QFETCH(QString, kind);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other");
+    WriteBytes(other, "theirs");
+    QVERIFY(QFile::link(other, dir.filePath("link")));
+    QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    WriteBytes(dir.filePath("file"), "mine");
+    const QString path = dir.filePath(kind);
+    for (bool remove : {false, true}) {
+        try {
+            if (remove)
+                mGlobal::RemoveSideFile(path);
+            else
+                mGlobal::WriteSideFile(path, "marks");
+            QVERIFY(written);
+            if (!remove)
+                QCOMPARE(ReadOutcome(path), QByteArray("marks"));
+        } catch (const EInOutError& error) {
+            QVERIFY(!written);
+            QVERIFY(error.Message().startsWith(path));
+        }
+    }
+    QCOMPARE(ReadOutcome(other), QByteArray("theirs"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
+    QCOMPARE(QFileInfo(path).isSymLink(), kind == "link" || kind == "dangling");
+}
+
+void TestGlobal::shortenedForMessages_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << "GUI:OK" << 80 << "GUI:OK";
+    QTest::newRow("at the limit") << "abcd" << 4 << "abcd";
+    QTest::newRow("cut") << "abcdef" << 4 << "abcd...";
+    QTest::newRow("pair of surrogates not cut")
+        << QString::fromUtf8("abc\xF0\x9F\x98\x80") << 4 << "abc...";
+}
+
+void TestGlobal::shortenedForMessages() {
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, shown);
+    QCOMPARE(mGlobal::Shortened(text, limit), shown);
+    QCOMPARE(mGlobal::Shortened(QByteArray(5 << 20, 'x')).size(), mGlobal::QuotedLength + 3);
 }
 
 // Random texts of every kind of unit, lone surrogates included, handed over

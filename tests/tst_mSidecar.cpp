@@ -21,6 +21,7 @@ private slots:
     void onlyRegularFiles();
     void tooLargeIsRefused();
     void noMarksRemovesTheFile();
+    void linkAtThePathIsLeftAlone();
 };
 
 void TestSidecar::pathBesideTheTable() {
@@ -161,6 +162,33 @@ void TestSidecar::noMarksRemovesTheFile() {
     QVERIFY(QFile::exists(path));
     mSidecar::Save(path, TMarks());
     QVERIFY(!QFile::exists(path));
+}
+
+// A link at the marks file's path, to a file or to nowhere: saving marks
+// or none refuses, names the path, and changes nothing it points to.
+void TestSidecar::linkAtThePathIsLeftAlone() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf.verbatel.json");
+    const QString theirs = WriteFixture(dir, "theirs.txt", "not ours");
+    TMarks marks;
+    marks.Mark("GUI:OK");
+    for (const QString& target : {theirs, dir.filePath("nowhere")}) {
+        QFile::remove(path);
+        QVERIFY(QFile::link(target, path));
+        for (const TMarks& saved : {marks, TMarks()}) {
+            try {
+                mSidecar::Save(path, saved);
+                QFAIL("a link was written through or removed");
+            } catch (const EInOutError& error) {
+                QVERIFY2(error.Message().startsWith(path), qPrintable(error.Message()));
+            }
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+    }
+    QFile file(theirs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("not ours"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
 }
 
 QTEST_GUILESS_MAIN(TestSidecar)
