@@ -1,6 +1,7 @@
-// Any input either loads or is refused; a loaded table decodes every entry,
-// finds each by its name at or before its place, and writes back exactly the
-// bytes it was read from.
+// Any input either loads or is refused, and a refused one leaves the table
+// empty; a loaded table decodes every entry, finds each by its name at or
+// before its place, and writes back exactly the bytes it was read from,
+// trailing bytes included.
 #include "mCSF.h"
 #include "mGlobal.h"
 
@@ -28,14 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.setData(input);
     buffer.open(QIODevice::ReadOnly);
     TCSF table;
+    table.NewTable(0);
+    table.AddEntry("Left:Over", QStringLiteral("from before"));
+    bool loaded = false;
     try {
-        if (!table.LoadFromDevice(buffer, 0))
-            return 0;
+        loaded = table.LoadFromDevice(buffer, 0);
     } catch (const EInOutError&) {
+    }
+    if (!loaded) {
+        if (table.LabelCount() != 0 || !table.TrailingBytes().isEmpty())
+            abort();
         return 0;
     }
     CheckEntries(table);
-    if (!input.startsWith(table.ToBytes()))
+    if (table.ToBytes() != input)
         abort();
     return 0;
 }

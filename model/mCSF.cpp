@@ -282,6 +282,7 @@ void TCSF::ClearEntries() {
     indexed = false;
     nextSerial = 1;
     labelCount = 0;
+    trailingAt = 0;
 }
 
 t_csf_stringheader TCSF::Entry(int i) const {
@@ -430,7 +431,7 @@ int TCSF::CountLabel(QByteArrayView name) const {
     return slot ? int(slot->count) : 0;
 }
 
-QList<int> TCSF::FindLabels(QByteArrayView name) const {
+QList<int> TCSF::FindLabels(QByteArrayView name, int limit) const {
     EnsureIndex();
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
     const TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
@@ -438,8 +439,9 @@ QList<int> TCSF::FindLabels(QByteArrayView name) const {
     if (!slot)
         return positions;
     const size_t first = size_t(PositionOfSerial(slot->firstSerial) - 1);
+    const qsizetype wanted = limit > 0 ? qMin<qsizetype>(limit, slot->count) : slot->count;
     positions.append(int(first) + 1);
-    for (size_t next = first + 1; next < records.size() && positions.size() < slot->count; ++next)
+    for (size_t next = first + 1; next < records.size() && positions.size() < wanted; ++next)
         if (mNameIndex::SameFolded(NameOf(records[next]), name))
             positions.append(int(next) + 1);
     return positions;
@@ -765,6 +767,8 @@ bool TCSF::Loading(const std::function<bool(ParseState&)>& load) {
     }
     if (!loaded)
         ClearEntries();
+    else
+        trailingAt = state.at;
     return loaded;
 }
 
@@ -837,10 +841,29 @@ void TCSF::WritePieces(const mGlobal::TPieceWriter& write) const {
         write(source.data() + start, end - start);
     }
     flush();
+    const QByteArrayView trailing = TrailingBytes();
+    if (!trailing.isEmpty())
+        write(trailing.data(), trailing.size());
+}
+
+QByteArrayView TCSF::TrailingBytes() const {
+    return trailingAt > 0 ? source.view().sliced(trailingAt) : QByteArrayView();
+}
+
+int TCSF::TrailingLabelCount() const {
+    const QByteArrayView trailing = TrailingBytes();
+    Cursor in(trailing.data(), trailing.size());
+    int count = 0;
+    try {
+        while (in.Left() > 0 && SkipLabel(in))
+            ++count;
+    } catch (const CutShort&) {
+    }
+    return count;
 }
 
 QByteArray TCSF::ToBytes() const {
-    qsizetype total = HeaderSize;
+    qsizetype total = HeaderSize + TrailingBytes().size();
     for (const Record& record : records)
         total += record.size;
     QByteArray out(total, Qt::Uninitialized);

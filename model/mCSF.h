@@ -87,9 +87,10 @@ public:
     int DistinctLabelCount() const;
     // How many entries carry the name, ignoring ASCII case: one lookup.
     int CountLabel(QByteArrayView name) const;
-    // The positions of every entry that carries the name ignoring ASCII
-    // case, in table order. Walks the table from the first one on.
-    QList<int> FindLabels(QByteArrayView name) const;
+    // The positions of every entry (or of the first limit ones, when limit is
+    // positive) that carries the name ignoring ASCII case, in table order.
+    // Walks the table from the first one on.
+    QList<int> FindLabels(QByteArrayView name, int limit = 0) const;
     // A hint that entry i is read soon: lets a walk in another order than the
     // table's (a reference paired by name) wait less for memory.
     void Prefetch(int i) const;
@@ -128,6 +129,12 @@ public:
     // Writes the whole table atomically; raises EInOutError when that fails,
     // leaving any existing file untouched.
     bool SaveToFile(const QString& path) const;
+    // The bytes read after the last label the header announces (labels it
+    // does not count, or anything else), which the game does not read: kept
+    // and written back after the entries.
+    QByteArrayView TrailingBytes() const;
+    // How many whole label records the trailing bytes hold from their start.
+    int TrailingLabelCount() const;
     QByteArray ToBytes() const;
 
     static QByteArray DecodeName(const char* bytes, qsizetype n);
@@ -150,6 +157,7 @@ private:
     std::vector<t_csf_stringheader> edited; // entries held whole
     std::vector<qint64> freeEdited;         // places in edited no record uses
     quint32 nextSerial = 1;
+    qsizetype trailingAt = 0; // in source, where bytes after the last label start
     // Built at the first lookup by name, kept up to date from then on.
     mutable TNameIndex nameIndex;
     mutable bool indexed = false;

@@ -1,6 +1,7 @@
 #include "mChecks.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 
 const char* const mChecks::Placeholder = "placeholder";
@@ -9,6 +10,7 @@ const char* const mChecks::LineBreaks = "line-breaks";
 const char* const mChecks::Blanks = "blanks";
 const char* const mChecks::Empty = "empty";
 const char* const mChecks::CaseDuplicate = "case-duplicate";
+const char* const mChecks::TrailingBytes = "trailing-bytes";
 const char* const mChecks::StringCount = "string-count";
 const char* const mChecks::ControlCharacter = "control-character";
 
@@ -238,14 +240,24 @@ void CheckStringCount(qint32 count, QList<mChecks::TProblem>& problems) {
 }
 
 // "also Object:Tank (entry 12)" for each other entry of the group.
-QString OthersOf(const TCSF& table, int position, const QList<int>& group) {
+// The other entries of a group of total entries, a few of them named from
+// the first of the group on: "also FOO (entry 9), Foo (entry 12) and 9,995
+// more". Naming them all would make the checks of a large group quadratic.
+QString OthersOf(const TCSF& table, int position, const QList<int>& firstOnes, int total) {
     QStringList others;
-    for (int other : group)
+    for (int other : firstOnes) {
+        if (others.size() == mChecks::OthersNamed)
+            break;
         if (other != position)
             others.append(QStringLiteral("%1 (entry %2)")
-                              .arg(QString::fromLatin1(table.NameView(other)))
+                              .arg(mGlobal::Shortened(table.NameView(other)))
                               .arg(other));
-    return QStringLiteral("also ") + others.join(QStringLiteral(", "));
+    }
+    QString text = QStringLiteral("also ") + others.join(QStringLiteral(", "));
+    const int more = total - 1 - int(others.size());
+    if (more > 0)
+        text += QStringLiteral(" and %1 more").arg(QLocale(QLocale::English).toString(more));
+    return text;
 }
 
 // The problems of a value on its own, given its string count.
@@ -288,6 +300,17 @@ void Place(QList<mChecks::TProblem>& problems, qsizetype from, int position, QBy
     }
 }
 
+// Bytes after the last label the header announces: the game reads as many
+// labels as the header says and never sees them.
+mChecks::TProblem TrailingProblem(const TCSF& table) {
+    return Problem(mChecks::TrailingBytes,
+                   QStringLiteral("the header announces %1 label(s); %2 byte(s) follow the last "
+                                  "of them (%3 label record(s)), which the game does not read")
+                       .arg(table.LabelCount())
+                       .arg(table.TrailingBytes().size())
+                       .arg(table.TrailingLabelCount()));
+}
+
 } // namespace
 
 QStringList mChecks::Placeholders(QStringView text) {
@@ -326,8 +349,11 @@ QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, co
     if (reference && referencePosition > 0)
         problems = CompareWithReference(value, reference->Value(referencePosition));
     const QByteArrayView name = table.NameView(position);
-    if (table.CountLabel(name) > 1)
-        problems.append(Problem(CaseDuplicate, OthersOf(table, position, table.FindLabels(name))));
+    const int sharing = table.CountLabel(name);
+    if (sharing > 1)
+        problems.append(
+            Problem(CaseDuplicate,
+                    OthersOf(table, position, table.FindLabels(name, OthersNamed + 1), sharing)));
     CheckAlone(value, table.StringCountOf(position), problems);
     Place(problems, 0, position, name);
     return problems;
@@ -368,11 +394,17 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         if (!groups.isEmpty()) {
             const auto group = groups.constFind(mGlobal::LowerCaseASCII(name.toByteArray()));
             if (group != groups.cend())
-                problems.append(Problem(CaseDuplicate, OthersOf(table, i, *group)));
+                problems.append(
+                    Problem(CaseDuplicate,
+                            OthersOf(table, i,
+                                     group->first(qMin<qsizetype>(group->size(), OthersNamed + 1)),
+                                     int(group->size()))));
         }
         CheckAlone(value, table.StringCountOf(i), problems);
         Place(problems, from, i, name);
     }
+    if (!table.TrailingBytes().isEmpty())
+        problems.append(TrailingProblem(table));
     SortProblems(problems);
     return problems;
 }

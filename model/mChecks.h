@@ -20,8 +20,12 @@ extern const char* const LineBreaks;       // "line-breaks"
 extern const char* const Blanks;           // "blanks"
 extern const char* const Empty;            // "empty"
 extern const char* const CaseDuplicate;    // "case-duplicate"
+extern const char* const TrailingBytes;    // "trailing-bytes", of the table: position 0
 extern const char* const StringCount;      // "string-count"
 extern const char* const ControlCharacter; // "control-character"
+
+// How many of the other entries of a case-duplicate group are named.
+constexpr int OthersNamed = 3;
 
 struct TProblem {
     int position = 0; // the table's entry, 1-based

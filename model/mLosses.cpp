@@ -2,6 +2,7 @@
 
 #include "mCSF.h"
 #include "mConvert.h"
+#include "mGlobal.h"
 #include "mSTR.h"
 
 #include <QHash>
@@ -32,6 +33,9 @@ const char* const LossTexts[LossKinds] = {
     ("the language code %1%2, which the format does not keep: read back, the table has "
      "language 0 (English)"),
     "the table's version %1: read back, it is version 3",
+    "the header's reserved word %1: read back, it is 0",
+    "the header's string count %1: read back, it is %2, the number of labels",
+    "%1 bytes after the last label the header announces (%2 label records): they are left out",
     "%1 whose name the format cannot give back: rename them first",
 };
 
@@ -95,12 +99,23 @@ QStringList TLosses::Lines(const TCSF& table) const {
             lines.append(line.arg(table.version));
             continue;
         }
+        if (TLoss(kind) == TLoss::Reserved) {
+            lines.append(line.arg(QStringLiteral("0x%1").arg(table.reserved, 8, 16, QChar(u'0'))));
+            continue;
+        }
+        if (TLoss(kind) == TLoss::StringTotal) {
+            lines.append(line.arg(table.StringCount()).arg(table.LabelCount()));
+            continue;
+        }
+        if (TLoss(kind) == TLoss::Trailing) {
+            lines.append(line.arg(table.TrailingBytes().size()).arg(table.TrailingLabelCount()));
+            continue;
+        }
         const int at = first[size_t(kind)];
         const QByteArrayView name = table.NameView(at);
-        lines.append(line.replace(QStringLiteral("%1"), Entries(counts[size_t(kind)])) +
-                     QStringLiteral(" (the first: entry %1, \"%2\")")
-                         .arg(at)
-                         .arg(QString::fromLatin1(name.data(), name.size())));
+        lines.append(
+            line.replace(QStringLiteral("%1"), Entries(counts[size_t(kind)])) +
+            QStringLiteral(" (the first: entry %1, \"%2\")").arg(at).arg(mGlobal::Shortened(name)));
     }
     return lines;
 }
@@ -116,6 +131,12 @@ TLosses Of(const TCSF& table, TFormat format) {
         losses.Add(TLoss::Language, 0);
     if (table.version != 3)
         losses.Add(TLoss::Version, 0);
+    if (table.reserved != 0)
+        losses.Add(TLoss::Reserved, 0);
+    if (table.StringCount() != table.LabelCount())
+        losses.Add(TLoss::StringTotal, 0);
+    if (!table.TrailingBytes().isEmpty())
+        losses.Add(TLoss::Trailing, 0);
     if (format == TFormat::Ini) {
         for (int i : mConvert::EntriesINICannotName(table))
             losses.Add(TLoss::Names, i);

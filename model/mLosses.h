@@ -20,15 +20,19 @@ enum class TLoss {
     Duplicates,     // later entries of a name already written are left out
     Language,       // the table's language code, which the format does not keep
     Version,        // a version other than 3, which the format does not keep
+    Reserved,       // the header's reserved word other than 0, which the format does not keep
+    StringTotal,    // the header's string count other than the label count
+    Trailing,       // bytes after the last label the header announces are left out
     Names,          // names the format cannot give back: the table is refused until renamed
 };
 constexpr int LossKinds = int(TLoss::Names) + 1;
 
 class TLosses {
 public:
-    // Entries of each kind (1 for the language and the version).
+    // Entries of each kind (1 for the language, the version, the header's
+    // words and the trailing bytes).
     int Count(TLoss kind) const { return counts[size_t(kind)]; }
-    // The first entry of the kind, 1-based; 0 for the language and the version.
+    // The first entry of the kind, 1-based; 0 for the table-wide kinds.
     int First(TLoss kind) const { return first[size_t(kind)]; }
     bool IsEmpty() const;
     // True when the table cannot be written at all: names the format cannot hold.

@@ -123,6 +123,8 @@ private slots:
     void roundTripsByteForByte_data();
     void roundTripsByteForByte();
     void keepsFieldsAsRead();
+    void keepsBytesBeyondTheHeaderCount_data();
+    void keepsBytesBeyondTheHeaderCount();
     void readsAtOffset();
     void refusesMalformedTables_data();
     void refusesMalformedTables();
@@ -220,6 +222,46 @@ void TestCSF::roundTripsByteForByte() {
     TCSF table;
     QCOMPARE(Load(table, bytes), 1);
     QCOMPARE(table.ToBytes(), bytes);
+}
+
+void TestCSF::keepsBytesBeyondTheHeaderCount_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("trailingSize");
+    QTest::addColumn<int>("trailingLabels");
+    const QByteArray second = CsfBuilder().Entry("B", "second").bytes;
+    QTest::newRow("bytes after the last label")
+        << CsfBuilder().Header(1, 1).Entry("A", "a").Raw("junk").bytes << 4 << 0;
+    QTest::newRow("a label the header does not count")
+        << CsfBuilder().Header(1, 2).Entry("A", "a").Entry("B", "second").bytes
+        << int(second.size()) << 1;
+    QTest::newRow("labels and then a cut one")
+        << CsfBuilder().Header(0, 0).Entry("A", "a").Entry("B", "second").Word(CsfId::Label).bytes
+        << int(CsfBuilder().Entry("A", "a").Entry("B", "second").Word(CsfId::Label).bytes.size())
+        << 2;
+}
+
+// The game reads only the labels the header announces; whatever follows
+// them is kept through load, edits and save, and said.
+void TestCSF::keepsBytesBeyondTheHeaderCount() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, trailingSize);
+    QFETCH(int, trailingLabels);
+    TCSF table;
+    QCOMPARE(Load(table, bytes), 1);
+    QCOMPARE(table.TrailingBytes().size(), trailingSize);
+    QCOMPARE(table.TrailingLabelCount(), trailingLabels);
+    QCOMPARE(table.ToBytes(), bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf");
+    table.SaveToFile(path);
+    QCOMPARE(ReadAll(path), bytes);
+    const QByteArray trailing = bytes.right(trailingSize);
+    table.AddEntry("NEW", "new");
+    QVERIFY(table.ToBytes().endsWith(trailing));
+    TCSF again;
+    QCOMPARE(Load(again, table.ToBytes()), 1);
+    QCOMPARE(again.TrailingBytes(), trailing);
+    QCOMPARE(again.FindLabel("NEW"), again.LabelCount());
 }
 
 void TestCSF::keepsFieldsAsRead() {

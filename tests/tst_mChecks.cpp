@@ -43,6 +43,8 @@ private slots:
     void checksOnTheTableAlone();
     void checkEntryFillsPositionAndLabel();
     void checkTableSortsAndAgreesWithCheckEntry();
+    void manyLabelsOfOneNameStayShort();
+    void bytesBeyondTheHeaderCountAreReported();
 };
 
 void TestChecks::placeholders_data() {
@@ -216,6 +218,20 @@ void TestChecks::checksOnTheTableAlone_data() {
     QTest::newRow("same spelling twice")
         << CsfBuilder().Header(2, 2).Entry("A", "x").Entry("A", "y").bytes << 2
         << QStringList{"case-duplicate: also A (entry 1)"};
+    CsfBuilder six;
+    six.Header(6, 6);
+    for (const char* name : {"A", "a", "A", "a", "A", "a"})
+        six.Entry(name, "x");
+    QTest::newRow("large group, first: a few named")
+        << six.bytes << 1
+        << QStringList{"case-duplicate: also a (entry 2), A (entry 3), a (entry 4) and 2 more"};
+    QTest::newRow("large group, later")
+        << six.bytes << 5
+        << QStringList{"case-duplicate: also A (entry 1), a (entry 2), A (entry 3) and 2 more"};
+    const QByteArray longName(5 << 20, 'N');
+    QTest::newRow("long names are cut")
+        << CsfBuilder().Header(2, 2).Entry(longName, "x").Entry(longName, "y").bytes << 1
+        << QStringList{"case-duplicate: also " + QString(80, u'N') + "... (entry 2)"};
 }
 
 void TestChecks::checksOnTheTableAlone() {
@@ -276,6 +292,38 @@ void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
         fromEntry.sort();
         QCOMPARE(fromTable, fromEntry);
     }
+}
+
+// Ten thousand labels of one name: each is reported once, with a few of the
+// others named, by the table's walk and by the window's call alike.
+void TestChecks::manyLabelsOfOneNameStayShort() {
+    constexpr int count = 10000;
+    TCsfBuilder built;
+    for (int i = 0; i < count; ++i)
+        built.Add(i % 2 ? u"GUI:Same" : u"gui:same", u"x");
+    TCSF table;
+    built.MakeTable(0, table);
+    const QList<mChecks::TProblem> problems = mChecks::CheckTable(table, nullptr, nullptr);
+    QCOMPARE(problems.size(), qsizetype(count));
+    for (const mChecks::TProblem& problem : problems) {
+        QVERIFY(problem.detail.endsWith(QStringLiteral(" and 9,996 more")));
+        QVERIFY(problem.detail.size() < 200);
+    }
+    QCOMPARE(Described(mChecks::CheckEntry(table, count, nullptr, 0)),
+             QStringList{"case-duplicate: also gui:same (entry 1), GUI:Same (entry 2), gui:same "
+                         "(entry 3) and 9,996 more"});
+}
+
+void TestChecks::bytesBeyondTheHeaderCountAreReported() {
+    const TCSF table = Loaded(CsfBuilder().Header(1, 2).Entry("A", "a").Entry("B", "b").bytes);
+    const QList<mChecks::TProblem> problems = mChecks::CheckTable(table, nullptr, nullptr);
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems[0].position, 0);
+    QCOMPARE(problems[0].kind, QString::fromLatin1(mChecks::TrailingBytes));
+    QCOMPARE(problems[0].detail,
+             QStringLiteral("the header announces 1 label(s); 23 byte(s) follow "
+                            "the last of them (1 label record(s)), which the "
+                            "game does not read"));
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
