@@ -13,7 +13,7 @@ namespace {
 
 void LoadArchive(TBIG& archive, const QString& path) {
     if (!archive.LoadIndex(path))
-        Refuse(mGlobal::InvalidBigMessage);
+        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidBigMessage));
 }
 
 // Names are shown and typed as Latin-1, as the window shows them.
@@ -31,13 +31,22 @@ int List(const TArguments& args) {
     for (int i = 1; i <= archive.FileCount(); ++i)
         width = std::max(width, int(QString::number(archive.EntrySize(i)).size()));
     QString text;
+    int broken = 0;
     for (int i = 1; i <= archive.FileCount(); ++i) {
-        text += QStringLiteral("%1  %2  %3\n")
+        const bool bad = archive.IsBroken(i);
+        broken += bad ? 1 : 0;
+        text += QStringLiteral("%1  %2  %3%4\n")
                     .arg(archive.EntrySize(i), width)
                     .arg(archive.IsTable(i) ? QStringLiteral("table") : QStringLiteral("     "))
-                    .arg(QString::fromLatin1(archive.EntryName(i)));
+                    .arg(QString::fromLatin1(archive.EntryName(i)),
+                         bad ? QStringLiteral("  [broken]") : QString());
     }
     WriteOut(text);
+    if (broken > 0)
+        WriteError(
+            QStringLiteral("%1 file(s) marked [broken] lie beyond the archive's end or inside "
+                           "its index: their bytes cannot be read.")
+                .arg(broken));
     return Success;
 }
 

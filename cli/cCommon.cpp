@@ -26,7 +26,9 @@ void WriteOut(const QString& text) {
 void WriteOut(const QByteArray& bytes) {
     if (fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         fflush(stdout) != 0)
-        mGlobal::RaiseInOutError(errno);
+        Refuse(QStringLiteral("Cannot write to standard output: %1")
+                   .arg(mGlobal::PlatformMessage(errno)),
+               WrongUsage);
 }
 
 void WriteError(const QString& text) {
@@ -35,7 +37,7 @@ void WriteError(const QString& text) {
 
 void LoadTable(TCSF& table, const QString& path, qint64 offset, qint64 size) {
     if (!table.LoadFromFile(path, offset, size))
-        Refuse(mGlobal::InvalidCsfMessage);
+        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
 }
 
 const QString AllowLoss = QStringLiteral("--allow-loss");
@@ -74,7 +76,7 @@ void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy
                               : mFormats::LoadTable(path, format, table))
         return;
     if (format == TFormat::Csf)
-        Refuse(mGlobal::InvalidCsfMessage);
+        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
     if (format == TFormat::Ini && QFileInfo::exists(path))
         Refuse(mGlobal::InvalidIniMessage);
     Refuse(QStringLiteral("Cannot find the file %1").arg(path));

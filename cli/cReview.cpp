@@ -16,7 +16,8 @@ namespace {
 void LoadInput(TCSF& table, const QString& path) {
     try {
         if (!table.LoadFromFile(path, 0))
-            Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::InvalidCsfMessage)),
+            Refuse(QStringLiteral("%1: %2").arg(
+                       path, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage)),
                    WrongUsage);
     } catch (const EError& error) {
         Refuse(QStringLiteral("%1: %2").arg(path, error.Message()), WrongUsage);

@@ -79,10 +79,11 @@ bool TBIG::ReadIndex(QIODevice& device) {
     memcpy(&fileCount, header + 8, 4);
     memcpy(&fourthWord, header + 12, 4);
     indexEnd = HeaderSize;
+    archiveSize = device.size();
     const qint32 count = qint32(Swapped(fileCount));
-    if (count == -1 || count == 0)
+    if (count == 0)
         return true;
-    if (count < 0 || count > (device.size() - HeaderSize) / MinimumRecordSize)
+    if (count < 0 || count > (archiveSize - HeaderSize) / MinimumRecordSize)
         return false;
     for (qint32 i = 0; i < count; ++i) {
         t_big_fileheader entry;
@@ -98,6 +99,7 @@ bool TBIG::LoadIndexFromDevice(QIODevice& device) {
     entries.clear();
     signature = secondWord = fileCount = fourthWord = 0;
     indexEnd = 0;
+    archiveSize = 0;
     const bool loaded = ReadIndex(device);
     if (!loaded) {
         entries.clear();
@@ -109,6 +111,12 @@ bool TBIG::LoadIndexFromDevice(QIODevice& device) {
 bool TBIG::LoadIndex(const QString& path) {
     QFile file;
     return mGlobal::OpenExistingFile(file, path) && LoadIndexFromDevice(file);
+}
+
+bool TBIG::IsBroken(int i) const {
+    const qint64 offset = EntryOffset(i);
+    const qint64 end = offset + EntrySize(i);
+    return end > archiveSize || (offset < indexEnd && end > offset);
 }
 
 int TBIG::FirstLanguageFile() const {
@@ -128,13 +136,13 @@ const QList<QByteArray>& TableEndings() {
 }
 
 QString NoSuchEntryMessage(const QByteArray& name) {
-    return QStringLiteral("The archive holds no file named \"%1\".").arg(QString::fromLatin1(name));
+    return QStringLiteral("The archive holds no file named \"%1\".").arg(mGlobal::Shortened(name));
 }
 
 QString SharedEntryMessage(const QByteArray& name) {
     return QStringLiteral("\"%1\" shares its bytes with another file of the archive, so it cannot "
                           "be replaced alone.")
-        .arg(QString::fromLatin1(name));
+        .arg(mGlobal::Shortened(name));
 }
 
 const char* const ArchiveTooLargeMessage =

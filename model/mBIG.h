@@ -38,6 +38,9 @@ public:
     QByteArray EntryName(int i) const { return entries[i - 1].name; }
     // The first byte after the index.
     qint64 IndexEnd() const { return indexEnd; }
+    // True when the entry's bytes lie beyond the archive's end or inside its
+    // header or index: they cannot be read as a file of it.
+    bool IsBroken(int i) const;
 
     // The first entry whose name ends in ".csf" in any letter case; 0 if none.
     int FirstLanguageFile() const;
@@ -69,6 +72,7 @@ public:
 private:
     QList<t_big_fileheader> entries;
     qint64 indexEnd = 0;
+    qint64 archiveSize = 0;
 
     bool ReadIndex(QIODevice& device);
 };

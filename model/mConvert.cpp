@@ -135,6 +135,9 @@ public:
         table.ResetTable();
         if (header == 0 || body == 0)
             return false;
+        if (!hasLanguage)
+            throw EConvertError(QStringLiteral("The [Header] section has no Language key: the "
+                                               "table's language code, such as Language=0."));
         entries.MakeTable(mGlobal::StrToInt(language), table);
         return true;
     }

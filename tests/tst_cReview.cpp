@@ -94,7 +94,7 @@ void TestReview::unreadableInputs_data() {
     QTest::newRow("table not a table") << QStringList{"check", "text.txt"} << "text.txt"
                                        << "Invalid CSF File Format!";
     QTest::newRow("no table there") << QStringList{"check", "none.csf"} << "none.csf"
-                                    << "Invalid CSF File Format!";
+                                    << "File not found";
     QTest::newRow("table cut inside its header") << QStringList{"check", "cut.csf"} << "cut.csf"
                                                  << "Read beyond end of file";
     QTest::newRow("table a pipe") << QStringList{"check", "pipe."} << "pipe."

@@ -40,7 +40,8 @@ private slots:
     void updatesTranslation_data();
     void updatesTranslation();
     void helpShowsFormatCommands();
-    void infoToFullDeviceFails();
+    void fullStandardOutputFails_data();
+    void fullStandardOutputFails();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -347,13 +348,31 @@ void TestCli::reportsLackOfMemory() {
     QCOMPARE(outcome.exitCode, 1);
 }
 
-void TestCli::infoToFullDeviceFails() {
+void TestCli::fullStandardOutputFails_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"info", "check", "diff", "list"})
+        QTest::newRow(command) << command;
+}
+
+// Output that cannot be written is an error of its own (exit 2), never the
+// "different" or "problems found" of diff and check (exit 1).
+void TestCli::fullStandardOutputFails() {
+    QFETCH(QString, command);
+    // Two entries of one name: check has problems to print, diff changes.
+    const QString t =
+        Write("t.csf", CsfBuilder().Header(2, 2).Entry("A", "1").Entry("a", "2").bytes);
+    const QString other = Write("other.csf", table);
+    const QString big = Write("a.big", ThreeFiles(table));
+    const QStringList arguments = command == "diff"   ? QStringList{"diff", t, other}
+                                  : command == "list" ? QStringList{"list", big}
+                                                      : QStringList{command, t};
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(VERBATEL_CLI), {"info", Write("t.csf", table)});
+    process.start(QStringLiteral(VERBATEL_CLI), arguments);
     QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), "Disk full\n");
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             "Cannot write to standard output: Disk full\n");
+    QCOMPARE(process.exitCode(), 2);
 }
 
 namespace {
@@ -499,7 +518,7 @@ void TestCli::diffs() {
     QCOMPARE(outcome.err, QString());
     const Outcome trouble = RunCli({"diff", Write("a.csf", Plain), dir->filePath("none.csf")});
     QCOMPARE(trouble.exitCode, 2);
-    QCOMPARE(trouble.err, "Invalid CSF File Format!\n");
+    QCOMPARE(trouble.err, "File not found\n");
 }
 
 void TestCli::updatesTranslation_data() {

@@ -945,7 +945,8 @@ void TestMain::iniRefusals_data() {
         << QString::fromUtf8("Line 4: the label name \"Ж\" holds characters beyond U+00FF, which "
                              "a label name cannot hold.");
     QTest::newRow("spaces around equals") << QByteArray("[Header]\r\nLanguage = 2\r\n[Table]\r\n")
-                                          << "'' is not a valid integer value";
+                                          << "The [Header] section has no Language key: the "
+                                             "table's language code, such as Language=0.";
 }
 
 void TestMain::iniRefusals() {

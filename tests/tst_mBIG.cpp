@@ -207,7 +207,6 @@ void TestBIG::trimsPaths() {
 void TestBIG::emptyArchives_data() {
     QTest::addColumn<quint32>("count");
     QTest::newRow("0 files") << 0u;
-    QTest::newRow("-1 files") << 0xFFFFFFFFu;
 }
 
 void TestBIG::emptyArchives() {
@@ -227,6 +226,7 @@ void TestBIG::refusesNonArchives_data() {
     QTest::newRow("short header") << QByteArray("BIGF\0\0");
     QTest::newRow("huge count") << WithFileCount(BigBuilder().Add("a.csf").Bytes(), 0x7FFFFFFF);
     QTest::newRow("negative count") << WithFileCount(BigBuilder().Add("a.csf").Bytes(), 0x80000000);
+    QTest::newRow("-1 files") << WithFileCount(BigBuilder().Bytes(), 0xFFFFFFFF);
     QTest::newRow("path without end") << BigBuilder().Add("a.csf").Bytes().chopped(1);
     BigBuilder big4;
     big4.signature = "BIG4";

@@ -254,9 +254,10 @@ void TestConvert::reportsBadLanguage_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("not a number") << QByteArray("Language=two")
                                   << "'two' is not a valid integer value";
-    QTest::newRow("spaces around equals")
-        << QByteArray("Language = 2") << "'' is not a valid integer value";
-    QTest::newRow("no entries") << QByteArray() << "'' is not a valid integer value";
+    const QString noKey = QStringLiteral("The [Header] section has no Language key: the table's "
+                                         "language code, such as Language=0.");
+    QTest::newRow("spaces around equals: another key") << QByteArray("Language = 2") << noKey;
+    QTest::newRow("no entries") << QByteArray() << noKey;
 }
 
 void TestConvert::reportsBadLanguage() {

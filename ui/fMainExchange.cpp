@@ -34,7 +34,7 @@ void TfrmMain::mnuFileImportClick() {
         return;
     if (!BIG.LoadIndex(path)) {
         Reset();
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidBigMessage));
+        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidBigMessage));
         return;
     }
     if (BIG.Tables().isEmpty()) {
