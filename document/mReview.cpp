@@ -121,10 +121,17 @@ void TReview::LoadMarks() {
         marks = mSidecar::Load(MarksPath());
 }
 
-void TReview::SaveMarks() const {
+void TReview::SaveMarks(bool replaceUnread) {
     const QString path = MarksPath();
-    if (!path.isEmpty())
-        mSidecar::Save(path, marks);
+    if (path.isEmpty() || (path == unreadMarksPath && !replaceUnread))
+        return;
+    mSidecar::Save(path, marks);
+    if (path == unreadMarksPath)
+        unreadMarksPath.clear();
+}
+
+bool TReview::KeepsUnreadMarksFile() const {
+    return !unreadMarksPath.isEmpty() && unreadMarksPath == MarksPath();
 }
 
 QString TReview::TakeMarksError() {
@@ -134,12 +141,14 @@ QString TReview::TakeMarksError() {
 }
 
 void TReview::TableReset() {
-    // A damaged marks file costs the marks, never the table.
+    // A damaged marks file costs the marks, never the table, and is kept.
+    unreadMarksPath.clear();
     try {
         LoadMarks();
     } catch (const EError& error) {
         marks.Clear();
         marksError = error.Message();
+        unreadMarksPath = MarksPath();
     }
     Rebuild();
     emit Updated();

@@ -61,8 +61,12 @@ public:
     void SetMarked(const QByteArray& label, bool marked);
     // Writes the marks beside the table where it was just saved (a loose
     // file, or an archive); a table without marks gets no sidecar file, and an
-    // existing one is removed.
-    void SaveMarks() const;
+    // existing one is removed. A marks file that could not be read when the
+    // table was opened is left as it is unless replaceUnread.
+    void SaveMarks(bool replaceUnread = false);
+    // True while the marks file the table will be saved beside is the one
+    // that could not be read, and no save has replaced it.
+    bool KeepsUnreadMarksFile() const;
     // The sidecar file of the table's marks; empty for a table never saved.
     QString MarksPath() const;
     // Why the marks of the table just read could not be loaded (it then has
@@ -110,6 +114,7 @@ private:
     int problemCount = 0;
     TMarks marks;
     QString marksError;
+    QString unreadMarksPath; // a marks file that could not be read, kept
     bool following = false;
 
     void Rebuild();

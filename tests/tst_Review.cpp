@@ -89,6 +89,7 @@ private slots:
     void typingIntoAMissingLineAddsTheLabel();
     void nextUntranslatedWrapsWithAMessage();
     void markAsTranslatedSurvivesSaveAndReload();
+    void unreadableMarksFileIsKeptUntilTheUserSaysYes();
     void problemsPanelGoesToTheEntry();
     void progressFollowsTheEdits();
     void referenceFromAnArchive();
@@ -289,6 +290,27 @@ void TestReview::markAsTranslatedSurvivesSaveAndReload() {
     QCOMPARE(review.Data(4, TEntryModel::StateRole).toInt(), int(TState::Untranslated));
     editor.Action("mnuFileSave")->trigger();
     QVERIFY(!QFile::exists(sidecar));
+}
+
+// A marks file that could not be read is neither deleted nor overwritten by
+// a Save until the user agrees; then it is replaced and not asked about again.
+void TestReview::unreadableMarksFileIsKeptUntilTheUserSaysYes() {
+    QTemporaryDir dir;
+    const QString tablePath = WriteFixture(dir, "ru.csf", Translation());
+    const QString sidecar = WriteFixture(dir, "ru.csf.verbatel.json", "{ damaged");
+    Editor editor{{tablePath}};
+    QCOMPARE(editor.desktop.errors.size(), 1);
+    QVERIFY(editor.desktop.errors[0].contains("kept as it is"));
+    editor.Action("mnuFileSave")->trigger(); // no answer: No
+    QCOMPARE(editor.desktop.asked.size(), 1);
+    QVERIFY(editor.desktop.asked[0].contains(sidecar));
+    QCOMPARE(ReadFile(sidecar), QByteArray("{ damaged"));
+    QCOMPARE(ReadFile(tablePath), Translation());
+    editor.desktop.yesNo = {true};
+    editor.Action("mnuFileSave")->trigger();
+    QVERIFY(!QFile::exists(sidecar)); // the table has no marks now
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), 2);
 }
 
 void TestReview::problemsPanelGoesToTheEntry() {

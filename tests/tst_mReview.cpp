@@ -225,6 +225,19 @@ void TestReview::damagedMarksFileCostsOnlyTheMarks() {
     QVERIFY(review.Marks().IsEmpty());
     QVERIFY(!review.TakeMarksError().isEmpty());
     QVERIFY(review.TakeMarksError().isEmpty());
+    // Kept through saves until a save is told to replace it.
+    QVERIFY(review.KeepsUnreadMarksFile());
+    QVERIFY(document.Save(nullptr));
+    review.SaveMarks();
+    QCOMPARE(ReadAll(dir.filePath("t.csf.verbatel.json")), QByteArray("{ damaged"));
+    const QString elsewhere = dir.filePath("copy.csf");
+    document.SaveAs(elsewhere);
+    QVERIFY(!review.KeepsUnreadMarksFile()); // another table's marks file
+    QVERIFY(document.LoadFile(path));
+    review.TakeMarksError();
+    review.SaveMarks(true);
+    QVERIFY(!review.KeepsUnreadMarksFile());
+    QVERIFY(!QFile::exists(dir.filePath("t.csf.verbatel.json")));
 }
 
 // A table saved back into its archive keeps its marks beside the archive,

@@ -87,6 +87,7 @@ private:
     bool OpenReferenceFile(const QString& path);
     void SaveTableAs(const QString& path, TFormat format);
     void ShowMarksError();
+    void SaveMarks();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
     void WireDocument();

@@ -51,7 +51,7 @@ bool TfrmMain::LoadTable(const QString& path, int entry, TFormat format) {
 // to it in that format.
 void TfrmMain::OpenLoadedTable(const QString& path, TFormat format) {
     if (!LoadTable(path, 0, format)) {
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
         return;
     }
     SetTitle(mGlobal::FileNamePart(path));
@@ -139,7 +139,7 @@ void TfrmMain::mnuFileSaveClick() {
                                         .arg(mGlobal::FileNamePart(document->SavePath())));
     if (!document->Save([&](qint64 done, qint64 total) { return progress->Advance(done, total); }))
         return;
-    review->SaveMarks();
+    SaveMarks();
     UpdateTitle();
 }
 

@@ -28,14 +28,14 @@ bool TfrmMain::OpenReferenceFile(const QString& path) {
     if (mFormats::FromPath(path, format) && format == TFormat::Str) {
         if (review->OpenReference(path, format))
             return true;
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
         return false;
     }
     if (review->OpenReference(path))
         return true;
     TBIG archive;
     if (!archive.LoadIndex(path)) {
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
         return false;
     }
     if (archive.Tables().isEmpty()) {
@@ -85,14 +85,26 @@ void TfrmMain::ShowReview() {
 
 void TfrmMain::SaveTableAs(const QString& path, TFormat format) {
     document->SaveAs(path, format);
-    review->SaveMarks();
+    SaveMarks();
+}
+
+// A marks file that could not be read is replaced only with the user's yes.
+void TfrmMain::SaveMarks() {
+    const bool replace =
+        review->KeepsUnreadMarksFile() &&
+        desktop.AskYesNo(this, QStringLiteral("The marks file %1 could not be read when the table "
+                                              "was opened and was kept as it is. Replace it with "
+                                              "the marks the table has now?")
+                                   .arg(review->MarksPath()));
+    review->SaveMarks(replace);
 }
 
 void TfrmMain::ShowMarksError() {
     const QString error = review->TakeMarksError();
     if (!error.isEmpty())
         desktop.ShowError(this, error + QStringLiteral("\n\nThe table was opened without its "
-                                                       "marks."));
+                                                       "marks. The marks file is kept as it is; "
+                                                       "Save asks before it replaces it."));
 }
 
 const TCSF* TfrmMain::ReferenceTable() const {
