@@ -84,10 +84,11 @@ bool OpenRegular(const QString& path, mPlatform::TFile& file, mPlatform::TStamp&
     throw EInOutError(QString::fromLatin1(ChangedWhileReadMessage));
 }
 
-// Some systems stamp a write with a clock that moves in steps of several
-// milliseconds, so a file written to moments before it was opened may be
-// written to again without a new stamp: its bytes are compared once more.
-constexpr qint64 FreshNanoseconds = 100'000'000;
+// Some systems stamp a write with a clock that moves in steps of up to ten
+// milliseconds, so a file written to within two such steps before it was
+// opened may be written to again without a new stamp: its bytes are
+// compared once more.
+constexpr qint64 FreshNanoseconds = 25'000'000;
 
 bool IsFresh(const mPlatform::TStamp& stamp, qint64 openedAt) {
     return openedAt - stamp.modified < FreshNanoseconds ||

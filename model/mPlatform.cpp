@@ -163,7 +163,12 @@ void WriteAll(const TFile& file, const char* data, qint64 size) {
 }
 
 void FlushToDisk(const TFile& file) {
-    if (::fsync(int(file.handle)) != 0)
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+    const int result = ::fdatasync(int(file.handle)); // the size, not the times
+#else
+    const int result = ::fsync(int(file.handle));
+#endif
+    if (result != 0)
         RaiseLast();
 }
 
