@@ -176,7 +176,7 @@ int main(int argc, char* argv[]) {
         else
             Fail("unknown option " + args[i]);
     }
-    const QString cli = QCoreApplication::applicationDirPath() + "/../cli/verbatel-cli";
+    const QString cli = QStringLiteral(VERBATEL_CLI);
     QTemporaryDir dir(folder + "/bench_archive-XXXXXX");
     if (!dir.isValid())
         Fail("cannot make a folder in " + folder);
