@@ -134,9 +134,9 @@ bool OpenExistingFile(QFile& file, const QString& path) {
     char first;
     if (stamp.size == 0 && mPlatform::ReadAt(handle, &first, 1, 0) > 0)
         throw EInOutError(QString::fromLatin1(NotRegularFileMessage)); // it tells no size
-    if (!file.open(int(handle.handle), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        RaiseInOutError(mPlatform::LastError());
-    handle.handle = -1;
+    const int descriptor = mPlatform::TakeDescriptor(handle);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        RaiseInOutError(EIO);
     return true;
 }
 
@@ -188,7 +188,7 @@ TScratchFile::~TScratchFile() {
     if (committed)
         return;
     file.Discard();
-    mPlatform::Remove(path);
+    mPlatform::RemoveQuietly(path);
     mPlatform::Forget(slot);
 }
 
@@ -258,9 +258,11 @@ void WriteSideFile(const QString& path, const QByteArray& bytes) {
 
 void RemoveSideFile(const QString& path) {
     CheckSideFile(path);
-    if (!mPlatform::Remove(path))
-        throw EInOutError(
-            QStringLiteral("%1: %2").arg(path, PlatformMessage(mPlatform::LastError())));
+    try {
+        mPlatform::Remove(path);
+    } catch (const EInOutError& error) {
+        throw EInOutError(QStringLiteral("%1: %2").arg(path, error.Message()));
+    }
 }
 
 TUtf8Pieces::TUtf8Pieces(const TPieceWriter& write)

@@ -10,14 +10,15 @@
 
 namespace mPlatform {
 
-// An open file, closed when it goes out of scope.
+// An open file, closed when it goes out of scope. The handle is a file
+// descriptor on POSIX systems and a file handle on Windows.
 class TFile {
 public:
     TFile() = default;
     TFile(const TFile&) = delete;
     TFile& operator=(const TFile&) = delete;
     ~TFile();
-    bool IsOpen() const { return handle >= 0; }
+    bool IsOpen() const { return handle != -1; }
     // Closes the file; raises EInOutError when the system reports that what
     // was written could not be kept.
     void Close();
@@ -57,6 +58,9 @@ TStamp StampOf(const TFile& file);
 // Up to size bytes at offset into into: how many were read, 0 at the end.
 // Raises EInOutError.
 qint64 ReadAt(const TFile& file, char* into, qint64 size, qint64 offset);
+// Hands an open file over to the C library, as QFile::open takes it: the
+// file is then closed with the descriptor. -1 when that fails.
+int TakeDescriptor(TFile& file);
 
 // Creates a file at path that nothing else stood at, with the permissions
 // new files get: false when something stands there. Raises EInOutError
@@ -71,9 +75,12 @@ void FlushToDisk(const TFile& file);
 // Puts the file at from in the place of to, in one step: to is either the
 // old file or the new one, never neither. Raises EInOutError.
 void Replace(const QString& from, const QString& to);
-// Removes the file at path, if any; true when nothing stands there now.
-bool Remove(const QString& path);
-// The permission bits of what is at path, or -1; and setting them again.
+// Removes the file at path, if any; raises EInOutError when it stays.
+void Remove(const QString& path);
+// The same, whatever the system reports: for scratch files.
+void RemoveQuietly(const QString& path);
+// The permission bits of what is at path, or -1 (on Windows, whether it is
+// read-only); and setting them again.
 int PermissionsOf(const QString& path);
 void SetPermissions(const QString& path, int permissions);
 
@@ -81,13 +88,12 @@ void SetPermissions(const QString& path, int permissions);
 // when it can: a hint, for blocks of several megabytes about to be filled.
 void AdviseLargePages(void* data, qsizetype size);
 
-// The message the user reads for an operating-system error number, and the
-// error number of the last failed call.
+// The message the user reads for a C library error number (errno).
 QString ErrorMessage(int errorNumber);
-int LastError();
 
 // Paths removed when a signal that can be caught (an interrupt, a hang-up,
-// a request to terminate) ends the process: RemoveOnSignal gives a slot, or
+// a request to terminate; on Windows also the console's close) ends the
+// process: RemoveOnSignal gives a slot, or
 // -1 when all are taken; Forget frees it again.
 int RemoveOnSignal(const QString& path);
 void Forget(int slot);

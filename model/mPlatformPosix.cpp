@@ -1,0 +1,267 @@
+// The platform unit on POSIX systems (Linux, the BSDs, macOS).
+#include "mPlatform.h"
+
+#include "mGlobal.h"
+
+#include <QFile>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace mPlatform {
+
+namespace {
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+[[noreturn]] void RaiseLast() {
+    mGlobal::RaiseInOutError(errno);
+}
+
+qint64 Nanoseconds(const struct timespec& time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+TStamp StampFrom(const struct stat& info) {
+    return TStamp{qint64(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+TKind KindOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return TKind::Regular;
+    if (S_ISDIR(mode))
+        return TKind::Folder;
+    if (S_ISLNK(mode))
+        return TKind::Link;
+    return TKind::Other;
+}
+
+} // namespace
+
+TFile::~TFile() {
+    if (handle >= 0)
+        ::close(int(handle));
+}
+
+void TFile::Close() {
+    if (handle < 0)
+        return;
+    const int fd = int(std::exchange(handle, -1));
+    if (::close(fd) != 0 && errno != EINTR)
+        RaiseLast();
+}
+
+void TFile::Discard() {
+    if (handle >= 0)
+        ::close(int(std::exchange(handle, -1)));
+}
+
+TKind KindAt(const QString& path, bool followLinks) {
+    struct stat info;
+    const int result = followLinks ? ::stat(Native(path).constData(), &info)
+                                   : ::lstat(Native(path).constData(), &info);
+    if (result != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return TKind::Missing;
+        RaiseLast();
+    }
+    return KindOf(info.st_mode);
+}
+
+TKind OpenForReading(const QString& path, TFile& file, TStamp& stamp) {
+    // Without blocking: a pipe with no writer would block a plain open.
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return TKind::Missing;
+        RaiseLast();
+    }
+    TFile opened;
+    opened.handle = fd;
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        RaiseLast();
+    const TKind kind = KindOf(info.st_mode);
+    if (kind == TKind::Folder)
+        return kind;
+    if (kind != TKind::Regular)
+        throw EInOutError(QString::fromLatin1(mGlobal::NotRegularFileMessage));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    stamp = StampFrom(info);
+    file.handle = std::exchange(opened.handle, -1);
+    return kind;
+}
+
+TStamp StampOf(const TFile& file) {
+    struct stat info;
+    if (::fstat(int(file.handle), &info) != 0)
+        RaiseLast();
+    return StampFrom(info);
+}
+
+qint64 ReadAt(const TFile& file, char* into, qint64 size, qint64 offset) {
+    for (;;) {
+        const ssize_t got = ::pread(int(file.handle), into, size_t(size), off_t(offset));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR)
+            RaiseLast();
+    }
+}
+
+int TakeDescriptor(TFile& file) {
+    return int(std::exchange(file.handle, -1));
+}
+
+bool CreateNew(const QString& path, TFile& file) {
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        RaiseLast();
+    }
+    file.handle = fd;
+    return true;
+}
+
+void OpenForWriting(const QString& path, TFile& file) {
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        RaiseLast();
+    file.handle = fd;
+}
+
+void WriteAll(const TFile& file, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t put = ::write(int(file.handle), data, size_t(qMin<qint64>(size, 1 << 30)));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            RaiseLast();
+        if (put == 0) // a write that takes nothing and reports no error
+            mGlobal::RaiseInOutError(ENOSPC);
+        data += put;
+        size -= put;
+    }
+}
+
+void FlushToDisk(const TFile& file) {
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+    const int result = ::fdatasync(int(file.handle)); // the size, not the times
+#else
+    const int result = ::fsync(int(file.handle));
+#endif
+    if (result != 0)
+        RaiseLast();
+}
+
+void Replace(const QString& from, const QString& to) {
+    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
+        RaiseLast();
+}
+
+void Remove(const QString& path) {
+    if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+        RaiseLast();
+}
+
+void RemoveQuietly(const QString& path) {
+    ::unlink(Native(path).constData());
+}
+
+int PermissionsOf(const QString& path) {
+    struct stat info;
+    if (::stat(Native(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+void SetPermissions(const QString& path, int permissions) {
+    if (permissions >= 0)
+        ::chmod(Native(path).constData(), mode_t(permissions));
+}
+
+void AdviseLargePages(void* data, qsizetype size) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr LargePage = quintptr(2) << 20;
+    const quintptr start = (quintptr(data) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(LargePage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+namespace {
+
+// Scratch paths a caught signal removes. The handler may only read them:
+// a slot is claimed, filled, then marked ready, and unmarked before reuse.
+constexpr int ScratchSlots = 32;
+constexpr size_t ScratchPathSize = 4096;
+struct TScratchSlot {
+    std::atomic<int> state{0}; // 0 free, 1 claimed, 2 ready
+    char path[ScratchPathSize];
+};
+std::array<TScratchSlot, ScratchSlots> scratchSlots;
+constexpr std::array<int, 3> CaughtSignals = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveScratchAndEnd(int signal) {
+    for (TScratchSlot& slot : scratchSlots)
+        if (slot.state.load(std::memory_order_acquire) == 2)
+            ::unlink(slot.path);
+    // Ends the process as the signal would have.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Installed where the program keeps the default disposition: a handler of
+// its own (a debugger's, an event loop's) stays.
+void InstallHandlers() {
+    for (int signal : CaughtSignals) {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = RemoveScratchAndEnd;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace
+
+int RemoveOnSignal(const QString& path) {
+    const QByteArray native = Native(path);
+    if (size_t(native.size()) >= ScratchPathSize)
+        return -1;
+    InstallHandlers();
+    for (int i = 0; i < ScratchSlots; ++i) {
+        int expected = 0;
+        TScratchSlot& slot = scratchSlots[size_t(i)];
+        if (!slot.state.compare_exchange_strong(expected, 1))
+            continue;
+        std::memcpy(slot.path, native.constData(), size_t(native.size()) + 1);
+        slot.state.store(2, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void Forget(int slot) {
+    if (slot >= 0 && slot < ScratchSlots)
+        scratchSlots[size_t(slot)].state.store(0, std::memory_order_release);
+}
+
+} // namespace mPlatform
