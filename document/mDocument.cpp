@@ -2,6 +2,7 @@
 
 #include "mCommands.h"
 #include "mConvert.h"
+#include "mPairing.h"
 #include "mSTR.h"
 
 #include <QFileInfo>
@@ -133,8 +134,14 @@ QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values) {
     QList<QByteArray> notFound;
     QList<TSetValues::TChange> changes;
     QString current;
-    for (const TImported& imported : values) {
-        const int position = table.FindLabel(imported.label);
+    QList<QByteArray> labels;
+    labels.reserve(values.size());
+    for (const TImported& imported : values)
+        labels.append(imported.label);
+    const std::vector<int> positions = TPairing::EntriesNamed(table, labels);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const TImported& imported = values[i];
+        const int position = positions[size_t(i)];
         if (position == 0) {
             notFound.append(imported.label);
             continue;

@@ -67,8 +67,9 @@ public:
     // The new entry goes last; its position is returned.
     int Insert(const QByteArray& name, const QString& value);
     void Delete(const QList<int>& positions);
-    // Gives each entry whose label matches (the table's name rule) the value
-    // imported for it, as one step; returns the labels no entry has, in order.
+    // Gives each entry the value imported for it, as one step: the nth value
+    // of a label (ASCII letters folded) goes to the nth entry of that label.
+    // Returns the labels no entry stands for, in order.
     struct TImported {
         QByteArray label;
         QString value;

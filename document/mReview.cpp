@@ -16,6 +16,13 @@ namespace {
 // Many entries changed at once are reviewed anew as a whole.
 constexpr qsizetype ManyEntries = 4096;
 
+// True when key was not in keys yet, which now holds it.
+bool Inserting(QSet<size_t>& keys, size_t key) {
+    const qsizetype before = keys.size();
+    keys.insert(key);
+    return keys.size() > before;
+}
+
 bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
     for (const mChecks::TProblem& problem : problems)
         if (problem.kind == QLatin1String(mChecks::CaseDuplicate))
@@ -93,13 +100,13 @@ QList<mChecks::TProblem> TReview::AllProblems() const {
 // state and problems.
 void TReview::Rebuild() {
     const TCSF& table = document.Table();
-    referenceFirst.assign(size_t(reference.LabelCount()) + 1, 0);
-    for (int r = 1; r <= reference.LabelCount(); ++r)
-        referenceFirst[size_t(r)] = reference.FindLabel(reference.NameView(r));
     matchedBy.assign(size_t(reference.LabelCount()) + 1, 0);
     entries.assign(size_t(table.LabelCount()), TEntryReview());
+    TPairing pairing;
+    if (hasReference)
+        pairing.Pair(table, reference);
     for (int i = 1; i <= table.LabelCount(); ++i) {
-        Match(i);
+        SetMatch(i, pairing.OtherOf(i));
         Restate(i);
         Recheck(i);
     }
@@ -154,15 +161,40 @@ void TReview::TableReset() {
     emit Updated();
 }
 
-// The entry's match, kept counted on the reference's side.
+// The entry's match, and that of every entry sharing its name: within such
+// a group the first pairs with the reference's first, and so on.
 void TReview::Match(int position) {
+    const TCSF& table = document.Table();
+    const QByteArrayView name = table.NameView(position);
+    if (hasReference && table.CountLabel(name) > 1) {
+        for (const auto& [p, r] : TPairing::PairGroup(table, reference, name))
+            SetMatch(p, r);
+        return;
+    }
+    SetMatch(position, hasReference ? reference.FindLabel(name) : 0);
+}
+
+// The matches of the entries at positions, each group of a shared name once.
+void TReview::MatchAll(const QList<int>& positions) {
+    QSet<size_t> groups;
+    for (int p : positions) {
+        const QByteArrayView name = document.Table().NameView(p);
+        if (document.Table().CountLabel(name) > 1 &&
+            !Inserting(groups, size_t(mNameIndex::FoldedHash(name))))
+            continue;
+        Match(p);
+    }
+}
+
+// The entry's match, kept counted on the reference's side.
+void TReview::SetMatch(int position, int referencePosition) {
     TEntryReview& entry = entries[size_t(position - 1)];
     if (entry.reference > 0)
         --matchedBy[size_t(entry.reference)];
     const QByteArrayView name = document.Table().NameView(position);
     entry.foldedKey = size_t(mNameIndex::FoldedHash(name));
     entry.nameKey = qHash(name);
-    entry.reference = hasReference ? reference.FindLabel(name) : 0;
+    entry.reference = referencePosition;
     if (entry.reference > 0)
         ++matchedBy[size_t(entry.reference)];
 }
@@ -195,12 +227,12 @@ QList<int> TReview::SameFoldedNames(const QSet<size_t>& keys) const {
     return found;
 }
 
-// A reference entry is missing while no entry matches the first entry of its label.
+// A reference entry is missing while no entry of the table pairs with it.
 void TReview::RefreshMissing() {
     QList<int> now;
     if (hasReference && document.Origin() != TCsfDocument::TOrigin::None)
         for (int r = 1; r <= reference.LabelCount(); ++r)
-            if (matchedBy[size_t(referenceFirst[size_t(r)])] == 0)
+            if (matchedBy[size_t(r)] == 0)
                 now.append(r);
     if (now != missing) {
         missing.swap(now);
@@ -283,7 +315,9 @@ void TReview::Removed(const QList<int>& positions) {
             entries[kept++] = std::move(entries[i]);
     }
     entries.resize(kept);
-    Touch(SameFoldedNames(shared) + Renumber(positions.first()));
+    const QList<int> sharing = SameFoldedNames(shared);
+    MatchAll(sharing);
+    Touch(sharing + Renumber(positions.first()));
 }
 
 // The problems of the entries from position on name where they stand now.
@@ -315,6 +349,7 @@ void TReview::Changed(int position) {
     if (entry.nameKey != oldName) {
         if (hadDuplicate)
             restated = SameFoldedNames({oldFolded});
+        MatchAll(restated); // the group the entry left
         const QByteArrayView name = document.Table().NameView(position);
         if (document.Table().CountLabel(name) > 1)
             restated.append(document.Table().FindLabels(name));
@@ -326,8 +361,10 @@ void TReview::Changed(int position) {
 void TReview::Touch(QList<int> positions) {
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    for (int p : positions)
+    for (int p : positions) {
+        Restate(p);
         Recheck(p);
+    }
     RefreshMissing();
     Recount();
     if (!positions.isEmpty())
@@ -357,8 +394,6 @@ bool TReview::AddMissing(bool withReferenceTexts) {
     QList<TAddEntries::TNewEntry> added;
     added.reserve(missing.size());
     for (int r : missing) {
-        if (referenceFirst[size_t(r)] != r) // a label the reference holds twice is added once
-            continue;
         added.append({reference.GetName(r), withReferenceTexts ? reference.Value(r) : QString()});
     }
     document.UndoStack()->push(

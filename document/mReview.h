@@ -105,8 +105,7 @@ private:
     TCSF reference;
     bool hasReference = false;
     QString referenceName;
-    std::vector<int> referenceFirst; // reference entry -> the first entry of its label
-    std::vector<int> matchedBy;      // reference entry -> table entries it is the match of
+    std::vector<int> matchedBy; // reference entry -> table entries it is the match of
     std::vector<TEntryReview> entries;
     QList<int> missing;
     quint64 missingGeneration = 0;
@@ -118,6 +117,8 @@ private:
     bool following = false;
 
     void Rebuild();
+    void SetMatch(int position, int referencePosition);
+    void MatchAll(const QList<int>& positions);
     void LoadMarks();
     void UseReference(TCSF&& loaded, const QString& name);
     void TableReset();

@@ -82,33 +82,6 @@ TState mStates::StateOf(QStringView value, QStringView reference, bool marked) {
     return TState::Translated;
 }
 
-void TReferenceMatch::Match(const TCSF& table, const TCSF& reference) {
-    Clear();
-    referenceOf.resize(size_t(table.LabelCount()));
-    // A reference entry some table entry found has its label here; only the
-    // others (missing, or not the first of their name) are looked up.
-    std::vector<bool> found(size_t(reference.LabelCount()) + 1);
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        const int r = reference.FindLabel(table.NameView(i));
-        referenceOf[size_t(i - 1)] = r;
-        found[size_t(r)] = true;
-    }
-    for (int r = 1; r <= reference.LabelCount(); ++r)
-        if (!found[size_t(r)] && table.FindLabel(reference.NameView(r)) == 0)
-            missing.append(r);
-}
-
-void TReferenceMatch::Clear() {
-    referenceOf.clear();
-    missing.clear();
-}
-
-int TReferenceMatch::ReferenceOf(int position) const {
-    if (position < 1 || size_t(position) > referenceOf.size())
-        return 0;
-    return referenceOf[size_t(position - 1)];
-}
-
 TState mStates::StateAt(const TCSF& table, int position, const TCSF& reference,
                         const TReferenceMatch& match, const TMarks& marks) {
     const int r = match.ReferenceOf(position);

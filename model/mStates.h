@@ -1,10 +1,11 @@
 // Where a translation stands against its reference table: which reference
 // entry each label matches, the labels only the reference has, and the state
-// of every label. Labels match by the table's name rule (ASCII letters
-// folded, the first entry of a name).
+// of every label. Labels match by name, each entry with its own counterpart
+// (mPairing).
 #pragma once
 
 #include "mCSF.h"
+#include "mPairing.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -54,18 +55,18 @@ TState StateOf(QStringView value, QStringView reference, bool marked);
 // The pairing of a table's entries with a reference's, by name.
 class TReferenceMatch {
 public:
-    // Pairs every entry of table with reference's entry of the same name.
-    void Match(const TCSF& table, const TCSF& reference);
-    void Clear();
+    // Pairs every entry of table with its counterpart in the reference.
+    void Match(const TCSF& table, const TCSF& reference) { pairing.Pair(table, reference); }
+    void Clear() { pairing.Clear(); }
     // The reference entry of the table's entry at position; 0 when the
     // reference lacks its label. Positions are 1-based.
-    int ReferenceOf(int position) const;
-    // The reference's entries whose label the table lacks, in reference order.
-    const QList<int>& Missing() const { return missing; }
+    int ReferenceOf(int position) const { return pairing.OtherOf(position); }
+    // The reference's entries no entry of the table pairs with, in
+    // reference order.
+    const QList<int>& Missing() const { return pairing.Unpaired(); }
 
 private:
-    std::vector<int> referenceOf; // by table position - 1
-    QList<int> missing;
+    TPairing pairing;
 };
 
 struct TStateCounts {

@@ -142,8 +142,9 @@ void TestReview::stats() {
         RunCli({"stats", Write("de.csf", translation), "--reference", Write("en.csf", reference)});
     // gui:score and CONTROLBAR:Build translated; GUI:OK equal, GUI:Two empty;
     // GUI:New missing; MAP:Only here. Gui:Ok shares GUI:OK's reference entry.
-    QCOMPARE(outcome.out, "Translated: 3\nUntranslated: 2\nMissing: 1\nOnly here: 1\n"
-                          "3 of 6 translated (50%)\n");
+    // "Gui:Ok", the second entry of its name, has no counterpart in the reference.
+    QCOMPARE(outcome.out, "Translated: 2\nUntranslated: 2\nMissing: 1\nOnly here: 2\n"
+                          "2 of 5 translated (40%)\n");
     QCOMPARE(outcome.exitCode, 0);
 }
 
@@ -152,8 +153,8 @@ void TestReview::statsCountsTheMarksBesideTheTable() {
     Write("de.csf.verbatel.json",
           R"({"format": "verbatel-marks", "version": 1, "translated": ["gui:ok"]})");
     const Outcome outcome = RunCli({"stats", table, "--reference", Write("en.csf", reference)});
-    QCOMPARE(outcome.out, "Translated: 4\nUntranslated: 1\nMissing: 1\nOnly here: 1\n"
-                          "4 of 6 translated (66%)\n");
+    QCOMPARE(outcome.out, "Translated: 3\nUntranslated: 1\nMissing: 1\nOnly here: 2\n"
+                          "3 of 5 translated (60%)\n");
     QCOMPARE(outcome.exitCode, 0);
 }
 

@@ -264,7 +264,10 @@ void TestChecks::checkEntryFillsPositionAndLabel() {
 }
 
 void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
-    const TCSF reference = TableOf({{"B", "%d &Go"}, {"a", "Text"}, {"C", "x"}});
+    // Names shared in the table: the nth of a name is checked against the
+    // reference's nth.
+    const TCSF reference =
+        TableOf({{"B", "%d &Go"}, {"a", "Text"}, {"C", "x"}, {"b", "%d &Go"}, {"A", "y"}});
     const TCSF table =
         TableOf({{"b", "Los"}, {"a", ""}, {"Only", "\x02"}, {"B", "%s"}, {"C", "x"}, {"A", "y "}});
     TReferenceMatch match;

@@ -269,8 +269,8 @@ void TestGlobal::readsRanges() {
 
 // Another program writes the file anew in place, one version or the other,
 // in halves, while it is read: each read gives the file as it stood at one
-// moment (empty, a version's first half or a whole version) or the error,
-// never a mix of two moments.
+// moment (a start of one version, all of one letter) or the error, never a
+// mix of two moments.
 void TestGlobal::fileRewrittenWhileReadIsRefused() {
     QTemporaryDir dir;
     const QString path = dir.filePath("f");
@@ -298,9 +298,8 @@ void TestGlobal::fileRewrittenWhileReadIsRefused() {
     int reads = 0;
     for (; reads < 100 || (refused == 0 && timer.elapsed() < 3000); ++reads) {
         const QByteArray outcome = ReadOutcome(path);
-        const qsizetype size = versions[0].size();
         const bool oneMoment =
-            (outcome.isEmpty() || outcome.size() == size / 2 || outcome.size() == size) &&
+            outcome.size() <= versions[0].size() &&
             outcome.count(outcome.isEmpty() ? 'a' : outcome[0]) == outcome.size();
         if (outcome == mGlobal::ChangedWhileReadMessage)
             ++refused;

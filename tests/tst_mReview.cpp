@@ -171,7 +171,9 @@ void TestReview::addMissingIsOneStepThatUndoesExactly() {
     QVERIFY(review.AddMissing(true));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(document.UndoStack()->count(), 1);
-    QCOMPARE(document.Table().LabelCount(), 8); // "gui:twice" is the same label as "GUI:Twice"
+    // "gui:twice", the reference's second entry of that name, gets one of its own.
+    QCOMPARE(document.Table().LabelCount(), 9);
+    QCOMPARE(document.Table().FindLabels("GUI:Twice").size(), 2);
     QCOMPARE(document.Table().Value(document.Table().FindLabel("GUI:Lines")), "one");
     QCOMPARE(document.Table().Value(document.Table().FindLabel("GUI:New")), "New &Game");
     QVERIFY(review.Missing().isEmpty());
@@ -180,7 +182,7 @@ void TestReview::addMissingIsOneStepThatUndoesExactly() {
     QCOMPARE(document.Table().ToBytes(), before);
     QCOMPARE(review.Missing().size(), 4);
     document.UndoStack()->redo();
-    QCOMPARE(document.Table().LabelCount(), 8);
+    QCOMPARE(document.Table().LabelCount(), 9);
     document.UndoStack()->undo();
     QVERIFY(review.AddMissing(false));
     QCOMPARE(document.Table().Value(document.Table().FindLabel("GUI:New")), QString());

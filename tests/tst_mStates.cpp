@@ -21,10 +21,15 @@ TCSF TableOf(const QList<TEntry>& entries) {
 }
 
 // The first reference entry with the name ignoring ASCII case, by a plain walk.
-int NaiveFind(const TCSF& table, QByteArrayView name) {
-    for (int i = 1; i <= table.LabelCount(); ++i)
-        if (mNameIndex::SameFolded(table.NameView(i), name))
-            return i;
+// The entry of other that pairs with entry i of table: the nth entry of
+// other named like it, where i is the nth of its name in table.
+int NaivePartner(const TCSF& table, int i, const TCSF& other) {
+    int nth = 0;
+    for (int j = 1; j <= i; ++j)
+        nth += mNameIndex::SameFolded(table.NameView(j), table.NameView(i)) ? 1 : 0;
+    for (int r = 1; r <= other.LabelCount(); ++r)
+        if (mNameIndex::SameFolded(other.NameView(r), table.NameView(i)) && --nth == 0)
+            return r;
     return 0;
 }
 
@@ -200,8 +205,8 @@ void TestStates::progressText() {
 }
 
 // Random tables over a few names in mixed case, edited at random: after
-// each edit the match equals a plain walk that pairs each entry with the
-// first reference entry of its folded name, and so do the counts.
+// each edit the match equals a plain walk that pairs the nth entry of a
+// folded name with the reference's nth, and so do the counts.
 void TestStates::matchAgreesWithNaivePairing() {
     std::mt19937 random(10);
     const QList<QByteArray> names = {"a", "A", "b", "B", "c", "Ab", "aB", "d:x", "D:X", "e"};
@@ -225,7 +230,7 @@ void TestStates::matchAgreesWithNaivePairing() {
             match.Match(table, reference);
             TStateCounts expected;
             for (int i = 1; i <= table.LabelCount(); ++i) {
-                const int r = NaiveFind(reference, table.NameView(i));
+                const int r = NaivePartner(table, i, reference);
                 QCOMPARE(match.ReferenceOf(i), r);
                 if (r == 0) {
                     ++expected.onlyHere;
@@ -240,7 +245,7 @@ void TestStates::matchAgreesWithNaivePairing() {
             }
             QList<int> missing;
             for (int r = 1; r <= reference.LabelCount(); ++r)
-                if (NaiveFind(table, reference.NameView(r)) == 0)
+                if (NaivePartner(reference, r, table) == 0)
                     missing.append(r);
             expected.missing = int(missing.size());
             QCOMPARE(match.Missing(), missing);

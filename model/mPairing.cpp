@@ -1,0 +1,98 @@
+#include "mPairing.h"
+
+#include "mGlobal.h"
+
+#include <QHash>
+
+namespace {
+
+// The positions of each name that several entries of the table carry,
+// gathered in one walk, by folded name.
+QHash<QByteArray, QList<int>> SharedNames(const TCSF& table) {
+    QHash<QByteArray, QList<int>> groups;
+    if (table.DistinctLabelCount() == table.LabelCount())
+        return groups;
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        if (table.CountLabel(table.NameView(i)) > 1)
+            groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
+    return groups;
+}
+
+} // namespace
+
+void TPairing::Pair(const TCSF& table, const TCSF& other) {
+    Clear();
+    otherOf.assign(size_t(table.LabelCount()), 0);
+    const QHash<QByteArray, QList<int>> otherGroups = SharedNames(other);
+    const bool tableShares = table.DistinctLabelCount() < table.LabelCount();
+    QHash<QByteArray, int> seen; // shared names of the table: entries met so far
+    std::vector<bool> paired(size_t(other.LabelCount()) + 1);
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const QByteArrayView name = table.NameView(i);
+        int nth = 1;
+        QByteArray folded;
+        if (tableShares && table.CountLabel(name) > 1) {
+            folded = mGlobal::LowerCaseASCII(name.toByteArray());
+            nth = ++seen[folded];
+        }
+        int r = 0;
+        if (nth == 1) {
+            r = other.FindLabel(name);
+        } else {
+            const auto group = otherGroups.constFind(folded);
+            if (group != otherGroups.cend() && nth <= group->size())
+                r = (*group)[nth - 1];
+        }
+        otherOf[size_t(i - 1)] = r;
+        paired[size_t(r)] = true;
+    }
+    for (int r = 1; r <= other.LabelCount(); ++r)
+        if (!paired[size_t(r)])
+            unpaired.append(r);
+}
+
+void TPairing::Clear() {
+    otherOf.clear();
+    unpaired.clear();
+}
+
+int TPairing::OtherOf(int position) const {
+    if (position < 1 || size_t(position) > otherOf.size())
+        return 0;
+    return otherOf[size_t(position - 1)];
+}
+
+std::vector<int> TPairing::EntriesNamed(const TCSF& table, const QList<QByteArray>& names) {
+    std::vector<int> entries;
+    entries.reserve(size_t(names.size()));
+    QHash<QByteArray, int> seen;          // names met before, by folded name
+    QHash<QByteArray, QList<int>> groups; // the table's entries of those, when several
+    for (const QByteArray& name : names) {
+        if (table.CountLabel(name) == 0) {
+            entries.push_back(0);
+            continue;
+        }
+        const QByteArray folded = mGlobal::LowerCaseASCII(name);
+        const int nth = ++seen[folded];
+        if (nth == 1) {
+            entries.push_back(table.FindLabel(name));
+            continue;
+        }
+        auto group = groups.find(folded);
+        if (group == groups.end())
+            group = groups.insert(folded, table.FindLabels(name));
+        entries.push_back(nth <= group->size() ? (*group)[nth - 1] : 0);
+    }
+    return entries;
+}
+
+std::vector<std::pair<int, int>> TPairing::PairGroup(const TCSF& table, const TCSF& other,
+                                                     QByteArrayView name) {
+    const QList<int> here = table.FindLabels(name);
+    const QList<int> there = other.FindLabels(name, int(here.size()));
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(size_t(here.size()));
+    for (qsizetype k = 0; k < here.size(); ++k)
+        pairs.emplace_back(here[k], k < there.size() ? there[k] : 0);
+    return pairs;
+}
