@@ -69,13 +69,19 @@ void TestDocument::undoAndRedoEveryEditExactly() {
         } else if (action == 2) {
             document.Insert(names[random.bounded(int(names.size()))], QString::number(step));
         } else if (action == 3) {
-            // An import: some labels the table has, some it lacks, one value twice.
+            // An import: some labels the table has, some it lacks, one value
+            // twice; the nth value of a label is for the nth entry of it.
             QList<TCsfDocument::TImported> imported;
             QList<QByteArray> lacking;
             for (int n = random.bounded(1, 6); n > 0; --n) {
                 const QByteArray label = names[random.bounded(int(names.size()))];
+                const qsizetype nth =
+                    1 + std::count_if(imported.cbegin(), imported.cend(), [&](const auto& before) {
+                        return mGlobal::LowerCaseASCII(before.label) ==
+                               mGlobal::LowerCaseASCII(label);
+                    });
                 imported.append({label, values[random.bounded(int(values.size()))]});
-                if (document.Table().FindLabel(label) == 0)
+                if (document.Table().FindLabels(label).size() < nth)
                     lacking.append(label);
             }
             QCOMPARE(document.ImportValues(imported), lacking);
