@@ -5,6 +5,7 @@
 #include "mBIG.h"
 #include "mFormats.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 #include "mSTR.h"
 
 #include <algorithm>
@@ -64,8 +65,10 @@ int Extract(const TArguments& args) {
     }
     TCSF table;
     TFormat format = TFormat::Csf;
-    if (!mFormats::LoadArchiveTable(positional[0], archive, entry, format, table))
+    TReadReport report;
+    if (!mFormats::LoadArchiveTable(positional[0], archive, entry, format, table, &report))
         Refuse(mGlobal::InvalidCsfMessage);
+    TellNotes(positional[0] + u':' + QString::fromLatin1(archive.EntryName(entry)), report);
     table.SaveToFile(positional.last());
     return Success;
 }

@@ -4,6 +4,7 @@
 #include "mGlobal.h"
 #include "mLosses.h"
 #include "mPO.h"
+#include "mReadReport.h"
 
 #include <QFileInfo>
 
@@ -33,6 +34,11 @@ void WriteOut(const QByteArray& bytes) {
 
 void WriteError(const QString& text) {
     QTextStream(stderr) << text << "\n";
+}
+
+void TellNotes(const QString& file, const TReadReport& report) {
+    for (const QString& line : report.Lines(file))
+        WriteError(line);
 }
 
 void LoadTable(TCSF& table, const QString& path, qint64 offset, qint64 size) {
@@ -72,9 +78,12 @@ bool LoadPO(TCSF& table, const QString& path, bool useFuzzy) {
 } // namespace
 
 void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy) {
+    TReadReport report;
     if (format == TFormat::Po ? LoadPO(table, path, useFuzzy)
-                              : mFormats::LoadTable(path, format, table))
+                              : mFormats::LoadTable(path, format, table, &report)) {
+        TellNotes(path, report);
         return;
+    }
     if (format == TFormat::Csf)
         Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
     if (format == TFormat::Ini && QFileInfo::exists(path))

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class TReadReport;
+
 enum ExitCode { Success = 0, Refused = 1, WrongUsage = 2 };
 
 // A refusal the user reads on standard error; the command exits with code.
@@ -27,6 +29,8 @@ void WriteOut(const QString& text);
 void WriteOut(const QByteArray& bytes);
 // A line on standard error.
 void WriteError(const QString& text);
+// Each note of a read on standard error, as "FILE: note".
+void TellNotes(const QString& file, const TReadReport& report);
 
 // Loads a .csf table, refusing a file that is not one.
 void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1);
@@ -34,7 +38,8 @@ void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size 
 // The option that takes a PO file's fuzzy translations as translated.
 extern const QString UseFuzzy;
 // Loads a table in any format, refusing a file that is not one in it. What a
-// PO file held that the table does not take is told on standard error.
+// PO file held that the table does not take, and the notes of the read, are
+// told on standard error.
 void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy = false);
 
 class TArguments;

@@ -3,6 +3,7 @@
 
 #include "mConvert.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 
 namespace {
 
@@ -35,8 +36,10 @@ int ExportIni(const TArguments& args) {
 
 int ImportIni(const TArguments& args) {
     TCSF table;
-    if (!mConvert::LoadTableFromINI(args.Positional()[0], table))
+    TReadReport report;
+    if (!mConvert::LoadTableFromINI(args.Positional()[0], table, &report))
         Refuse(mGlobal::InvalidIniMessage);
+    TellNotes(args.Positional()[0], report);
     table.SaveToFile(args.Positional()[1]);
     return Success;
 }

@@ -45,27 +45,28 @@ bool TCsfDocument::FileChangedOnDisk() const {
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
-bool TCsfDocument::LoadFile(const QString& path, TFormat in) {
+bool TCsfDocument::LoadFile(const QString& path, TFormat in, TReadReport* report) {
     TCSF loaded;
-    if (!mFormats::LoadTable(path, in, loaded))
+    if (!mFormats::LoadTable(path, in, loaded, report))
         return false;
     Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
     return true;
 }
 
-bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i) {
+bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i,
+                                    TReadReport* report) {
     TCSF loaded;
     TFormat in = TFormat::Csf;
-    if (!mFormats::LoadArchiveTable(path, index, i, in, loaded))
+    if (!mFormats::LoadArchiveTable(path, index, i, in, loaded, report))
         return false;
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
             {path, index.EntryName(i), index.Occurrence(i)}, in);
     return true;
 }
 
-bool TCsfDocument::ImportINI(const QString& path) {
+bool TCsfDocument::ImportINI(const QString& path, TReadReport* report) {
     TCSF imported;
-    if (!mConvert::LoadTableFromINI(path, imported))
+    if (!mConvert::LoadTableFromINI(path, imported, report))
         return false;
     Replace(std::move(imported), TOrigin::IniImport, QString(), TArchiveLink());
     return true;

@@ -42,12 +42,14 @@ public:
 
     // Each replaces the table, when the file is one, and starts a fresh undo
     // stack. False, with the document as it was, when the file is not a
-    // table; errors of the model's readers are raised, also leaving it as it was.
-    bool LoadFile(const QString& path, TFormat in = TFormat::Csf);
+    // table; errors of the model's readers are raised, also leaving it as it
+    // was. The notes of the read go into the report, when given.
+    bool LoadFile(const QString& path, TFormat in = TFormat::Csf, TReadReport* report = nullptr);
     // Entry i of the archive's index, read from path in the format its name
     // gives (.csf or .str).
-    bool LoadArchiveEntry(const QString& path, const TBIG& index, int i);
-    bool ImportINI(const QString& path);
+    bool LoadArchiveEntry(const QString& path, const TBIG& index, int i,
+                          TReadReport* report = nullptr);
+    bool ImportINI(const QString& path, TReadReport* report = nullptr);
     void NewTable(qint32 languageCode);
     void Close();
     // Writes the table to path, which Save uses from then on, and marks the

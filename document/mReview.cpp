@@ -47,18 +47,19 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
     TableReset();
 }
 
-bool TReview::OpenReference(const QString& path, TFormat format) {
+bool TReview::OpenReference(const QString& path, TFormat format, TReadReport* report) {
     TCSF loaded;
-    if (!mFormats::LoadTable(path, format, loaded))
+    if (!mFormats::LoadTable(path, format, loaded, report))
         return false;
     UseReference(std::move(loaded), mGlobal::FileNamePart(path));
     return true;
 }
 
-bool TReview::OpenReferenceEntry(const QString& archive, const TBIG& index, int i) {
+bool TReview::OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
+                                 TReadReport* report) {
     TCSF loaded;
     TFormat format = TFormat::Csf;
-    if (!mFormats::LoadArchiveTable(archive, index, i, format, loaded))
+    if (!mFormats::LoadArchiveTable(archive, index, i, format, loaded, report))
         return false;
     UseReference(std::move(loaded),
                  mGlobal::FileNamePart(archive) + u':' + QString::fromLatin1(index.EntryName(i)));

@@ -27,9 +27,12 @@ public:
 
     // The reference. Each open returns false, with the review as it was,
     // when the file is not a table; the model's reader errors are raised.
-    bool OpenReference(const QString& path, TFormat format = TFormat::Csf);
+    // The notes of the read go into the report, when given.
+    bool OpenReference(const QString& path, TFormat format = TFormat::Csf,
+                       TReadReport* report = nullptr);
     // Entry i of the archive at path, whose index is given.
-    bool OpenReferenceEntry(const QString& archive, const TBIG& index, int i);
+    bool OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
+                            TReadReport* report = nullptr);
     void CloseReference();
     bool HasReference() const { return hasReference; }
     const TCSF& Reference() const { return reference; }

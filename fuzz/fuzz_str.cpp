@@ -1,7 +1,10 @@
-// Any text either reads as a table or is refused with a message; a table
-// read, written again, reads back entry by entry the same.
+// Any text either reads as a table or is refused with a message, and then
+// leaves the table handed in empty and the report without a note; a text
+// that is all UTF-8 gets no note, any other one note. A table read, written
+// again, reads back entry by entry the same, without a note.
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 #include "mSTR.h"
 
 #include <cstdlib>
@@ -25,16 +28,24 @@ bool SameEntries(const TCSF& a, const TCSF& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     TCSF table;
+    table.NewTable(0);
+    table.AddEntry("before", QStringLiteral("x"));
+    TReadReport report;
     try {
-        mSTR::TableFromText(input, table);
+        mSTR::TableFromText(input, table, &report);
     } catch (const EConvertError&) {
+        if (table.LabelCount() != 0 || !report.IsEmpty())
+            abort();
         return 0;
     }
+    if (report.Notes().size() != (mGlobal::FirstNotUtf8(input) < 0 ? 0 : 1))
+        abort();
     if (!mSTR::EntriesItCannotName(table).isEmpty())
         return 0;
     TCSF again;
-    mSTR::TableFromText(mSTR::ToText(table), again);
-    if (!SameEntries(table, again))
+    TReadReport againReport;
+    mSTR::TableFromText(mSTR::ToText(table), again, &againReport);
+    if (!SameEntries(table, again) || !againReport.IsEmpty())
         abort();
     return 0;
 }

@@ -213,6 +213,8 @@ public:
     // The piece up to its first stop, either of two ASCII characters: the
     // bytes taken, or -1, and nothing taken, when they are not UTF-8.
     qsizetype AppendUtf8Until(QByteArrayView piece, char stop, char otherStop);
+    // Drops what was appended to the value since StartLabel.
+    void DropValue() { used = valueAt; }
     void FinishLabel(bool withString);
     // Replaces the table's contents; the builder starts anew.
     void MakeTable(qint32 languageCode, TCSF& table);

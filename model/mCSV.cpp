@@ -2,10 +2,11 @@
 
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 #include "mStates.h"
 
-#include <QStringDecoder>
 #include <QStringList>
+#include <cstring>
 
 namespace {
 
@@ -54,89 +55,104 @@ void WriteRows(const TCSF& table, const TCSF* reference, const Write& write) {
     write(row);
 }
 
-QString DecodeText(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
 [[noreturn]] void Refuse(int line, const QString& message) {
     throw EConvertError(QStringLiteral("Line %1: %2").arg(line).arg(message));
 }
 
-// Splits the text into rows of fields, counting lines.
+// Splits the text into rows of fields, line by line: each line is decoded on
+// its own, as UTF-8 when it is, else as Latin-1.
 class TRows {
 public:
-    explicit TRows(const QString& text) : text(text) {}
+    explicit TRows(QByteArrayView text) : text(text) {}
 
-    // The next row's fields; false at the end of the text.
+    // The next row's fields; false at the end of the text. The strings of
+    // fields are reused.
     bool Next(QStringList& fields) {
-        fields.clear();
-        if (at >= text.size())
+        if (at >= line.size() && !NextLine())
             return false;
-        startLine = line;
-        QString field;
+        startLine = lineNumber;
+        qsizetype count = 0;
         while (true) {
-            if (at < text.size() && text[at] == u'"')
+            if (count == fields.size())
+                fields.append(QString());
+            QString& field = fields[count++];
+            field.resize(0);
+            if (at < line.size() && line[at] == u'"')
                 Quoted(field);
             else
                 Plain(field);
-            fields.append(field);
-            field.clear();
-            if (at >= text.size())
-                return true;
-            const QChar end = text[at++];
+            if (at >= line.size())
+                break; // the end of the text
+            const QChar end = line[at++];
             if (end == u',')
                 continue;
             if (end == u'\r')
                 ++at; // the LF after it: Plain and Quoted stop only at CR LF
-            ++line;
-            return true;
+            break;
         }
+        fields.resize(count);
+        return true;
     }
     int StartLine() const { return startLine; }
+    const TLatin1Lines& Latin1() const { return latin1; }
 
 private:
-    const QString& text;
-    qsizetype at = 0;
-    int line = 1;
+    QByteArrayView text;
+    qsizetype next = 0; // where the next line starts in text
+    QString line;       // the line read, with its LF
+    qsizetype at = 0;   // in line
+    int lineNumber = 0;
     int startLine = 1;
+    TLatin1Lines latin1;
 
+    bool NextLine() {
+        if (next >= text.size())
+            return false;
+        const auto* lf =
+            static_cast<const char*>(memchr(text.data() + next, '\n', size_t(text.size() - next)));
+        const qsizetype end = lf ? lf - text.data() + 1 : text.size();
+        line.resize(0);
+        const qsizetype bad = mGlobal::AppendUtf8OrLatin1(line, text.sliced(next, end - next));
+        ++lineNumber;
+        if (bad >= 0)
+            latin1.Add(lineNumber, bad + 1);
+        next = end;
+        at = 0;
+        return true;
+    }
     bool AtRowEnd() const {
-        return text[at] == u'\n' ||
-               (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n');
+        return line[at] == u'\n' ||
+               (line[at] == u'\r' && at + 1 < line.size() && line[at + 1] == u'\n');
     }
     void Plain(QString& field) {
         const qsizetype start = at;
-        while (at < text.size() && text[at] != u',' && !AtRowEnd())
+        while (at < line.size() && line[at] != u',' && !AtRowEnd())
             ++at;
-        field = text.mid(start, at - start);
+        field.append(QStringView(line).sliced(start, at - start));
     }
     void Quoted(QString& field) {
-        const int opened = line;
+        const int opened = lineNumber;
         ++at;
         while (true) {
-            // The characters up to the next quote at once.
-            const qsizetype quote = text.indexOf(u'"', at);
-            if (quote < 0)
-                Refuse(opened, QStringLiteral("the quoted field has no closing quote."));
-            const QStringView run = QStringView(text).sliced(at, quote - at);
-            line += int(run.count(u'\n'));
-            field.append(run);
+            // The characters up to the next quote at once, line by line.
+            const qsizetype quote = line.indexOf(u'"', at);
+            if (quote < 0) {
+                field.append(QStringView(line).sliced(at));
+                if (!NextLine())
+                    Refuse(opened, QStringLiteral("the quoted field has no closing quote."));
+                continue;
+            }
+            field.append(QStringView(line).sliced(at, quote - at));
             at = quote + 1;
-            if (at < text.size() && text[at] == u'"') {
+            if (at < line.size() && line[at] == u'"') {
                 field.append(u'"');
                 ++at;
                 continue;
             }
             break;
         }
-        if (at < text.size() && text[at] != u',' && !AtRowEnd())
-            Refuse(line, QStringLiteral("text after the closing quote of a field."));
+        if (at < line.size() && line[at] != u',' && !AtRowEnd())
+            Refuse(lineNumber, QStringLiteral("text after the closing quote of a field."));
     }
 };
 
@@ -167,10 +183,9 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference) {
     });
 }
 
-void TableFromText(QByteArrayView bytes, TCSF& table) {
+void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
     table.ResetTable();
-    const QString text = DecodeText(bytes);
-    TRows rows(text);
+    TRows rows(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
     QStringList fields;
     if (!rows.Next(fields))
         Refuse(1, QStringLiteral("the first row must name the columns label and value."));
@@ -183,7 +198,7 @@ void TableFromText(QByteArrayView bytes, TCSF& table) {
     while (rows.Next(fields)) {
         if (fields.size() == 1 && fields[0].isEmpty())
             continue; // an empty row
-        const QString name = label < fields.size() ? fields[label] : QString();
+        const QStringView name = label < fields.size() ? QStringView(fields[label]) : QStringView();
         for (QChar c : name) {
             if (c.unicode() > 0xFF)
                 Refuse(rows.StartLine(),
@@ -194,15 +209,16 @@ void TableFromText(QByteArrayView bytes, TCSF& table) {
         entries.Add(name, value < fields.size() ? QStringView(fields[value]) : QStringView());
     }
     entries.MakeTable(0, table);
+    rows.Latin1().AddTo(report);
 }
 
-bool LoadTable(const QString& path, TCSF& table) {
+bool LoadTable(const QString& path, TCSF& table, TReadReport* report) {
     TBytes bytes;
     if (!mGlobal::ReadExistingFile(path, bytes)) {
         table.ResetTable();
         return false;
     }
-    TableFromText(bytes.view(), table);
+    TableFromText(bytes.view(), table, report);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 class QString;
 class TCSF;
+class TReadReport;
 
 namespace mCSV {
 
@@ -23,15 +24,17 @@ QByteArray ToText(const TCSF& table, const TCSF* reference = nullptr);
 // The same written to path atomically; raises EInOutError when that fails.
 void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = nullptr);
 
-// Builds the table from CSV text: UTF-8 (its byte order mark skipped), or
-// Latin-1 when not valid UTF-8; rows end at CR LF or LF outside quotes; the
-// first row names the columns, found by name in any letter case and order;
-// empty rows are skipped, missing fields are empty, further columns ignored.
-// Raises EConvertError naming the line, with the table emptied, when a quote
-// is not closed, text follows a closing quote, the first row lacks "label"
-// or "value", or a label holds characters beyond U+00FF.
-void TableFromText(QByteArrayView text, TCSF& table);
+// Builds the table from CSV text: each line that is UTF-8 read as UTF-8 (a
+// byte order mark that starts the text skipped), a line that is not as
+// Latin-1, which the report, when given, gets a note about (TLatin1Lines);
+// rows end at CR LF or LF outside quotes; the first row names the columns,
+// found by name in any letter case and order; empty rows are skipped,
+// missing fields are empty, further columns ignored. Raises EConvertError
+// naming the line, with the table emptied and nothing added to the report,
+// when a quote is not closed, text follows a closing quote, the first row
+// lacks "label" or "value", or a label holds characters beyond U+00FF.
+void TableFromText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr);
 // The same for the file at path; false when there is no file there.
-bool LoadTable(const QString& path, TCSF& table);
+bool LoadTable(const QString& path, TCSF& table, TReadReport* report = nullptr);
 
 } // namespace mCSV

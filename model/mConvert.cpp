@@ -3,6 +3,7 @@
 #include "mCSF.h"
 #include "mGlobal.h"
 #include "mINI.h"
+#include "mReadReport.h"
 
 namespace mConvert {
 
@@ -169,20 +170,27 @@ bool TableFromINI(const TINI& document, TCSF& table) {
     return import.Finish(table);
 }
 
-bool TableFromINIText(QByteArrayView text, TCSF& table) {
+bool TableFromINIText(QByteArrayView text, TCSF& table, TReadReport* report) {
     table.ResetTable();
     TTableImport import(table, text.size());
-    mINI::ReadText(text, import);
-    return import.Finish(table);
+    TReadReport notes;
+    mINI::ReadText(text, import, false, false, &notes);
+    if (!import.Finish(table))
+        return false;
+    if (report) {
+        for (const QString& note : notes.Notes())
+            report->Add(note);
+    }
+    return true;
 }
 
-bool LoadTableFromINI(const QString& path, TCSF& table) {
+bool LoadTableFromINI(const QString& path, TCSF& table, TReadReport* report) {
     TBytes bytes;
     if (!mGlobal::ReadExistingFile(path, bytes)) {
         table.ResetTable();
         return false;
     }
-    return TableFromINIText(bytes.view(), table);
+    return TableFromINIText(bytes.view(), table, report);
 }
 
 } // namespace mConvert

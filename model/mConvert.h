@@ -9,6 +9,7 @@
 class QString;
 class TCSF;
 class TINI;
+class TReadReport;
 
 namespace mConvert {
 
@@ -35,9 +36,10 @@ void SaveTableAsINI(const TCSF& table, const QString& path);
 bool TableFromINI(const TINI& document, TCSF& table);
 
 // The table TableFromINI builds from the document that this INI text reads
-// as, built without the document.
-bool TableFromINIText(QByteArrayView text, TCSF& table);
+// as, built without the document; the notes of the read (mINI::ReadText)
+// into the report, when given, only when the text is a table.
+bool TableFromINIText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr);
 // The same for the INI file at path; false also when there is no file.
-bool LoadTableFromINI(const QString& path, TCSF& table);
+bool LoadTableFromINI(const QString& path, TCSF& table, TReadReport* report = nullptr);
 
 } // namespace mConvert

@@ -48,28 +48,29 @@ bool FromPath(const QString& path, TFormat& format) {
     return !suffix.isEmpty() && FromName(suffix, format);
 }
 
-bool LoadTable(const QString& path, TFormat format, TCSF& table) {
+bool LoadTable(const QString& path, TFormat format, TCSF& table, TReadReport* report) {
     switch (format) {
     case TFormat::Csf:
         return table.LoadFromFile(path, 0);
     case TFormat::Str:
-        return mSTR::LoadTable(path, table);
+        return mSTR::LoadTable(path, table, report);
     case TFormat::Po:
         return mPO::LoadTable(path, table);
     case TFormat::Csv:
-        return mCSV::LoadTable(path, table);
+        return mCSV::LoadTable(path, table, report);
     case TFormat::Ini:
-        return mConvert::LoadTableFromINI(path, table);
+        return mConvert::LoadTableFromINI(path, table, report);
     }
     return false;
 }
 
-bool LoadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table) {
+bool LoadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table,
+                      TReadReport* report) {
     if (FromPath(QString::fromLatin1(index.EntryName(i)), format) && format == TFormat::Str) {
         TBytes bytes;
         if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
             return false;
-        mSTR::TableFromText(bytes.view(), table);
+        mSTR::TableFromText(bytes.view(), table, report);
         return true;
     }
     format = TFormat::Csf;

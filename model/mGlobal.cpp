@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +265,79 @@ void RemoveSideFile(const QString& path) {
     } catch (const EInOutError& error) {
         throw EInOutError(QStringLiteral("%1: %2").arg(path, error.Message()));
     }
+}
+
+namespace {
+
+bool IsContinuation(uchar byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence that starts with a byte from 0x80 at in;
+// 0 when it is not one.
+qsizetype SequenceLength(const uchar* in, const uchar* end) {
+    const uchar lead = in[0];
+    const qsizetype left = end - in;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return left >= 2 && IsContinuation(in[1]) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !IsContinuation(in[1]) || !IsContinuation(in[2]))
+            return 0;
+        const bool overlong = lead == 0xE0 && in[1] < 0xA0;
+        const bool surrogate = lead == 0xED && in[1] >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (lead < 0xF0 || lead > 0xF4 || left < 4 || !IsContinuation(in[1]) ||
+        !IsContinuation(in[2]) || !IsContinuation(in[3]))
+        return 0;
+    const bool overlong = lead == 0xF0 && in[1] < 0x90;
+    const bool beyond = lead == 0xF4 && in[1] >= 0x90;
+    return overlong || beyond ? 0 : 4;
+}
+
+} // namespace
+
+qsizetype FirstNotUtf8(QByteArrayView bytes) {
+    const uchar* const start = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = start + bytes.size();
+    const uchar* in = start;
+    while (in < end) {
+        // Eight ASCII bytes at a time while they last.
+        for (quint64 eight; end - in >= 8; in += 8) {
+            memcpy(&eight, in, 8);
+            if (eight & 0x8080808080808080ull)
+                break;
+        }
+        if (in == end)
+            break;
+        if (*in < 0x80) {
+            ++in;
+            continue;
+        }
+        const qsizetype length = SequenceLength(in, end);
+        if (length == 0)
+            return in - start;
+        in += length;
+    }
+    return -1;
+}
+
+qsizetype AppendUtf8OrLatin1(QString& text, QByteArrayView bytes) {
+    // Qt's decoder tells whether the bytes are UTF-8 as it goes; only then
+    // is the fault looked for. No sequence gives more units than it has bytes.
+    const qsizetype start = text.size();
+    text.resize(start + bytes.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* const end = decoder.appendToBuffer(text.data() + start, bytes);
+    if (!decoder.hasError()) {
+        text.truncate(end - text.constData());
+        return -1;
+    }
+    QChar* at = text.data() + start;
+    for (char byte : bytes)
+        *at++ = QChar(uchar(byte));
+    return std::max<qsizetype>(FirstNotUtf8(bytes), 0);
 }
 
 TUtf8Pieces::TUtf8Pieces(const TPieceWriter& write)

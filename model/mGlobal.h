@@ -166,6 +166,14 @@ inline bool PutUtf8(const char16_t*& in, const char16_t* end, char*& out) {
     return true;
 }
 
+// Where the first sequence that is not UTF-8 starts in bytes: a stray or
+// truncated sequence, an overlong form, a surrogate or beyond U+10FFFF; -1
+// when all of it is UTF-8.
+qsizetype FirstNotUtf8(QByteArrayView bytes);
+// Appends the characters of bytes to text: as UTF-8 when they are (a byte
+// order mark kept as U+FEFF), else as Latin-1. Returns FirstNotUtf8(bytes).
+qsizetype AppendUtf8OrLatin1(QString& text, QByteArrayView bytes);
+
 // Encodes text as UTF-8 into a small buffer and hands it to write when full,
 // for the text formats written piece by piece; Flush hands over the rest. A
 // lone surrogate is encoded as "?", as QString::toUtf8 does.

@@ -1,9 +1,11 @@
 #include "mINI.h"
 
 #include "mGlobal.h"
+#include "mReadReport.h"
 
 #include <QFile>
 #include <QStringDecoder>
+#include <cstring>
 
 namespace {
 
@@ -27,44 +29,38 @@ QStringView TrimmedRight(QStringView line) {
     return line.left(end);
 }
 
-// UTF-8 when the bytes are valid UTF-8 (a byte order mark is skipped),
-// Latin-1 otherwise, the code page of older exports.
-QString DecodeText(QByteArrayView bytes) {
-    // What Windows editors save as "Unicode": UTF-16 after a byte order mark.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                          : QStringDecoder::Utf16BE);
-        return utf16.decode(bytes.sliced(2));
+// Calls read with each line of the text, without its LF; false from read
+// stops.
+template <class Read> void ForEachLine(QByteArrayView text, const Read& read) {
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto* lf =
+            static_cast<const char*>(memchr(text.data() + at, '\n', size_t(text.size() - at)));
+        const qsizetype end = lf ? lf - text.data() : text.size();
+        if (!read(text.sliced(at, end - at)))
+            return;
+        at = end + 1;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text(bytes.size(), Qt::Uninitialized);
-    mGlobal::AdviseLargePages(text.data(), 2 * bytes.size());
-    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
 }
 
-// Calls read for each line. Lines end at LF or CR LF; a CR anywhere else is
-// dropped from its line.
-template <class ReadLine> void ForEachLine(const QString& text, const ReadLine& read) {
-    QStringView rest(text);
-    while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf(u'\n');
-        const QStringView line = end < 0 ? rest : rest.left(end);
-        rest = end < 0 ? QStringView() : rest.mid(end + 1);
-        if (!line.contains(u'\r')) {
-            if (!read(line))
-                return;
-            continue;
-        }
-        QString withoutCR = line.toString();
-        withoutCR.remove(u'\r');
-        if (!read(QStringView(withoutCR)))
+// The same for decoded text.
+template <class Read> void ForEachLine(QStringView text, const Read& read) {
+    while (!text.isEmpty()) {
+        const qsizetype end = text.indexOf(u'\n');
+        if (!read(end < 0 ? text : text.left(end)))
             return;
+        text = end < 0 ? QStringView() : text.mid(end + 1);
     }
+}
+
+// The line without its CRs: lines end at LF or CR LF, and a CR anywhere else
+// is dropped.
+QStringView WithoutCR(QStringView line, QString& scratch) {
+    if (!line.contains(u'\r'))
+        return line;
+    scratch = line.toString();
+    scratch.remove(u'\r');
+    return scratch;
 }
 
 // Reads one line: a ";" starts a comment only at the start of a line. In
@@ -105,14 +101,40 @@ private:
 
 namespace mINI {
 
-void ReadText(QByteArrayView bytes, TINIVisitor& visitor, bool inSection, bool inTable) {
+void ReadText(QByteArrayView bytes, TINIVisitor& visitor, bool inSection, bool inTable,
+              TReadReport* report) {
     TLineReader reader(visitor, inSection, inTable);
-    ForEachLine(DecodeText(bytes), [&reader](QStringView line) {
+    QString scratch;
+    const auto readLine = [&](QStringView line) {
+        line = WithoutCR(line, scratch);
         if (line.startsWith(QChar(EndOfText)))
             return false;
         reader.Read(line);
         return true;
-    });
+    };
+    // What Windows editors save as "Unicode": UTF-16 after a byte order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE);
+        const QString text = utf16.decode(bytes.sliced(2));
+        ForEachLine(QStringView(text), readLine);
+        return;
+    }
+    // Else each line on its own: UTF-8 when it is, Latin-1 (the code page of
+    // older exports) when not.
+    TLatin1Lines latin1;
+    int line = 0;
+    QString text;
+    ForEachLine(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes,
+                [&](QByteArrayView raw) {
+                    ++line;
+                    text.resize(0);
+                    const qsizetype bad = mGlobal::AppendUtf8OrLatin1(text, raw);
+                    if (bad >= 0)
+                        latin1.Add(line, bad + 1);
+                    return readLine(text);
+                });
+    latin1.AddTo(report);
 }
 
 } // namespace mINI
@@ -122,7 +144,7 @@ void TINI::ResetDocument() {
     fileName.clear();
 }
 
-void TINI::LoadText(QByteArrayView bytes) {
+void TINI::LoadText(QByteArrayView bytes, TReadReport* report) {
     struct Builder : TINIVisitor {
         TINI& document;
         explicit Builder(TINI& document) : document(document) {}
@@ -134,7 +156,7 @@ void TINI::LoadText(QByteArrayView bytes) {
     const bool inSection = !sections.isEmpty();
     const bool inTable =
         inSection && mGlobal::SameTextASCII(sections.last().name, QStringLiteral("Table"));
-    mINI::ReadText(bytes, builder, inSection, inTable);
+    mINI::ReadText(bytes, builder, inSection, inTable, report);
 }
 
 bool TINI::LoadDocument(const QString& path) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+class TReadReport;
+
 struct TINIEntry {
     QString key;
     QString value;
@@ -31,12 +33,14 @@ public:
 namespace mINI {
 
 // Reads INI text with the document's rules: UTF-16 after its byte order
-// mark, UTF-8 when valid (a byte order mark skipped), else Latin-1; lines end at LF or CR LF;
-// Ctrl+Z at a line's start ends the text; ";" at a line's start is a comment; lines are trimmed,
-// but in a "Table" section a value keeps its trailing blanks. inSection and inTable tell where the
-// reader stands before the text.
+// mark; else each line that is UTF-8 as UTF-8 (a byte order mark that starts
+// the text skipped) and a line that is not as Latin-1, which the report, when
+// given, gets a note about (TLatin1Lines); lines end at LF or CR LF; Ctrl+Z
+// at a line's start ends the text; ";" at a line's start is a comment; lines
+// are trimmed, but in a "Table" section a value keeps its trailing blanks.
+// inSection and inTable tell where the reader stands before the text.
 void ReadText(QByteArrayView bytes, TINIVisitor& visitor, bool inSection = false,
-              bool inTable = false);
+              bool inTable = false, TReadReport* report = nullptr);
 
 } // namespace mINI
 
@@ -48,7 +52,8 @@ public:
     // Adds the sections of the file at path; false only when there is no
     // file there. Raises EInOutError when it cannot be read.
     bool LoadDocument(const QString& path);
-    void LoadText(QByteArrayView bytes);
+    // The notes of the read into the report, when given (mINI::ReadText).
+    void LoadText(QByteArrayView bytes, TReadReport* report = nullptr);
     // Writes the whole document as UTF-8 with CR LF line ends, atomically;
     // raises EInOutError when that fails.
     void SaveDocument(const QString& path);

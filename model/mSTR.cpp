@@ -2,8 +2,8 @@
 
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 
@@ -11,7 +11,7 @@ namespace {
 
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
 
-// Raised while reading as UTF-8 on the first bytes that are not UTF-8.
+// Raised while a line is read as UTF-8 on the first bytes that are not UTF-8.
 struct TNotUtf8 {};
 
 bool IsBlank(char c) {
@@ -63,10 +63,11 @@ int UnicodeEscape(QByteArrayView text, qsizetype at) {
     throw EConvertError(QStringLiteral("Line %1: %2").arg(line).arg(message));
 }
 
-// How the file's bytes are read: as UTF-8 or as Latin-1.
+// How a line's bytes are read: as UTF-8, or as Latin-1 for a line that is
+// not UTF-8.
 class TDecoder {
 public:
-    explicit TDecoder(bool utf8) : utf8(utf8) {}
+    bool utf8 = true;
 
     // The piece's characters up to a quote or backslash into the value; the
     // bytes taken.
@@ -83,44 +84,87 @@ public:
         entries.AppendLatin1(piece.first(taken));
         return taken;
     }
-    // Bytes that are skipped must still be UTF-8 for the text to be read so.
+    // Bytes that are skipped must still be UTF-8 for the line to be read so.
     void Check(QByteArrayView bytes) const {
-        if (utf8 && !bytes.isEmpty() && !bytes.isValidUtf8())
+        if (utf8 && mGlobal::FirstNotUtf8(bytes) >= 0)
             throw TNotUtf8();
     }
     // A byte order mark at the start is kept, unlike in QString::fromUtf8.
-    QString Text(QByteArrayView bytes) const {
-        Check(bytes);
+    static QString Text(QByteArrayView bytes, bool utf8) {
         if (!utf8)
             return QString::fromLatin1(bytes);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        return decoder.decode(bytes);
+        QString text;
+        mGlobal::AppendUtf8OrLatin1(text, bytes);
+        return text;
     }
-    // A byte order mark at the start of a line, as files put together from
-    // several have, is dropped there; inside a quoted text it is kept.
-    QByteArrayView WithoutMark(QByteArrayView text) const {
-        return utf8 && text.size() >= 3 && uchar(text[0]) == 0xEF && text.startsWith(ByteOrderMark)
-                   ? text.sliced(3)
-                   : text;
+    QString Text(QByteArrayView bytes) const {
+        Check(bytes);
+        return Text(bytes, utf8);
     }
-
-private:
-    bool utf8;
 };
 
+// A byte order mark at the start of a line, as files put together from
+// several have, is dropped there; inside a quoted text it is kept.
+QByteArrayView WithoutMark(QByteArrayView text) {
+    return text.size() >= 3 && uchar(text[0]) == 0xEF && text.startsWith(ByteOrderMark)
+               ? text.sliced(3)
+               : text;
+}
+
 // Reads the blocks line by line into a table builder, the text's bytes
-// decoded only where they become a value or a label.
+// decoded only where they become a value or a label. A line is read as
+// UTF-8 until bytes turn out not to be, and then read again as Latin-1.
 class TReader {
 public:
-    TReader(qsizetype textSize, bool utf8) : decoder(utf8) { entries.Reserve(2 * textSize + 1024); }
+    explicit TReader(qsizetype textSize) { entries.Reserve(2 * textSize + 1024); }
 
     void Line(QByteArrayView raw) {
         ++line;
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QByteArrayView text = Trimmed(decoder.WithoutMark(raw));
+        const QByteArrayView text = Trimmed(WithoutMark(raw));
         if (text.isEmpty())
             return;
+        try {
+            Read(text);
+        } catch (const TNotUtf8&) {
+            // Only a quoted text has taken anything before it met them.
+            if (inBlock && text[0] == '"') {
+                hasText = false;
+                entries.DropValue();
+            }
+            latin1.Add(line, mGlobal::FirstNotUtf8(raw) + 1);
+            decoder.utf8 = false;
+            Read(text);
+            decoder.utf8 = true;
+        }
+    }
+
+    void Finish(TCSF& table, TReadReport* report) {
+        if (inBlock)
+            Refuse(labelLine, QStringLiteral("the block of \"%1\" ends with the file, without END.")
+                                  .arg(LabelText()));
+        entries.MakeTable(0, table);
+        latin1.AddTo(report);
+    }
+
+private:
+    TDecoder decoder;
+    TCsfBuilder entries;
+    TLatin1Lines latin1;
+    int line = 0;
+    bool inBlock = false;
+    bool hasText = false;
+    QByteArrayView label; // as it stands in the text
+    bool labelUtf8 = true;
+    int labelLine = 0;
+    QByteArray name;
+
+    static bool IsComment(QByteArrayView text) {
+        return text.size() >= 2 && text[0] == '/' && text[1] == '/';
+    }
+
+    void Read(QByteArrayView text) {
         if (IsComment(text))
             return decoder.Check(text);
         if (!inBlock)
@@ -135,37 +179,17 @@ public:
                          .arg(labelLine));
     }
 
-    void Finish(TCSF& table) {
-        if (inBlock)
-            Refuse(labelLine, QStringLiteral("the block of \"%1\" ends with the file, without END.")
-                                  .arg(LabelText()));
-        entries.MakeTable(0, table);
-    }
-
-private:
-    TDecoder decoder;
-    TCsfBuilder entries;
-    int line = 0;
-    bool inBlock = false;
-    bool hasText = false;
-    QByteArrayView label; // as it stands in the text
-    int labelLine = 0;
-    QByteArray name;
-
-    static bool IsComment(QByteArrayView text) {
-        return text.size() >= 2 && text[0] == '/' && text[1] == '/';
-    }
-
-    QString LabelText() const { return decoder.Text(label); }
+    QString LabelText() const { return TDecoder::Text(label, labelUtf8); }
 
     void Label(QByteArrayView text) {
         if (IsEnd(text))
             Refuse(line, QStringLiteral("END without a label before it."));
+        entries.StartLabel(NameOf(text));
         label = text;
+        labelUtf8 = decoder.utf8;
         labelLine = line;
         inBlock = true;
         hasText = false;
-        entries.StartLabel(NameOf(text));
     }
 
     // The label's characters as the name's Latin-1 bytes.
@@ -241,8 +265,8 @@ private:
     }
 };
 
-void ReadText(QByteArrayView bytes, bool utf8, TCSF& table) {
-    TReader reader(bytes.size(), utf8);
+void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
+    TReader reader(bytes.size());
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     while (at < end) {
@@ -251,7 +275,7 @@ void ReadText(QByteArrayView bytes, bool utf8, TCSF& table) {
         reader.Line(QByteArrayView(at, next - at));
         at = next + 1;
     }
-    reader.Finish(table);
+    reader.Finish(table, report);
 }
 
 // Writes a character as \uXXXX.
@@ -372,29 +396,18 @@ template <class Write> void WriteText(const TCSF& table, const Write& write) {
 
 namespace mSTR {
 
-void TableFromText(QByteArrayView bytes, TCSF& table) {
+void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
     table.ResetTable();
-    // Read as UTF-8 at once, without a pass to validate first. Bytes that are
-    // not UTF-8, met on the way or anywhere in a text that has a fault, mean
-    // the whole text is Latin-1.
-    try {
-        ReadText(bytes.startsWith(ByteOrderMark) ? bytes.sliced(3) : bytes, true, table);
-        return;
-    } catch (const TNotUtf8&) {
-    } catch (const EConvertError&) {
-        if (bytes.isValidUtf8())
-            throw;
-    }
-    ReadText(bytes, false, table);
+    ReadText(bytes.startsWith(ByteOrderMark) ? bytes.sliced(3) : bytes, table, report);
 }
 
-bool LoadTable(const QString& path, TCSF& table) {
+bool LoadTable(const QString& path, TCSF& table, TReadReport* report) {
     TBytes bytes;
     if (!mGlobal::ReadExistingFile(path, bytes)) {
         table.ResetTable();
         return false;
     }
-    TableFromText(bytes.view(), table);
+    TableFromText(bytes.view(), table, report);
     return true;
 }
 

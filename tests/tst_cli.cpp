@@ -33,6 +33,8 @@ private slots:
     void convertRefusesLossesUnlessAllowed();
     void convertTellsWhatAPoFileLeftOut_data();
     void convertTellsWhatAPoFileLeftOut();
+    void tellsLinesReadAsLatin1_data();
+    void tellsLinesReadAsLatin1();
     void convertNeedsKnownFormats_data();
     void convertNeedsKnownFormats();
     void diffs_data();
@@ -470,6 +472,53 @@ void TestCli::convertTellsWhatAPoFileLeftOut() {
     QVERIFY(back.LoadFromFile(dir->filePath("de.csf"), 0));
     QCOMPARE(back.LabelCount(), 1);
     QCOMPARE(back.Value(1), value);
+}
+
+void TestCli::tellsLinesReadAsLatin1_data() {
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString str = "@map.str: Line 1, byte 7 is not UTF-8: it was read as Latin-1.\n";
+    const QString csv = "@t.csv: Line 2, byte 12 is not UTF-8: it was read as Latin-1.\n";
+    QTest::newRow("convert .str") << QStringList{"convert", "@map.str", "@out.csf"} << 0 << str;
+    QTest::newRow("convert CSV") << QStringList{"convert", "@t.csv", "@out.str"} << 0 << csv;
+    QTest::newRow("import-ini")
+        << QStringList{"import-ini", "@t.ini", "@out.csf"} << 0
+        << "@t.ini: Line 4, byte 3 and line 5, byte 3 are not UTF-8: they were read as Latin-1.\n";
+    QTest::newRow("diff") << QStringList{"diff", "@map.str", "@t.csv"} << 1 << str + csv;
+    QTest::newRow("update") << QStringList{"update", "@t.csv", "@map.str", "@out.str"} << 0
+                            << csv + str;
+    QTest::newRow("convert with a reference")
+        << QStringList{"convert", "@t.csv", "@out.csv", "--reference", "@map.str"} << 0
+        << csv + str;
+    QTest::newRow("extract") << QStringList{"extract", "@m.big", "Maps\\A\\map.str", "@out.csf"}
+                             << 0 << "@m.big:Maps\\A\\map.str" + str.mid(8);
+    QTest::newRow("replace") << QStringList{"replace", "@m.big", "Maps\\A\\map.str", "@map.str"}
+                             << 0 << str;
+}
+
+// Each read of a text table names its lines read as Latin-1 on standard
+// error; the Chinese text of the other lines is kept.
+void TestCli::tellsLinesReadAsLatin1() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const QByteArray str = "// caf\xE9\nMAP:One\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\n";
+    Write("map.str", str);
+    Write("t.csv", "label,value\nMAP:One,caf\xE9\n");
+    Write("t.ini", "[Header]\nLanguage=0\n[Table]\nA=\xE9\nB=\xE9\n");
+    Write("m.big", BigBuilder().Add("Maps\\A\\map.str", str).Bytes());
+    const QString folder = dir->path() + u'/';
+    for (QString& argument : arguments)
+        argument.replace(u'@', folder);
+    const Outcome outcome = RunCli(arguments);
+    QCOMPARE(outcome.err, QString(err).replace(u'@', folder));
+    QCOMPARE(outcome.exitCode, exitCode);
+    if (arguments[0] != "convert" || !arguments[1].endsWith(".str"))
+        return;
+    TCSF back;
+    QVERIFY(back.LoadFromFile(dir->filePath("out.csf"), 0));
+    QCOMPARE(back.Value(1), QStringLiteral("\u4E2D\u6587"));
 }
 
 void TestCli::convertNeedsKnownFormats_data() {

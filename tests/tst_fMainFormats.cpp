@@ -3,6 +3,7 @@
 #include "EditorHarness.h"
 #include "Tables.h"
 #include "mPO.h"
+#include "mReview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +46,8 @@ private slots:
     void importPoAsksAboutFuzzy_data();
     void importPoAsksAboutFuzzy();
     void importCsvSetsValues();
+    void tellsLinesReadAsLatin1_data();
+    void tellsLinesReadAsLatin1();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -222,6 +225,51 @@ void TestMainFormats::importCsvSetsValues() {
     QCOMPARE(editor.Table().Value(1), QString());
     editor.window.Document().UndoStack()->undo();
     QCOMPARE(editor.Table().ToBytes(), Plain);
+}
+
+void TestMainFormats::tellsLinesReadAsLatin1_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("information");
+    const QByteArray str = "// caf\xE9\nGUI:A\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\n";
+    const QString note = ": Line 1, byte 7 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("open a .str file") << "mnuFileOpen"
+                                      << "map.str" << str << "map.str" + note;
+    QTest::newRow("a .str table from an archive")
+        << "mnuFileImportFromBIG"
+        << "m.big" << BigBuilder().Add("Maps\\A\\map.str", str).Bytes()
+        << "m.big:Maps\\A\\map.str" + note;
+    QTest::newRow("import an INI file")
+        << "mnuFileImportFromINI"
+        << "t.ini"
+        << QByteArray("; caf\xE9\r\n[Header]\r\nLanguage=0\r\n[Table]\r\nGUI:A=\xE4\xB8\xAD\xE6\x96"
+                      "\x87\r\n")
+        << "t.ini: Line 1, byte 6 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("import a CSV file")
+        << "mnuFileImportFromCSV"
+        << "t.csv" << QByteArray("label,value,caf\xE9\nGUI:A,\xE4\xB8\xAD\xE6\x96\x87\n")
+        << "t.csv: Line 1, byte 16 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("open a .str reference") << "mnuViewOpenReference"
+                                           << "ref.str" << str << "ref.str" + note;
+}
+
+// The table opens with its Chinese text, and a box names the line read as
+// Latin-1.
+void TestMainFormats::tellsLinesReadAsLatin1() {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, information);
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.openNames = {Write(file, bytes)};
+    editor.desktop.chosenFilters = {StrFilter};
+    editor.Action(qPrintable(action))->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.desktop.informations, QStringList{information});
+    const TCSF& shown =
+        action == "mnuViewOpenReference" ? editor.window.Review().Reference() : editor.Table();
+    QCOMPARE(shown.Value(1), QStringLiteral("\u4E2D\u6587"));
 }
 
 QTEST_MAIN(TestMainFormats)

@@ -1,6 +1,7 @@
 #include "Tables.h"
 #include "mCSV.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -55,28 +56,75 @@ void TestCSV::writesReferenceColumn() {
 void TestCSV::reads_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("note"); // what the report says; empty: nothing
     QTest::newRow("LF rows, no byte order mark")
-        << QByteArray("label,value\nA,1\nB,2") << QStringList{"A | 1 | 1", "B | 1 | 2"};
+        << QByteArray("label,value\nA,1\nB,2") << QStringList{"A | 1 | 1", "B | 1 | 2"} << "";
     QTest::newRow("columns in another order and case, more columns")
-        << QByteArray("Reference,VALUE,Label,notes\r\nx,1,A,n\r\n") << QStringList{"A | 1 | 1"};
+        << QByteArray("Reference,VALUE,Label,notes\r\nx,1,A,n\r\n") << QStringList{"A | 1 | 1"}
+        << "";
     QTest::newRow("quoted line breaks, CR LF inside kept")
-        << QByteArray("label,value\r\n\"A\",\"a\r\nb\nc\"\r\n") << QStringList{"A | 1 | a\r\nb\nc"};
+        << QByteArray("label,value\r\n\"A\",\"a\r\nb\nc\"\r\n") << QStringList{"A | 1 | a\r\nb\nc"}
+        << "";
     QTest::newRow("doubled quotes and commas")
         << QByteArray("label,value\n\"x,y\",\"\"\"q\"\", r\"\n")
-        << QStringList{"x,y | 1 | \"q\", r"};
+        << QStringList{"x,y | 1 | \"q\", r"} << "";
     QTest::newRow("empty rows and missing fields")
-        << QByteArray("label,value\r\n\r\nA\r\n\r\nB,\r\n") << QStringList{"A | 0 | ", "B | 0 | "};
+        << QByteArray("label,value\r\n\r\nA\r\n\r\nB,\r\n") << QStringList{"A | 0 | ", "B | 0 | "}
+        << "";
     QTest::newRow("Latin-1 when not UTF-8")
         << QByteArray("label,value\nCaf\xE9,d\xE9j\xE0\n")
-        << QStringList{QStringLiteral("Caf\u00E9 | 1 | d\u00E9j\u00E0")};
+        << QStringList{QStringLiteral("Caf\u00E9 | 1 | d\u00E9j\u00E0")}
+        << "Line 2, byte 4 is not UTF-8: it was read as Latin-1.";
     QTest::newRow("blanks kept") << QByteArray("label,value\n A , b \n")
-                                 << QStringList{" A  | 1 |  b "};
+                                 << QStringList{" A  | 1 |  b "} << "";
+    // Chinese text stays Chinese beside a line that is not UTF-8.
+    const QString chinese = QStringLiteral("A | 1 | \u4E2D\u6587");
+    const QByteArray header = "\xEF\xBB\xBFlabel,value\r\nA,\xE4\xB8\xAD\xE6\x96\x87\r\n";
+    QTest::newRow("Chinese, another row Latin-1")
+        << header + "B,caf\xE9\r\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | caf\u00E9")}
+        << "Line 3, byte 6 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("Chinese, the header row Latin-1 after a byte order mark")
+        << QByteArray("\xEF\xBB\xBFlabel,value,caf\xE9\r\nA,\xE4\xB8\xAD\xE6\x96\x87\r\n")
+        << QStringList{chinese} << "Line 1, byte 16 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("a quoted field over a UTF-8 and a Latin-1 line")
+        << header + "B,\"\xE4\xB8\xAD\n\xE9t\xE9\",\r\nC,\"x\nd\xE9j\xE0\"\r\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | \u4E2D\n\u00E9t\u00E9"),
+                       QStringLiteral("C | 1 | x\nd\u00E9j\u00E0")}
+        << "Line 4, byte 1 and line 6, byte 2 are not UTF-8: they were read as Latin-1.";
+    // Each kind of sequence that is not UTF-8, in the value of B.
+    QTest::newRow("overlong form") << header + "B,\xC0\xAF\r\n"
+                                   << QStringList{chinese, QStringLiteral("B | 1 | \u00C0\u00AF")}
+                                   << "Line 3, byte 3 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("overlong form of four bytes")
+        << header + "B,\"\xF0\x8F\xBF\xBF\"\r\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | \u00F0\u008F\u00BF\u00BF")}
+        << "Line 3, byte 4 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("surrogate") << header + "B,\xED\xB0\x80\r\n"
+                               << QStringList{chinese, QStringLiteral("B | 1 | \u00ED\u00B0\u0080")}
+                               << "Line 3, byte 3 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("stray continuation byte")
+        << header + "B,\x80\r\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | \u0080")}
+        << "Line 3, byte 3 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("truncated at the end of a line")
+        << header + "B,x\xE4\xB8\r\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | x\u00E4\u00B8")}
+        << "Line 3, byte 4 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("truncated at the end of the file")
+        << header + "B,\xE4\xB8" << QStringList{chinese, QStringLiteral("B | 1 | \u00E4\u00B8")}
+        << "Line 3, byte 3 is not UTF-8: it was read as Latin-1.";
 }
 
 void TestCSV::reads() {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, entries);
-    QCOMPARE(Entries(FromText(text)), entries);
+    QFETCH(QString, note);
+    TCSF table;
+    TReadReport report;
+    mCSV::TableFromText(text, table, &report);
+    QCOMPARE(Entries(table), entries);
+    QCOMPARE(report.Notes(), note.isEmpty() ? QStringList() : QStringList{note});
 }
 
 void TestCSV::roundTripsEntryByEntry() {
@@ -99,19 +147,26 @@ void TestCSV::refuses_data() {
         << QByteArray("label,value\n\"a\nb\",1\n\xE4\xB8\xAD,2\n")
         << QStringLiteral("Line 4: the label \"\u4E2D\" holds characters beyond U+00FF, which a "
                           "label name cannot hold.");
+    QTest::newRow("quote not closed, after a Latin-1 line")
+        << QByteArray("label,value\nA,caf\xE9\nB,\"two\n")
+        << "Line 3: the quoted field has no closing quote.";
 }
 
 void TestCSV::refuses() {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     TCSF table;
+    table.NewTable(0);
+    table.AddEntry("before", QStringLiteral("x"));
+    TReadReport report;
     try {
-        mCSV::TableFromText(text, table);
+        mCSV::TableFromText(text, table, &report);
         QFAIL("the text was accepted");
     } catch (const EConvertError& error) {
         QCOMPARE(error.Message(), message);
     }
     QCOMPARE(table.LabelCount(), 0);
+    QCOMPARE(report.Notes(), QStringList());
 }
 
 void TestCSV::savesAndLoadsFiles() {

@@ -3,6 +3,7 @@
 #include "mConvert.h"
 #include "mGlobal.h"
 #include "mINI.h"
+#include "mReadReport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +37,8 @@ private slots:
     void importReadsUtf16WithByteOrderMark();
     void textImportEqualsDocumentImport_data();
     void textImportEqualsDocumentImport();
+    void textImportTellsLinesReadAsLatin1OfTables_data();
+    void textImportTellsLinesReadAsLatin1OfTables();
     void valuesComeBackUnchanged_data();
     void valuesComeBackUnchanged();
     void pipeBecomesLineBreak();
@@ -193,6 +196,36 @@ void TestConvert::textImportEqualsDocumentImport() {
     });
     QCOMPARE(outcome([&](TCSF& table) { return mConvert::TableFromINIText(text, table); }),
              viaDocument);
+}
+
+void TestConvert::textImportTellsLinesReadAsLatin1OfTables_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("a table") << QByteArray("; caf\xE9\n[Header]\nLanguage=0\n[Table]\nA=\xE9\n")
+                             << "table"
+                             << QStringList{"Line 1, byte 6 and line 5, byte 3 are not UTF-8: they "
+                                            "were read as Latin-1."};
+    QTest::newRow("not a table") << QByteArray("; caf\xE9\n[Header]\nLanguage=0\n") << "not a table"
+                                 << QStringList();
+    QTest::newRow("refused") << QByteArray("; caf\xE9\n[Header]\nLanguage=0\n[Table]\n\xD0\x96=1\n")
+                             << "refused" << QStringList();
+}
+
+// Notes come with a table only: a text that is none, or is refused, adds none.
+void TestConvert::textImportTellsLinesReadAsLatin1OfTables() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, notes);
+    TCSF table;
+    TReadReport report;
+    QString got = "refused";
+    try {
+        got = mConvert::TableFromINIText(text, table, &report) ? "table" : "not a table";
+    } catch (const EConvertError&) {
+    }
+    QCOMPARE(got, outcome);
+    QCOMPARE(report.Notes(), notes);
 }
 
 void TestConvert::valuesComeBackUnchanged_data() {

@@ -1,7 +1,9 @@
 #include "Tables.h"
+#include "mBIG.h"
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mLosses.h"
+#include "mReadReport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,6 +68,8 @@ private slots:
     void lossesAreWhatChanges_data();
     void lossesAreWhatChanges();
     void samplesThroughEveryFormat();
+    void loadsTellLinesReadAsLatin1_data();
+    void loadsTellLinesReadAsLatin1();
 
 private:
     QTemporaryDir dir;
@@ -221,6 +225,47 @@ void TestFormats::samplesThroughEveryFormat() {
                 QVERIFY2(NamesAndValues(back) == NamesAndValues(table), qPrintable(what));
         }
     }
+}
+
+void TestFormats::loadsTellLinesReadAsLatin1_data() {
+    QTest::addColumn<TFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("inArchive");
+    const QByteArray chinese = "\xE4\xB8\xAD\xE6\x96\x87";
+    QTest::newRow("str") << TFormat::Str << "// caf\xE9\nA\n\"" + chinese + "\"\nEND\n" << false;
+    QTest::newRow("str in an archive")
+        << TFormat::Str << "// caf\xE9\nA\n\"" + chinese + "\"\nEND\n"
+        << true;
+    QTest::newRow("csv") << TFormat::Csv << "label,value,caf\xE9\nA," + chinese + "\n" << false;
+    QTest::newRow("ini") << TFormat::Ini
+                         << "; caf\xE9\n[Header]\nLanguage=0\n[Table]\nA=" + chinese + "\n"
+                         << false;
+}
+
+// The note of the line read as Latin-1 comes through, the rest stays UTF-8.
+void TestFormats::loadsTellLinesReadAsLatin1() {
+    QFETCH(TFormat, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, inArchive);
+    QTemporaryDir dir;
+    TCSF table;
+    TReadReport report;
+    if (inArchive) {
+        const QString path =
+            WriteFixture(dir, QStringLiteral("a.big"),
+                         BigBuilder().Add("x.csf").Add("Maps\\m.str", bytes).Bytes());
+        TBIG index;
+        QVERIFY(index.LoadIndex(path));
+        TFormat read = TFormat::Csf;
+        QVERIFY(mFormats::LoadArchiveTable(path, index, 2, read, table, &report));
+        QCOMPARE(read, format);
+    } else {
+        QVERIFY(mFormats::LoadTable(WriteFixture(dir, QStringLiteral("t") + Suffix(format), bytes),
+                                    format, table, &report));
+    }
+    QCOMPARE(report.Notes().size(), 1);
+    QVERIFY2(report.Notes()[0].startsWith("Line 1, byte "), qPrintable(report.Notes()[0]));
+    QCOMPARE(table.Value(1), QStringLiteral("\u4E2D\u6587"));
 }
 
 QTEST_GUILESS_MAIN(TestFormats)

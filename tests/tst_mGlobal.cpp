@@ -67,6 +67,9 @@ private slots:
     void shortenedForMessages_data();
     void shortenedForMessages();
     void utf8PiecesEncodeAsToUtf8();
+    void firstNotUtf8_data();
+    void firstNotUtf8();
+    void firstNotUtf8AgreesWithQt();
 };
 
 void TestGlobal::replaceAll_data() {
@@ -574,6 +577,56 @@ void TestGlobal::utf8PiecesEncodeAsToUtf8() {
     }
     out.Flush();
     QCOMPARE(written, expected);
+}
+
+void TestGlobal::firstNotUtf8_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("at");
+    QTest::newRow("empty") << QByteArray() << -1;
+    QTest::newRow("every length at its ends")
+        << QByteArray("0123456789\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF"
+                      "\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF")
+        << -1;
+    QTest::newRow("stray continuation byte") << QByteArray("abc\x80") << 3;
+    QTest::newRow("overlong two bytes") << QByteArray("\xC1\xBF") << 0;
+    QTest::newRow("overlong three bytes") << QByteArray("a\xE0\x9F\xBF") << 1;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << 0;
+    QTest::newRow("surrogate") << QByteArray("\xE4\xB8\xAD\xED\xA0\x80") << 3;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 0;
+    QTest::newRow("no lead byte") << QByteArray("\xF5\x80\x80\x80") << 0;
+    QTest::newRow("truncated inside") << QByteArray("\xE4\xB8x") << 0;
+    QTest::newRow("truncated at the end after eight ASCII bytes")
+        << QByteArray("01234567\xF0\x9F\x98") << 8;
+    QTest::newRow("after sixteen ASCII bytes and a character")
+        << QByteArray("0123456789abcdef\xE4\xB8\xAD\xFF") << 19;
+}
+
+void TestGlobal::firstNotUtf8() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, at);
+    QCOMPARE(mGlobal::FirstNotUtf8(bytes), at);
+}
+
+// Random bytes, mostly those that start and continue sequences: the first
+// fault is where Qt's decoder puts its first replacement character, and the
+// bytes are appended as UTF-8 exactly when there is none.
+void TestGlobal::firstNotUtf8AgreesWithQt() {
+    const QByteArray alphabet("a\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC2\xDF\xE0\xED\xEF\xF0\xF4\xF5"
+                              "\xFF");
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int length = random.bounded(12);
+        for (int i = 0; i < length; ++i)
+            bytes.append(alphabet[random.bounded(int(alphabet.size()))]);
+        const QString decoded = QString::fromUtf8(bytes);
+        const qsizetype replaced = decoded.indexOf(QChar(0xFFFD));
+        const qsizetype at = replaced < 0 ? -1 : decoded.first(replaced).toUtf8().size();
+        QCOMPARE(mGlobal::FirstNotUtf8(bytes), at);
+        QString appended = QStringLiteral("x");
+        QCOMPARE(mGlobal::AppendUtf8OrLatin1(appended, bytes), at);
+        QCOMPARE(appended, u'x' + (at < 0 ? decoded : QString::fromLatin1(bytes)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGlobal)

@@ -1,6 +1,7 @@
 #include "Tables.h"
 #include "mGlobal.h"
 #include "mLosses.h"
+#include "mReadReport.h"
 #include "mSTR.h"
 
 #include <QRandomGenerator>
@@ -37,52 +38,112 @@ private slots:
 void TestSTR::reads_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("note"); // what the report says; empty: nothing
     QTest::newRow("plain blocks") << QByteArray("A\n\"one\"\nEND\n\nB\n\"two\"\nEND\n")
-                                  << QStringList{"A | 1 | one", "B | 1 | two"};
+                                  << QStringList{"A | 1 | one", "B | 1 | two"} << "";
     QTest::newRow("CR LF and a byte order mark") << QByteArray("\xEF\xBB\xBF"
                                                                "A\r\n\"one\"\r\nEND\r\n")
-                                                 << QStringList{"A | 1 | one"};
+                                                 << QStringList{"A | 1 | one"} << "";
     QTest::newRow("comments and blank lines inside a block")
         << QByteArray("// a mod's table\nA\n\n  // the text\n\"one\" // note\n\n\nEND\n")
-        << QStringList{"A | 1 | one"};
+        << QStringList{"A | 1 | one"} << "";
     QTest::newRow("blanks around label and END in any case")
-        << QByteArray("  \tGUI:Name  \n\"x\"\n  eNd \t\n") << QStringList{"GUI:Name | 1 | x"};
+        << QByteArray("  \tGUI:Name  \n\"x\"\n  eNd \t\n") << QStringList{"GUI:Name | 1 | x"} << "";
     QTest::newRow("escapes")
         << QByteArray("A\n\"a\\nb\\tc\\\"d\\\\e\\r\\u00e9\\uD83D\\uDE00\"\nEND\n")
-        << QStringList{QStringLiteral("A | 1 | a\nb\tc\"d\\e\r\u00E9\U0001F600")};
+        << QStringList{QStringLiteral("A | 1 | a\nb\tc\"d\\e\r\u00E9\U0001F600")} << "";
     QTest::newRow("a backslash that is no escape stays")
-        << QByteArray("A\n\"50\\% \\q \\u12\"\nEND\n") << QStringList{"A | 1 | 50\\% \\q \\u12"};
+        << QByteArray("A\n\"50\\% \\q \\u12\"\nEND\n") << QStringList{"A | 1 | 50\\% \\q \\u12"}
+        << "";
     QTest::newRow("blanks inside the quotes stay")
-        << QByteArray("A\n\"  x  \"\nEND\n") << QStringList{"A | 1 |   x  "};
+        << QByteArray("A\n\"  x  \"\nEND\n") << QStringList{"A | 1 |   x  "} << "";
     QTest::newRow("Latin-1 when not UTF-8")
         << QByteArray("Caf\xE9\n\"d\xE9j\xE0\"\nEND\n")
-        << QStringList{QStringLiteral("Caf\u00E9 | 1 | d\u00E9j\u00E0")};
+        << QStringList{QStringLiteral("Caf\u00E9 | 1 | d\u00E9j\u00E0")}
+        << "Line 1, byte 4 and line 2, byte 3 are not UTF-8: they were read as Latin-1.";
     QTest::newRow("UTF-8 name within Latin-1")
         << QByteArray("Caf\xC3\xA9\n\"\xE4\xB8\xAD\"\nEND\n")
-        << QStringList{QStringLiteral("Caf\u00E9 | 1 | \u4E2D")};
+        << QStringList{QStringLiteral("Caf\u00E9 | 1 | \u4E2D")} << "";
     QTest::newRow("no quoted text: no string")
-        << QByteArray("A\nEND\nB\n\"\"\nEND") << QStringList{"A | 0 | ", "B | 1 | "};
+        << QByteArray("A\nEND\nB\n\"\"\nEND") << QStringList{"A | 0 | ", "B | 1 | "} << "";
     QTest::newRow("byte order marks in a text and starting a later file")
         << QByteArray("\xEF\xBB\xBF"
                       "A\n\"\\n\xEF\xBB\xBFx\xEF\xBB\xBF\"\nEND\n\xEF\xBB\xBF// b.str\n\xEF\xBB\xBF"
                       "B\n\"y\"\nEND\n")
-        << QStringList{QStringLiteral("A | 1 | \n\uFEFFx\uFEFF"), "B | 1 | y"};
-    QTest::newRow("Latin-1 when the first byte that is not UTF-8 comes late")
+        << QStringList{QStringLiteral("A | 1 | \n\uFEFFx\uFEFF"), "B | 1 | y"} << "";
+    QTest::newRow("UTF-8 kept when a later comment is not UTF-8")
         << QByteArray("A\n\"\xC3\xA9\"\nEND\n// caf\xE9\n")
-        << QStringList{QStringLiteral("A | 1 | \u00C3\u00A9")};
-    QTest::newRow("Latin-1 for a label UTF-8 would refuse, when not UTF-8")
-        << QByteArray("\xD0\x9F\n\"\xFF\"\nEND\n")
-        << QStringList{QStringLiteral("\u00D0\u009F | 1 | \u00FF")};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
+        << QStringList{QStringLiteral("A | 1 | \u00E9")}
+        << "Line 4, byte 7 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << "";
     QTest::newRow("duplicates kept in order")
         << QByteArray("b\n\"1\"\nEND\nB\n\"2\"\nEND\nb\n\"3\"\nEND\n")
-        << QStringList{"b | 1 | 1", "B | 1 | 2", "b | 1 | 3"};
+        << QStringList{"b | 1 | 1", "B | 1 | 2", "b | 1 | 3"} << "";
+    // Chinese text stays Chinese beside a line that is not UTF-8.
+    const QString chinese = QStringLiteral("A | 1 | \u4E2D\u6587");
+    QTest::newRow("Chinese, a comment not UTF-8")
+        << QByteArray("// \xC9t\xE9\nA\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\n")
+        << QStringList{chinese} << "Line 1, byte 4 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("Chinese, a comment after the quote not UTF-8")
+        << QByteArray("A\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\nB\n\"x\" // \xE9\nEND\n")
+        << QStringList{chinese, "B | 1 | x"}
+        << "Line 5, byte 8 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("Chinese, another block Latin-1")
+        << QByteArray(
+               "A\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\nCaf\xE9\n\"d\xE9j\xE0 \\n\xE9\"\nEND\n")
+        << QStringList{chinese, QStringLiteral("Caf\u00E9 | 1 | d\u00E9j\u00E0 \n\u00E9")}
+        << "Line 4, byte 4 and line 5, byte 3 are not UTF-8: they were read as Latin-1.";
+    QTest::newRow("byte order mark, then a line not UTF-8")
+        << QByteArray("\xEF\xBB\xBF// \xFF\nA\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\n")
+        << QStringList{chinese} << "Line 1, byte 4 is not UTF-8: it was read as Latin-1.";
+    // Each kind of sequence that is not UTF-8, in the value of B.
+    const QByteArray before = "A\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\nB\n\"";
+    QTest::newRow("overlong form") << before + "\xC0\xAF\"\nEND\n"
+                                   << QStringList{chinese, QStringLiteral("B | 1 | \u00C0\u00AF")}
+                                   << "Line 5, byte 2 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("overlong form of three bytes")
+        << before + "x\xE0\x80\xAF\"\nEND\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | x\u00E0\u0080\u00AF")}
+        << "Line 5, byte 3 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("surrogate") << before + "\xED\xA0\x80\"\nEND\n"
+                               << QStringList{chinese, QStringLiteral("B | 1 | \u00ED\u00A0\u0080")}
+                               << "Line 5, byte 2 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("beyond U+10FFFF")
+        << before + "\xF4\x90\x80\x80\"\nEND\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | \u00F4\u0090\u0080\u0080")}
+        << "Line 5, byte 2 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("stray continuation byte")
+        << before + "ab\xA9\"\nEND\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | ab\u00A9")}
+        << "Line 5, byte 4 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("truncated before the quote")
+        << before + "\xE4\xB8\"\nEND\n"
+        << QStringList{chinese, QStringLiteral("B | 1 | \u00E4\u00B8")}
+        << "Line 5, byte 2 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("truncated at the end of a line")
+        << QByteArray("// \xE4\xB8\r\nA\r\n\"\xE4\xB8\xAD\xE6\x96\x87\"\r\nEND\r\n")
+        << QStringList{chinese} << "Line 1, byte 4 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("truncated at the end of the file")
+        << QByteArray("A\n\"\xE4\xB8\xAD\xE6\x96\x87\"\nEND\n// \xE4\xB8") << QStringList{chinese}
+        << "Line 4, byte 4 is not UTF-8: it was read as Latin-1.";
+    QTest::newRow("past the first three lines, counted")
+        << QByteArray(
+               "// \xE9\n// \xE9\n\n// \xE9\n// \xE9\n// \xE9\nA\n\"\xE4\xB8\xAD\xE6\x96\x87\"\n"
+               "END\n")
+        << QStringList{chinese}
+        << "Line 1, byte 4; line 2, byte 4; line 4, byte 4 and 2 more lines are not UTF-8: they "
+           "were read as Latin-1.";
 }
 
 void TestSTR::reads() {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, entries);
-    QCOMPARE(Entries(FromText(text)), entries);
+    QFETCH(QString, note);
+    TCSF table;
+    TReadReport report;
+    mSTR::TableFromText(text, table, &report);
+    QCOMPARE(Entries(table), entries);
+    QCOMPARE(report.Notes(), note.isEmpty() ? QStringList() : QStringList{note});
 }
 
 void TestSTR::writesExactLayout() {
@@ -169,6 +230,17 @@ void TestSTR::refuses_data() {
         << QByteArray("// x\nGUI:\xE4\xB8\xAD\n\"a\"\nEND\n")
         << QStringLiteral("Line 2: the label \"GUI:\u4E2D\" holds characters beyond U+00FF, "
                           "which a label name cannot hold.");
+    QTest::newRow("a UTF-8 label beyond U+00FF, other lines Latin-1")
+        << QByteArray("\xD0\x9F\n\"\xFF\"\nEND\n")
+        << QStringLiteral("Line 1: the label \"\u041F\" holds characters beyond U+00FF, which a "
+                          "label name cannot hold.");
+    QTest::newRow("a Latin-1 text without its closing quote, after a Latin-1 comment")
+        << QByteArray("// caf\xE9\nA\n\"caf\xE9\nEND\n")
+        << "Line 3: the quoted text has no closing quote.";
+    QTest::newRow("a Latin-1 label in a message")
+        << QByteArray("Caf\xE9\n\"a\"\n\"b\"\nEND\n")
+        << QStringLiteral("Line 3: a second quoted text in the block of \"Caf\u00E9\"; a label "
+                          "holds one text.");
 }
 
 void TestSTR::refuses() {
@@ -177,13 +249,15 @@ void TestSTR::refuses() {
     TCSF table;
     table.NewTable(0);
     table.AddEntry("before", QStringLiteral("x"));
+    TReadReport report;
     try {
-        mSTR::TableFromText(text, table);
+        mSTR::TableFromText(text, table, &report);
         QFAIL("the text was accepted");
     } catch (const EConvertError& error) {
         QCOMPARE(error.Message(), message);
     }
     QCOMPARE(table.LabelCount(), 0);
+    QCOMPARE(report.Notes(), QStringList());
 }
 
 void TestSTR::refusesNamesItCannotWrite_data() {

@@ -13,6 +13,7 @@ class IDesktop;
 class TCSF;
 class TCsfDocument;
 class TMarks;
+class TReadReport;
 class TEntryActions;
 class TEntryEditor;
 class TEntryFilter;
@@ -84,7 +85,7 @@ private:
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
-    bool OpenReferenceFile(const QString& path);
+    bool OpenReferenceFile(const QString& path, TReadReport& report, QString& name);
     void SaveTableAs(const QString& path, TFormat format);
     void ShowMarksError();
     void SaveMarks();
@@ -101,8 +102,10 @@ private:
     void UpdateTitle();
     void SetTitle(const QString& name);
     // Reads the file at path in the format, or entry (1-based) of the archive
-    // there in the format its name gives.
-    bool LoadTable(const QString& path, int entry = 0, TFormat format = TFormat::Csf);
+    // there in the format its name gives; the notes of the read into report.
+    bool LoadTable(const QString& path, int entry, TFormat format, TReadReport& report);
+    // The notes of a read of the file, in an information box; none without notes.
+    void ShowReadNotes(const QString& file, const TReadReport& report);
     int ChooseArchiveTable(const TBIG& archive, const QString& path);
     void OpenLoadedTable(const QString& path, TFormat format);
     bool SaveAsTable();
@@ -118,10 +121,11 @@ private:
     // Asks for a file and writes the table in that format to it.
     void ExportAs(TFormat format, const QString& filter);
     // Gives the table's entries the values of labels read from a file, as one
-    // step, and tells which labels the table lacks and how many of the file's
-    // messages had no label.
+    // step, and tells the notes of the read, which labels the table lacks and
+    // how many of the file's messages had no label.
     void ImportValues(const QString& path, const QList<QByteArray>& labels,
-                      const QList<QString>& values, int withoutLabel = 0);
+                      const QList<QString>& values, int withoutLabel = 0,
+                      const QStringList& readNotes = {});
     // The reference table the PO and CSV exports take their source texts
     // from, and its marks: none until the window opens a reference.
     // The open reference and its marks, for exports that carry them; null without one.

@@ -8,6 +8,7 @@
 #include "mDocument.h"
 #include "mGlobal.h"
 #include "mPO.h"
+#include "mReadReport.h"
 
 #include <QCoreApplication>
 
@@ -45,10 +46,14 @@ void TfrmMain::mnuFileImportClick() {
     const int entry = ChooseArchiveTable(BIG, path);
     if (entry == 0)
         return; // the user keeps the table shown
-    const bool isTable = LoadTable(path, entry);
-    SetTitle(mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry)));
+    TReadReport report;
+    const bool isTable = LoadTable(path, entry, TFormat::Csf, report);
+    const QString name =
+        mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry));
+    SetTitle(name);
     if (!isTable)
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+    ShowReadNotes(name, report);
 }
 
 // The only table of the archive just indexed, or the one the user picks
@@ -81,8 +86,9 @@ void TfrmMain::mnuFileImportFromINIClick() {
     if (path.isEmpty())
         return;
     bool isTable = false;
+    TReadReport report;
     try {
-        isTable = document->ImportINI(path);
+        isTable = document->ImportINI(path, &report);
     } catch (const EConvertError&) {
         Reset(); // a document that is not a table, as below
         throw;
@@ -95,6 +101,7 @@ void TfrmMain::mnuFileImportFromINIClick() {
     ResetView();
     SetTitle(mGlobal::FileNamePart(path));
     PresentTable();
+    ShowReadNotes(mGlobal::FileNamePart(path), report);
 }
 
 namespace {
@@ -132,7 +139,8 @@ void TfrmMain::mnuFileExportToCSVClick() {
 }
 
 void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels,
-                            const QList<QString>& values, int withoutLabel) {
+                            const QList<QString>& values, int withoutLabel,
+                            const QStringList& readNotes) {
     if (actions->CurrentLine() >= 0)
         actions->CommitBoxes();
     QList<TCsfDocument::TImported> imported;
@@ -143,6 +151,8 @@ void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels
     if (actions->CurrentLine() >= 0)
         actions->lstItemsClick(); // the boxes show the imported text
     QStringList told;
+    if (!readNotes.isEmpty())
+        told.append(readNotes.join(u'\n'));
     if (withoutLabel > 0)
         told.append(QStringLiteral("%1 message(s) of %2 have no label (msgctxt) a table can "
                                    "hold and were not imported.")
@@ -187,7 +197,8 @@ void TfrmMain::mnuFileImportFromCSVClick() {
     if (path.isEmpty())
         return;
     TCSF rows;
-    if (!mCSV::LoadTable(path, rows))
+    TReadReport report;
+    if (!mCSV::LoadTable(path, rows, &report))
         throw EInOutError(QStringLiteral("Cannot find the file %1").arg(path));
     QList<QByteArray> labels;
     QList<QString> values;
@@ -195,7 +206,7 @@ void TfrmMain::mnuFileImportFromCSVClick() {
         labels.append(rows.GetName(i));
         values.append(rows.Value(i));
     }
-    ImportValues(path, labels, values);
+    ImportValues(path, labels, values, 0, report.Lines(mGlobal::FileNamePart(path)));
 }
 
 void TfrmMain::mnuHelpAboutClick() {

@@ -7,6 +7,7 @@
 #include "mDocument.h"
 #include "mGlobal.h"
 #include "mLosses.h"
+#include "mReadReport.h"
 #include "mReview.h"
 
 namespace {
@@ -34,9 +35,9 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
 // Reads a table in place of the window's one; on success the window shows
 // it. A read that fails with an error (the disk, the memory) leaves the
 // window as it was; a file that is not a table leaves it reset.
-bool TfrmMain::LoadTable(const QString& path, int entry, TFormat format) {
-    const bool isTable = entry == 0 ? document->LoadFile(path, format)
-                                    : document->LoadArchiveEntry(path, BIG, entry);
+bool TfrmMain::LoadTable(const QString& path, int entry, TFormat format, TReadReport& report) {
+    const bool isTable = entry == 0 ? document->LoadFile(path, format, &report)
+                                    : document->LoadArchiveEntry(path, BIG, entry, &report);
     if (!isTable) {
         Reset();
         return false;
@@ -50,11 +51,18 @@ bool TfrmMain::LoadTable(const QString& path, int entry, TFormat format) {
 // Opens the .csf or .str file at path in the reset window, which then saves
 // to it in that format.
 void TfrmMain::OpenLoadedTable(const QString& path, TFormat format) {
-    if (!LoadTable(path, 0, format)) {
+    TReadReport report;
+    if (!LoadTable(path, 0, format, report)) {
         desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
         return;
     }
     SetTitle(mGlobal::FileNamePart(path));
+    ShowReadNotes(mGlobal::FileNamePart(path), report);
+}
+
+void TfrmMain::ShowReadNotes(const QString& file, const TReadReport& report) {
+    if (!report.IsEmpty())
+        desktop.ShowInformation(this, report.Lines(file).join(u'\n'));
 }
 
 // Asks before unsaved changes would be dropped. True when the caller may go

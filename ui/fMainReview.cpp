@@ -10,6 +10,7 @@
 #include "fMain.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mReadReport.h"
 #include "mReview.h"
 
 namespace {
@@ -22,11 +23,13 @@ const QString ReferenceFilter =
 } // namespace
 
 // A .csf or .str file, or else a table of a .big archive, picked as the
-// import from an archive picks it.
-bool TfrmMain::OpenReferenceFile(const QString& path) {
+// import from an archive picks it; the notes of the read into report, with
+// the name of what was read.
+bool TfrmMain::OpenReferenceFile(const QString& path, TReadReport& report, QString& name) {
     TFormat format = TFormat::Csf;
+    name = mGlobal::FileNamePart(path);
     if (mFormats::FromPath(path, format) && format == TFormat::Str) {
-        if (review->OpenReference(path, format))
+        if (review->OpenReference(path, format, &report))
             return true;
         desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
         return false;
@@ -45,7 +48,8 @@ bool TfrmMain::OpenReferenceFile(const QString& path) {
     const int entry = ChooseArchiveTable(archive, path);
     if (entry == 0)
         return false; // the user keeps the reference there was
-    if (!review->OpenReferenceEntry(path, archive, entry)) {
+    name += u':' + QString::fromLatin1(archive.EntryName(entry));
+    if (!review->OpenReferenceEntry(path, archive, entry, &report)) {
         desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
         return false;
     }
@@ -56,11 +60,14 @@ void TfrmMain::mnuViewOpenReferenceClick() {
     const QString path = desktop.OpenFileName(this, ReferenceFilter);
     if (path.isEmpty() || !actions->CommitBoxes())
         return;
-    if (!OpenReferenceFile(path))
+    TReadReport report;
+    QString name;
+    if (!OpenReferenceFile(path, report, name))
         return;
     ShowReview();
     if (review->ProblemCount() > 0)
         dckProblems->show();
+    ShowReadNotes(name, report);
 }
 
 void TfrmMain::mnuViewCloseReferenceClick() {
