@@ -91,6 +91,29 @@ void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy
     Refuse(QStringLiteral("Cannot find the file %1").arg(path));
 }
 
+void ReadValues(const QString& path, TFormat format, bool useFuzzy, QList<QByteArray>& labels,
+                QStringList& values) {
+    if (format != TFormat::Po) {
+        TCSF table;
+        LoadTableIn(table, path, format);
+        for (int i = 1; i <= table.LabelCount(); ++i) {
+            labels.append(table.GetName(i));
+            values.append(table.Value(i));
+        }
+        return;
+    }
+    TPOFile file;
+    if (!mPO::ReadFile(path, file, useFuzzy))
+        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
+    TellLeftOut(path, mPO::LeftOutOf(file), useFuzzy);
+    for (const TPOMessage& message : file.messages) {
+        if (!message.translated)
+            continue;
+        labels.append(message.label);
+        values.append(message.value);
+    }
+}
+
 void CheckLosses(const TArguments& args, const TCSF& table, TFormat format) {
     const TLosses losses = mLosses::Of(table, format);
     if (losses.IsEmpty() || (args.Has(AllowLoss) && !losses.Refuses()))

@@ -42,6 +42,11 @@ extern const QString UseFuzzy;
 // told on standard error.
 void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy = false);
 
+// The values a file gives labels, in file order: every entry of a table, or
+// the translated messages of a PO file (fuzzy ones with useFuzzy).
+void ReadValues(const QString& path, TFormat format, bool useFuzzy, QList<QByteArray>& labels,
+                QStringList& values);
+
 class TArguments;
 // The option that lets a table be written in a format that cannot hold all of it.
 extern const QString AllowLoss;

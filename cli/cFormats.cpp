@@ -1,10 +1,11 @@
 // The commands that move tables between formats and compare them: convert,
-// diff and update.
+// diff, update and import.
 #include "cCommon.h"
 
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mLosses.h"
+#include "mPairing.h"
 #include "mStates.h"
 
 #include <QFileInfo>
@@ -147,6 +148,43 @@ int Update(const TArguments& args) {
     return Success;
 }
 
+// The values another file gives go into the entries they stand for, the nth
+// value of a label into the nth entry of it; every other byte stays.
+int Import(const TArguments& args) {
+    const QString tablePath = args.Positional()[0];
+    const QString valuesPath = args.Positional()[1];
+    const QString out = args.Positional()[2];
+    TCSF table;
+    LoadTableIn(table, tablePath, FormatFor(args, QString(), tablePath, false));
+    QList<QByteArray> labels;
+    QStringList values;
+    ReadValues(valuesPath, FormatFor(args, QStringLiteral("--from"), valuesPath, false),
+               args.Has(UseFuzzy), labels, values);
+    const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
+    const std::vector<int> entries = TPairing::EntriesNamed(table, labels);
+    int changed = 0;
+    QStringList notFound;
+    QString current;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const int entry = entries[size_t(i)];
+        if (entry == 0) {
+            notFound.append(mGlobal::Shortened(labels[i]));
+            continue;
+        }
+        table.ValueInto(entry, current);
+        if (current == values[i]) // the entry keeps its bytes
+            continue;
+        table.SetValue(entry, values[i]);
+        ++changed;
+    }
+    CheckLosses(args, table, to);
+    mFormats::SaveTable(table, out, to);
+    for (const QString& label : notFound)
+        WriteError(QStringLiteral("Not in the table: %1").arg(label));
+    WriteOut(QStringLiteral("Changed: %1\nNot found: %2\n").arg(changed).arg(notFound.size()));
+    return Success;
+}
+
 } // namespace
 
 void AddFormatCommands(std::vector<TCommand>& commands) {
@@ -183,4 +221,16 @@ void AddFormatCommands(std::vector<TCommand>& commands) {
          {QStringLiteral("--fill"), QStringLiteral("--prune"), AllowLoss, UseFuzzy},
          {QStringLiteral("--to")},
          Update});
+    commands.push_back(
+        {QStringLiteral("import"),
+         QStringLiteral("import TABLE VALUES OUT"),
+         QStringLiteral("the values VALUES (any format) gives the labels of TABLE, the nth of a "
+                        "label to its nth entry, every other byte kept; labels not found are "
+                        "listed (--from, --to, --allow-loss, --use-fuzzy)"),
+         QStringLiteral("verbatel-cli import german.csf german.po german-new.csf"),
+         3,
+         3,
+         {AllowLoss, UseFuzzy},
+         {QStringLiteral("--from"), QStringLiteral("--to")},
+         Import});
 }

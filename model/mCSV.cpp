@@ -204,7 +204,7 @@ void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
                 Refuse(rows.StartLine(),
                        QStringLiteral("the label \"%1\" holds characters beyond U+00FF, which a "
                                       "label name cannot hold.")
-                           .arg(name));
+                           .arg(mGlobal::Shortened(name)));
         }
         entries.Add(name, value < fields.size() ? QStringView(fields[value]) : QStringView());
     }

@@ -43,7 +43,7 @@ static QString RefusedNamesMessage(const TCSF& table, const QList<int>& refused)
     QStringList shown;
     for (qsizetype i = 0; i < qMin<qsizetype>(refused.size(), 5); ++i) {
         const QByteArrayView name = table.NameView(refused[i]);
-        QString text = QString::fromLatin1(name.data(), name.size());
+        QString text = mGlobal::Shortened(name);
         text.replace(u'\r', QStringLiteral("\\r"))
             .replace(u'\n', QStringLiteral("\\n"))
             .replace(QChar(0x1A), QStringLiteral("^Z"));
@@ -95,7 +95,7 @@ static void CheckName(QStringView name, int line, TCSF& table) {
                 QStringLiteral("Line %1: the label name \"%2\" holds characters beyond U+00FF, "
                                "which a label name cannot hold.")
                     .arg(line)
-                    .arg(name));
+                    .arg(mGlobal::Shortened(name)));
         }
     }
 }

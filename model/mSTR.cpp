@@ -179,7 +179,8 @@ private:
                          .arg(labelLine));
     }
 
-    QString LabelText() const { return TDecoder::Text(label, labelUtf8); }
+    // The label as a message quotes it.
+    QString LabelText() const { return mGlobal::Shortened(TDecoder::Text(label, labelUtf8)); }
 
     void Label(QByteArrayView text) {
         if (IsEnd(text))
@@ -353,7 +354,7 @@ void CheckCanName(const TCSF& table) {
     if (refused.isEmpty())
         return;
     const QByteArrayView name = table.NameView(refused.first());
-    QString shown = QString::fromLatin1(name.data(), name.size());
+    QString shown = mGlobal::Shortened(name);
     shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
     throw EConvertError(
         QStringLiteral("%1 label(s) cannot be written to a .str file: a name may not be empty or "

@@ -1,5 +1,6 @@
 #include "Builders.h"
 #include "RunCli.h"
+#include "Tables.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +40,12 @@ private slots:
     void convertNeedsKnownFormats();
     void diffs_data();
     void diffs();
+    void diffPairsCaseTwins_data();
+    void diffPairsCaseTwins();
+    void everySampleDiffsEqualToItself();
+    void importSetsTheValuesOfTheirOwnEntries();
+    void importOfATablesOwnFormsGivesItsBytes_data();
+    void importOfATablesOwnFormsGivesItsBytes();
     void updatesTranslation_data();
     void updatesTranslation();
     void helpShowsFormatCommands();
@@ -568,6 +575,109 @@ void TestCli::diffs() {
     const Outcome trouble = RunCli({"diff", Write("a.csf", Plain), dir->filePath("none.csf")});
     QCOMPARE(trouble.exitCode, 2);
     QCOMPARE(trouble.err, "File not found\n");
+}
+
+void TestCli::diffPairsCaseTwins_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    const auto twins = [](const char* first, const char* second) {
+        return CsfBuilder().Header(2, 2).Entry("Foo", first).Entry("FOO", second).bytes;
+    };
+    QTest::newRow("the same") << twins("1", "2") << twins("1", "2") << 0 << "";
+    QTest::newRow("the second twin changed")
+        << twins("1", "2") << twins("1", "1") << 1 << "~ FOO \"2\" -> \"1\"\n";
+    QTest::newRow("a third one added")
+        << twins("1", "2")
+        << CsfBuilder().Header(3, 3).Entry("Foo", "1").Entry("FOO", "2").Entry("foo", "3").bytes
+        << 1 << "+ foo \"3\"\n";
+    QTest::newRow("the second one removed")
+        << twins("1", "2") << CsfBuilder().Header(1, 1).Entry("Foo", "1").bytes << 1
+        << "- FOO \"2\"\n";
+}
+
+// Labels that differ only in letter case each pair with their own
+// counterpart: the first with the first, the second with the second.
+void TestCli::diffPairsCaseTwins() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const Outcome outcome = RunCli({"diff", Write("a.csf", a), Write("b.csf", b)});
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.exitCode, exitCode);
+}
+
+void TestCli::everySampleDiffsEqualToItself() {
+    const QDir samples(QStringLiteral(VERBATEL_SAMPLES));
+    const QStringList files = samples.entryList({"*.csf", "*.str"}, QDir::Files);
+    if (files.isEmpty())
+        QSKIP("no sample tables beside the checkout");
+    for (const QString& name : files) {
+        const Outcome outcome = RunCli({"diff", samples.filePath(name), samples.filePath(name)});
+        if (outcome.exitCode == 2 && name.endsWith(".str")) // a kind of .str not read yet
+            continue;
+        QVERIFY2(outcome.exitCode == 0, qPrintable(name + ": " + outcome.out + outcome.err));
+    }
+}
+
+// The nth value of a label goes into the nth entry of it; labels the table
+// lacks are named, and everything else keeps its bytes.
+void TestCli::importSetsTheValuesOfTheirOwnEntries() {
+    const QByteArray table = CsfBuilder()
+                                 .Header(3, 3)
+                                 .Entry("Foo", "1")
+                                 .Label("W")
+                                 .String("same", CsfId::ExtraString)
+                                 .Extra("speech")
+                                 .Entry("FOO", "2")
+                                 .bytes;
+    Write("values.csv", "label,value\r\nFoo,a\r\nW,same\r\nFOO,b\r\nBar,x\r\nfoo,c\r\n");
+    const Outcome outcome = RunCli(
+        {"import", Write("t.csf", table), dir->filePath("values.csv"), dir->filePath("o.csf")});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, "Changed: 2\nNot found: 2\n");
+    QCOMPARE(outcome.err, "Not in the table: Bar\nNot in the table: foo\n");
+    TCSF imported;
+    QVERIFY(imported.LoadFromBytes(Read("o.csf")));
+    QCOMPARE(Entries(imported), (QStringList{"Foo | 1 | a", "W | 1 | same", "FOO | 1 | b"}));
+    QCOMPARE(imported.Entry(2).extra, QByteArray("speech")); // given its own value: kept
+}
+
+void TestCli::importOfATablesOwnFormsGivesItsBytes_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("format");
+    const QString russian = QStringLiteral(VERBATEL_SAMPLES "/russian-generals.csf");
+    for (const char* format : {"po", "csv", "ini", "str"}) {
+        QTest::newRow(qPrintable(QStringLiteral("case twins through %1").arg(format)))
+            << QString() << format;
+        if (QFileInfo::exists(russian))
+            QTest::newRow(qPrintable(QStringLiteral("Russian sample through %1").arg(format)))
+                << russian << format;
+    }
+}
+
+void TestCli::importOfATablesOwnFormsGivesItsBytes() {
+    QFETCH(QString, table);
+    QFETCH(QString, format);
+    if (table.isEmpty())
+        table = Write("twins.csf", CsfBuilder()
+                                       .Header(3, 3)
+                                       .Entry("GUI:Ok", "first")
+                                       .Entry("GUI:OK", "second")
+                                       .Entry("Other", "three")
+                                       .bytes);
+    const QString values = dir->filePath("values." + format);
+    RunCli({"convert", table, values, "--allow-loss"});
+    const QString out = dir->filePath("back.csf");
+    const Outcome outcome = RunCli({"import", table, values, out});
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(outcome.out.startsWith("Changed: 0\n"));
+    QFile original(table);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(Read("back.csf"), original.readAll());
 }
 
 void TestCli::updatesTranslation_data() {

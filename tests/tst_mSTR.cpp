@@ -219,6 +219,9 @@ void TestSTR::refuses_data() {
     QTest::newRow("block without END at the end")
         << QByteArray("A\n\"a\"\nEND\n\nB\n\"two\"\n")
         << "Line 5: the block of \"B\" ends with the file, without END.";
+    QTest::newRow("a label of 5 MB is quoted shortly")
+        << QByteArray(5 << 20, 'L') + "\n\"a\"\n"
+        << "Line 1: the block of \"" + QString(80, u'L') + "...\" ends with the file, without END.";
     QTest::newRow("second text") << QByteArray("A\n\"a\"\n\"b\"\nEND\n")
                                  << "Line 3: a second quoted text in the block of \"A\"; a label "
                                     "holds one text.";
