@@ -9,9 +9,12 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gettext-po.h>
+#include <optional>
 
 namespace {
 
@@ -80,6 +83,21 @@ struct TIteratorFree {
     po_message_iterator_t iterator;
     ~TIteratorFree() { po_message_iterator_free(iterator); }
 };
+
+// The PO file at path as libgettextpo reads it, its problems raised as one
+// error (fallback when it names none).
+po_file_t ReadWithLibrary(const char* path, const QString& fallback) {
+    TProblems problems;
+    TFileFree file{nullptr};
+    try {
+        file.file = po_file_read(path, &Handler);
+    } catch (const TFatal&) {
+        problems.Raise(fallback);
+    }
+    if (!file.file || !problems.IsEmpty())
+        problems.Raise(fallback);
+    return std::exchange(file.file, nullptr);
+}
 
 QString LanguageTag(qint32 code) {
     switch (code) {
@@ -198,20 +216,60 @@ void WritePO(po_file_t file, const TCSF& table, const TCSF* reference, const TMa
     }
 }
 
-// The header's charset: the file's strings are in it.
-QStringDecoder DecoderFor(const char* header) {
+// The header's character set, in which each string is decoded on its own: a
+// decoder's state (an ISO-2022-JP escape left open, an incomplete sequence)
+// never reaches into the next string.
+class TStrings {
+public:
+    explicit TStrings(const char* header);
+    QString operator()(const char* bytes) {
+        if (!bytes)
+            return QString();
+        decoder.resetState();
+        return decoder.decode(QByteArrayView(bytes));
+    }
+
+private:
+    QStringDecoder decoder;
+};
+
+// Whether the decoder reads the characters PO syntax is made of, and plain
+// ASCII text, as themselves (the backslash aside, which some double-byte
+// sets read as a currency sign): libgettextpo reads a file byte by byte as
+// ASCII, and in UTF-16, UTF-32 or UTF-7 those bytes mean something else.
+bool KeepsAscii(QStringDecoder& decoder) {
+    QByteArray probe("\t\n\r");
+    for (char c = ' '; c < '\x7F'; ++c) {
+        if (c != '\\')
+            probe += c;
+    }
+    decoder.resetState();
+    const bool same = decoder.decode(probe) == QString::fromLatin1(probe);
+    decoder.resetState();
+    return same;
+}
+
+TStrings::TStrings(const char* header) {
     char* field = header ? po_header_field(header, "Content-Type") : nullptr;
     QString type = field ? QString::fromLatin1(field) : QString();
     free(field);
     const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
     const QString charset = at < 0 ? QStringLiteral("UTF-8") : type.mid(at + 8).trimmed();
-    if (charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) == 0)
-        return QStringDecoder(QStringDecoder::Utf8); // the template's placeholder
-    QStringDecoder decoder(charset.toLatin1().constData());
+    const QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
+    if (charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) == 0) {
+        decoder = QStringDecoder(QStringDecoder::Utf8, flags); // the template's placeholder
+        return;
+    }
+    decoder = QStringDecoder(charset.toLatin1().constData(), flags);
     if (!decoder.isValid())
         throw EConvertError(
             QStringLiteral("The PO file's character set %1 is not supported.").arg(charset));
-    return decoder;
+    // gettext's tools refuse such a file, as "not a portable encoding name".
+    if (!KeepsAscii(decoder))
+        throw EConvertError(QStringLiteral("The PO file's character set %1 cannot be read: a PO "
+                                           "file must be in a character set that writes ASCII "
+                                           "characters as single bytes, such as UTF-8.")
+                                .arg(charset));
 }
 
 qint32 LanguageOf(const char* header) {
@@ -236,11 +294,31 @@ bool NameOf(const QString& context, QByteArray& name) {
     return true;
 }
 
-void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, TPOFile& out) {
-    QStringDecoder decode = DecoderFor(THeader(file, domain).text);
-    auto text = [&decode](const char* bytes) {
-        return bytes ? decode.decode(QByteArrayView(bytes)) : QString();
-    };
+// A private copy of a file's bytes for the library, which reads files by
+// name, in the temporary folder; removed when it goes, and when a signal that
+// can be caught ends the process.
+class TCopyForLibrary {
+public:
+    explicit TCopyForLibrary(QByteArrayView bytes) {
+        if (!file.open())
+            throw EInOutError(file.errorString());
+        slot = mPlatform::RemoveOnSignal(file.fileName());
+        if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+            throw EInOutError(file.errorString());
+    }
+    ~TCopyForLibrary() { mPlatform::Forget(slot); }
+    QByteArray Path() const { return QFile::encodeName(file.fileName()); }
+
+private:
+    QTemporaryFile file;
+    int slot = -1;
+};
+
+using TTake = std::function<void(TPOMessage&&)>;
+
+void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, TPOFile& out,
+                const TTake& take) {
+    TStrings text(THeader(file, domain).text);
     TIteratorFree iterator{po_message_iterator(file, domain)};
     while (po_message_t message = po_next_message(iterator.iterator)) {
         if (po_message_is_obsolete(message))
@@ -265,8 +343,52 @@ void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, TPOFile& out)
             read.value = msgstr;
         else if (HasComment(text(po_message_extracted_comments(message)), KeepsReferenceLine))
             read.value = text(po_message_msgid(message));
-        out.messages.append(std::move(read));
+        take(std::move(read));
     }
+}
+
+// What the system says of the regular file at path; false for anything else.
+bool StampAt(const QString& path, mPlatform::TStamp& stamp) {
+    mPlatform::TFile file;
+    return mPlatform::OpenForReading(path, file, stamp) == mPlatform::TKind::Regular;
+}
+
+// Reads the file's messages into take and its language and counts into
+// counts; false when there is no file.
+bool ReadMessages(const QString& path, bool useFuzzy, TPOFile& counts, const TTake& take) {
+    // Only regular files come this far: the library opens what it is given.
+    // It reads the file again, by name: a file that changed since its bytes
+    // were looked at is refused, as every reader refuses one.
+    TBytes bytes;
+    mPlatform::TStamp before;
+    if (!mGlobal::ReadExistingFile(path, bytes))
+        return false;
+    if (!StampAt(path, before) || before.size != bytes.size())
+        throw EInOutError(QString::fromLatin1(mGlobal::ChangedWhileReadMessage));
+    QByteArrayView text = bytes.view();
+    const bool marked = text.startsWith("\xEF\xBB\xBF");
+    if (marked)
+        text = text.sliced(3);
+    // The library refuses a byte-order mark: it reads the file without one,
+    // with the same lines.
+    std::optional<TCopyForLibrary> unmarked;
+    if (marked)
+        unmarked.emplace(text);
+    const QByteArray source = marked ? unmarked->Path() : QFile::encodeName(path);
+    bytes = TBytes();
+    TFileFree file{
+        ReadWithLibrary(source.constData(), QStringLiteral("This is not a valid PO file."))};
+    mPlatform::TStamp after;
+    if (!StampAt(path, after) || after != before)
+        throw EInOutError(QString::fromLatin1(mGlobal::ChangedWhileReadMessage));
+    bool first = true;
+    for (const char* const* domain = po_file_domains(file.file); *domain; ++domain) {
+        ReadDomain(file.file, *domain, useFuzzy, counts, take);
+        if (first)
+            counts.language = LanguageOf(THeader(file.file, *domain).text);
+        first = false;
+    }
+    return true;
 }
 
 } // namespace
@@ -305,28 +427,8 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference, co
 
 bool ReadFile(const QString& path, TPOFile& out, bool useFuzzy) {
     out = TPOFile();
-    // The library opens what it is given: only regular files come this far.
-    QFile probe;
-    if (!mGlobal::OpenExistingFile(probe, path))
-        return false;
-    probe.close();
-    TProblems problems;
-    TFileFree file{nullptr};
-    try {
-        file.file = po_file_read(QFile::encodeName(path).constData(), &Handler);
-    } catch (const TFatal&) {
-        problems.Raise(QStringLiteral("This is not a valid PO file."));
-    }
-    if (!file.file || !problems.IsEmpty())
-        problems.Raise(QStringLiteral("This is not a valid PO file."));
-    bool first = true;
-    for (const char* const* domain = po_file_domains(file.file); *domain; ++domain) {
-        ReadDomain(file.file, *domain, useFuzzy, out);
-        if (first)
-            out.language = LanguageOf(THeader(file.file, *domain).text);
-        first = false;
-    }
-    return true;
+    return ReadMessages(path, useFuzzy, out,
+                        [&out](TPOMessage&& message) { out.messages.append(std::move(message)); });
 }
 
 TLeftOut LeftOutOf(const TPOFile& file) {

@@ -45,12 +45,14 @@ namespace mPO {
 void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = nullptr,
                const TMarks* marks = nullptr);
 
-// Reads the PO file at path. A fuzzy message counts as untranslated unless
-// useFuzzy; an untranslated message's value is empty, or the msgid when its
-// comment says it keeps the reference text. A plural message gives its
-// first form. Raises EConvertError with libgettextpo's message and line when
-// the file is not valid PO, EInOutError when it cannot be read; false when
-// there is no file.
+// Reads the PO file at path, with or without a UTF-8 byte-order mark. A
+// fuzzy message counts as untranslated unless useFuzzy; an untranslated
+// message's value is empty, or the msgid when its comment says it keeps the
+// reference text. A plural message gives its first form. Each string is
+// decoded on its own in the header's character set. Raises EConvertError
+// with libgettextpo's message and line when the file is not valid PO or its
+// character set is not one a PO file can be in, EInOutError when it cannot
+// be read; false when there is no file.
 bool ReadFile(const QString& path, TPOFile& file, bool useFuzzy = false);
 
 // What reading a PO file into a table did not take: fuzzy translations read

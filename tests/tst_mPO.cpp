@@ -19,6 +19,11 @@ private slots:
     void msgfmtAcceptsEveryExport_data();
     void msgfmtAcceptsEveryExport();
     void readsFuzzyPluralAndObsolete();
+    void decodesEachStringAfresh_data();
+    void decodesEachStringAfresh();
+    void refusesCharsetsThatChangeAscii_data();
+    void refusesCharsetsThatChangeAscii();
+    void readsAByteOrderMark();
     void refusesInvalidFiles_data();
     void refusesInvalidFiles();
     void leavesOutLaterDuplicates();
@@ -176,6 +181,92 @@ void TestPO::readsFuzzyPluralAndObsolete() {
     QCOMPARE(leftOut.fuzzy, 0);
 }
 
+namespace {
+
+QByteArray HeaderIn(const QByteArray& charset) {
+    return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset + "\\n\"\n\n";
+}
+
+QStringList Values(const TCSF& table) {
+    QStringList values;
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        values.append(QString::fromLatin1(table.GetName(i)) + u'=' + table.Value(i));
+    return values;
+}
+
+} // namespace
+
+void TestPO::decodesEachStringAfresh_data() {
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QStringList>("values");
+    // ESC $ B switches to JIS X 0208; the string ends before ESC ( B switches back.
+    QTest::newRow("ISO-2022-JP escape left open")
+        << QByteArray("ISO-2022-JP") << QByteArray("\x1b$B$\\\"")
+        << QStringList{QStringLiteral("a=\u3042"), "b=plain"};
+    // A name gettext does not know: the library takes the bytes as they are.
+    QTest::newRow("UTF-8 sequence cut at the string's end")
+        << QByteArray("utf8") << QByteArray("x\xC3")
+        << QStringList{QStringLiteral("a=x\uFFFD"), "b=plain"};
+}
+
+// A decoder's state left by one string never changes the next.
+void TestPO::decodesEachStringAfresh() {
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, first);
+    QFETCH(QStringList, values);
+    const QString path = Write(QStringLiteral("in.po"),
+                               HeaderIn(charset) + "msgctxt \"a\"\nmsgid \"x\"\nmsgstr \"" + first +
+                                   "\"\n\nmsgctxt \"b\"\nmsgid \"x\"\nmsgstr \"plain\"\n");
+    TCSF table;
+    QVERIFY(mPO::LoadTable(path, table));
+    QCOMPARE(Values(table), values);
+}
+
+void TestPO::refusesCharsetsThatChangeAscii_data() {
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("value"); // empty when refused
+    QTest::newRow("UTF-16") << QByteArray("UTF-16") << QString();
+    QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << QString();
+    QTest::newRow("UTF-32") << QByteArray("UTF-32") << QString();
+    QTest::newRow("UTF-7") << QByteArray("UTF-7") << QString();
+    // A backslash that the set reads as a currency sign is no reason to refuse.
+    QTest::newRow("CP949") << QByteArray("CP949") << QStringLiteral("a\u20A9b");
+    QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QStringLiteral("a\\b");
+}
+
+// As gettext's tools refuse a character set that is "not a portable encoding
+// name": the library reads the file's bytes as ASCII.
+void TestPO::refusesCharsetsThatChangeAscii() {
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, value);
+    const QString path =
+        Write(QStringLiteral("in.po"),
+              HeaderIn(charset) + "msgctxt \"a\"\nmsgid \"x\"\nmsgstr \"a\\\\b\"\n");
+    TCSF table;
+    try {
+        QVERIFY(mPO::LoadTable(path, table));
+        QVERIFY2(!value.isEmpty(), "the file was accepted");
+        QCOMPARE(table.Value(1), value);
+    } catch (const EConvertError& error) {
+        QVERIFY2(value.isEmpty(), qPrintable(error.Message()));
+        QCOMPARE(error.Message(),
+                 QStringLiteral("The PO file's character set %1 cannot be read: a PO file must "
+                                "be in a character set that writes ASCII characters as single "
+                                "bytes, such as UTF-8.")
+                     .arg(QString::fromLatin1(charset)));
+    }
+}
+
+void TestPO::readsAByteOrderMark() {
+    const QString path = Write(QStringLiteral("in.po"), "\xEF\xBB\xBF" + HeaderIn("UTF-8") +
+                                                            "msgctxt \"a\"\nmsgid \"x\"\n"
+                                                            "msgstr \"\xC3\xA9t\xC3\xA9\"\n");
+    TCSF table;
+    QVERIFY(mPO::LoadTable(path, table));
+    QCOMPARE(Values(table), QStringList{QStringLiteral("a=\u00E9t\u00E9")});
+}
+
 void TestPO::refusesInvalidFiles_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
@@ -184,6 +275,9 @@ void TestPO::refusesInvalidFiles_data() {
         << "Line 3: end-of-line within string";
     QTest::newRow("unknown keyword") << QByteArray("msgctxt \"a\"\nmsgid \"x\"\nmsgtxt \"y\"\n")
                                      << "Line 3: keyword \"msgtxt\" unknown";
+    QTest::newRow("byte-order mark, then the same fault")
+        << QByteArray("\xEF\xBB\xBFmsgctxt \"a\"\nmsgid \"x\"\nmsgtxt \"y\"\n")
+        << "Line 3: keyword \"msgtxt\" unknown";
 }
 
 void TestPO::refusesInvalidFiles() {
