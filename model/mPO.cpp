@@ -2,6 +2,7 @@
 
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mPONul.h"
 #include "mStates.h"
 
 #include <QFile>
@@ -316,33 +317,53 @@ private:
 
 using TTake = std::function<void(TPOMessage&&)>;
 
-void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, TPOFile& out,
-                const TTake& take) {
+// Whether a translated plural message had forms after the first with text.
+bool HasLaterForms(po_message_t message) {
+    for (int form = 1; const char* text = po_message_msgstr_plural(message, form); ++form) {
+        if (*text)
+            return true;
+    }
+    return false;
+}
+
+void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, const TNulFinder* nuls,
+                TPOFile& counts, const TTake& take) {
     TStrings text(THeader(file, domain).text);
+    const QByteArray domainName(domain);
     TIteratorFree iterator{po_message_iterator(file, domain)};
+    int position = -1;
     while (po_message_t message = po_next_message(iterator.iterator)) {
-        if (po_message_is_obsolete(message))
-            continue;
+        ++position;
         const char* context = po_message_msgctxt(message);
+        const bool header = !context && *po_message_msgid(message) == '\0';
+        if (po_message_is_obsolete(message)) {
+            if (!header)
+                ++counts.obsolete;
+            continue;
+        }
         TPOMessage read;
         if (!context) {
-            if (*po_message_msgid(message) != '\0') // not the header
-                ++out.withoutLabel;
+            if (!header)
+                ++counts.withoutLabel;
             continue;
         }
         if (!NameOf(text(context), read.label)) {
-            ++out.withoutLabel;
+            ++counts.withoutLabel;
             continue;
         }
         read.fuzzy = po_message_is_fuzzy(message);
+        const bool plural = po_message_msgid_plural(message);
         const QString msgstr =
-            text(po_message_msgid_plural(message) ? po_message_msgstr_plural(message, 0)
-                                                  : po_message_msgstr(message));
+            text(plural ? po_message_msgstr_plural(message, 0) : po_message_msgstr(message));
         read.translated = !msgstr.isEmpty() && (!read.fuzzy || useFuzzy);
         if (read.translated)
             read.value = msgstr;
         else if (HasComment(text(po_message_extracted_comments(message)), KeepsReferenceLine))
             read.value = text(po_message_msgid(message));
+        if (read.translated && plural && HasLaterForms(message))
+            ++counts.pluralForms;
+        if (nuls && nuls->HasNul(domainName, position))
+            ++counts.cutAtNul;
         take(std::move(read));
     }
 }
@@ -369,6 +390,9 @@ bool ReadMessages(const QString& path, bool useFuzzy, TPOFile& counts, const TTa
     const bool marked = text.startsWith("\xEF\xBB\xBF");
     if (marked)
         text = text.sliced(3);
+    std::optional<TNulFinder> nuls;
+    if (TNulFinder::MayFind(text))
+        nuls.emplace(text);
     // The library refuses a byte-order mark: it reads the file without one,
     // with the same lines.
     std::optional<TCopyForLibrary> unmarked;
@@ -383,7 +407,7 @@ bool ReadMessages(const QString& path, bool useFuzzy, TPOFile& counts, const TTa
         throw EInOutError(QString::fromLatin1(mGlobal::ChangedWhileReadMessage));
     bool first = true;
     for (const char* const* domain = po_file_domains(file.file); *domain; ++domain) {
-        ReadDomain(file.file, *domain, useFuzzy, counts, take);
+        ReadDomain(file.file, *domain, useFuzzy, nuls ? &*nuls : nullptr, counts, take);
         if (first)
             counts.language = LanguageOf(THeader(file.file, *domain).text);
         first = false;
@@ -434,6 +458,9 @@ bool ReadFile(const QString& path, TPOFile& out, bool useFuzzy) {
 TLeftOut LeftOutOf(const TPOFile& file) {
     TLeftOut leftOut;
     leftOut.withoutLabel = file.withoutLabel;
+    leftOut.obsolete = file.obsolete;
+    leftOut.pluralForms = file.pluralForms;
+    leftOut.cutAtNul = file.cutAtNul;
     leftOut.fuzzy = int(
         std::count_if(file.messages.begin(), file.messages.end(), [](const TPOMessage& message) {
             return message.fuzzy && !message.translated;

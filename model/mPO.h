@@ -33,6 +33,9 @@ struct TPOFile {
     QList<TPOMessage> messages; // those with a context, in file order, obsolete ones left out
     qint32 language = 0;        // "X-Generals-Language" of the header, else 0
     int withoutLabel = 0;       // messages without a context or whose context no name can be
+    int obsolete = 0;           // obsolete ("#~") messages, left out
+    int pluralForms = 0;        // translated plural messages whose later forms were left out
+    int cutAtNul = 0;           // messages read whose strings stop at a NUL (see ReadFile)
 };
 
 namespace mPO {
@@ -49,17 +52,24 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = n
 // fuzzy message counts as untranslated unless useFuzzy; an untranslated
 // message's value is empty, or the msgid when its comment says it keeps the
 // reference text. A plural message gives its first form. Each string is
-// decoded on its own in the header's character set. Raises EConvertError
-// with libgettextpo's message and line when the file is not valid PO or its
-// character set is not one a PO file can be in, EInOutError when it cannot
-// be read; false when there is no file.
+// decoded on its own in the header's character set. libgettextpo ends a
+// string at a NUL character (written "\0", "\x00" or as the byte itself)
+// and drops the rest of it without a word; the messages it did that to are
+// counted. Raises EConvertError with libgettextpo's message and line when the
+// file is not valid PO or its character set is not one a PO file can be in,
+// EInOutError when it cannot be read; false when there is no file.
 bool ReadFile(const QString& path, TPOFile& file, bool useFuzzy = false);
 
 // What reading a PO file into a table did not take: fuzzy translations read
-// as untranslated, and messages no label could be found for.
+// as untranslated, messages no label could be found for, obsolete messages,
+// the forms after the first of translated plural messages, and the text
+// after a NUL of messages read.
 struct TLeftOut {
     int fuzzy = 0;
     int withoutLabel = 0;
+    int obsolete = 0;
+    int pluralForms = 0;
+    int cutAtNul = 0;
 };
 // What a file as ReadFile gives it leaves out.
 TLeftOut LeftOutOf(const TPOFile& file);

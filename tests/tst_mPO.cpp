@@ -24,6 +24,8 @@ private slots:
     void refusesCharsetsThatChangeAscii_data();
     void refusesCharsetsThatChangeAscii();
     void readsAByteOrderMark();
+    void countsMessagesCutAtNul_data();
+    void countsMessagesCutAtNul();
     void refusesInvalidFiles_data();
     void refusesInvalidFiles();
     void leavesOutLaterDuplicates();
@@ -177,6 +179,9 @@ void TestPO::readsFuzzyPluralAndObsolete() {
     QCOMPARE(table.Language(), 8);
     QCOMPARE(leftOut.fuzzy, 1);
     QCOMPARE(leftOut.withoutLabel, 2);
+    QCOMPARE(leftOut.obsolete, 1);
+    QCOMPARE(leftOut.pluralForms, 1);
+    QCOMPARE(leftOut.cutAtNul, 0);
     QVERIFY(mPO::LoadTable(path, table, true, &leftOut));
     QCOMPARE(leftOut.fuzzy, 0);
 }
@@ -265,6 +270,62 @@ void TestPO::readsAByteOrderMark() {
     TCSF table;
     QVERIFY(mPO::LoadTable(path, table));
     QCOMPARE(Values(table), QStringList{QStringLiteral("a=\u00E9t\u00E9")});
+}
+
+void TestPO::countsMessagesCutAtNul_data() {
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("messages");
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QStringList>("values");
+    const QByteArray utf8("UTF-8");
+    const QByteArray plain("msgctxt \"p\"\nmsgid \"x\"\nmsgstr \"ok\"\n\n");
+    auto row = [&](const char* name, const QByteArray& charset, const QByteArray& message, int cut,
+                   const QStringList& values) {
+        QTest::newRow(name) << charset << plain + message << cut
+                            << QStringList{QStringLiteral("p=ok")} + values;
+    };
+    const QByteArray start("msgctxt \"a\"\nmsgid \"x\"\nmsgstr ");
+    row("escape \\0", utf8, start + "\"y\\0z\"\n", 1, {"a=y"});
+    row("NUL byte", utf8, start + QByteArray("\"y\0z\"\n", 6), 1, {"a=y"});
+    row("octal \\000", utf8, start + "\"y\\000z\"\n", 1, {"a=y"});
+    row("octal \\400, whose low byte is 0", utf8, start + "\"y\\400z\"\n", 1, {"a=y"});
+    row("hex \\x00", utf8, start + "\"y\\x00z\"\n", 1, {"a=y"});
+    row("hex \\x100", utf8, start + "\"y\\x100z\"\n", 1, {"a=y"});
+    row("after a line continuation", utf8, start + "\"y\\\n\\0z\"\n", 1, {"a=y"});
+    row("in the context", utf8, "msgctxt \"a\\0b\"\nmsgid \"x\"\nmsgstr \"y\"\n", 1, {"a=y"});
+    row("two strings of one message", utf8, start + "\"y\\0\"\n\"z\\0\"\n", 1, {"a=yz"});
+    row("no NUL: \\\\0, \\1, \\x41", utf8, start + "\"\\\\0\\1\\x41\"\n", 0,
+        {QStringLiteral("a=\\0\u0001A")});
+    row("in a previous msgid", utf8, "#| msgid \"w\\0v\"\n" + start + "\"y\"\n", 0, {"a=y"});
+    row("in an obsolete message", utf8, "#~ msgctxt \"o\"\n#~ msgid \"x\"\n#~ msgstr \"\\0\"\n", 0,
+        {});
+    row("in a comment", utf8, QByteArray("# a\0b\n", 6) + start + "\"y\"\n", 0, {"a=y"});
+    row("in a message without a label", utf8, "msgid \"x\"\nmsgstr \"\\0\"\n", 0, {});
+    row("in another domain", utf8,
+        "domain \"other\"\n" + HeaderIn(utf8) + "msgctxt \"b\"\nmsgid \"x\"\nmsgstr \"ok\"\n\n" +
+            start + "\"y\\0z\"\n",
+        1, {"b=ok", "a=y"});
+    // Shift_JIS writes U+30BD as 83 5C, the second byte a backslash in ASCII:
+    // the library reads it as one character under the name it knows, and
+    // byte by byte, as an escape, under one it does not.
+    row("Shift_JIS character ending in 5C", "SHIFT_JIS", start + "\"\x83\\0\"\n", 0,
+        {QStringLiteral("a=\u30BD0")});
+    row("the same bytes under the name SJIS", "SJIS", start + "\"\x83\\0\"\n", 1, {"a="});
+}
+
+// libgettextpo ends a string at a NUL and says nothing: the messages it did
+// that to are counted.
+void TestPO::countsMessagesCutAtNul() {
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, messages);
+    QFETCH(int, cut);
+    QFETCH(QStringList, values);
+    const QString path = Write(QStringLiteral("in.po"), HeaderIn(charset) + messages);
+    TCSF table;
+    mPO::TLeftOut leftOut;
+    QVERIFY(mPO::LoadTable(path, table, false, &leftOut));
+    QCOMPARE(leftOut.cutAtNul, cut);
+    QCOMPARE(Values(table), values);
 }
 
 void TestPO::refusesInvalidFiles_data() {
