@@ -450,9 +450,15 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference, co
 }
 
 bool ReadFile(const QString& path, TPOFile& out, bool useFuzzy) {
-    out = TPOFile();
-    return ReadMessages(path, useFuzzy, out,
-                        [&out](TPOMessage&& message) { out.messages.append(std::move(message)); });
+    TPOFile read;
+    if (!ReadMessages(path, useFuzzy, read, [&read](TPOMessage&& message) {
+            read.messages.append(std::move(message));
+        })) {
+        out = TPOFile();
+        return false;
+    }
+    out = std::move(read);
+    return true;
 }
 
 TLeftOut LeftOutOf(const TPOFile& file) {
@@ -469,16 +475,23 @@ TLeftOut LeftOutOf(const TPOFile& file) {
 }
 
 bool LoadTable(const QString& path, TCSF& table, bool useFuzzy, TLeftOut* leftOut) {
-    table.ResetTable();
-    TPOFile file;
-    if (!ReadFile(path, file, useFuzzy))
-        return false;
-    if (leftOut)
-        *leftOut = LeftOutOf(file);
+    // The messages go straight into the table's bytes, never all held as
+    // messages too.
+    TPOFile counts;
     TCsfBuilder entries;
-    for (const TPOMessage& message : file.messages)
-        entries.Add(QString::fromLatin1(message.label), message.value);
-    entries.MakeTable(file.language, table);
+    int fuzzy = 0;
+    if (!ReadMessages(path, useFuzzy, counts, [&](TPOMessage&& message) {
+            fuzzy += message.fuzzy && !message.translated;
+            entries.Add(QString::fromLatin1(message.label), message.value);
+        })) {
+        table.ResetTable();
+        return false;
+    }
+    if (leftOut) {
+        *leftOut = LeftOutOf(counts);
+        leftOut->fuzzy = fuzzy;
+    }
+    entries.MakeTable(counts.language, table);
     return true;
 }
 

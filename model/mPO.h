@@ -57,7 +57,8 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = n
 // and drops the rest of it without a word; the messages it did that to are
 // counted. Raises EConvertError with libgettextpo's message and line when the
 // file is not valid PO or its character set is not one a PO file can be in,
-// EInOutError when it cannot be read; false when there is no file.
+// EInOutError when it cannot be read; false, file emptied, when there is no
+// file. A file refused leaves file as it was.
 bool ReadFile(const QString& path, TPOFile& file, bool useFuzzy = false);
 
 // What reading a PO file into a table did not take: fuzzy translations read
@@ -75,7 +76,8 @@ struct TLeftOut {
 TLeftOut LeftOutOf(const TPOFile& file);
 
 // The table the file's messages make, in file order, with its language; what
-// it left out into leftOut when given.
+// it left out into leftOut when given. A file refused leaves table as it was;
+// no file empties it.
 bool LoadTable(const QString& path, TCSF& table, bool useFuzzy = false,
                TLeftOut* leftOut = nullptr);
 

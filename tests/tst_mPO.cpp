@@ -345,14 +345,20 @@ void TestPO::refusesInvalidFiles() {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     const QString path = Write(QStringLiteral("bad.po"), text);
-    TCSF table;
+    TCSF table = TableOf(2, {{"Kept", "as it was"}});
     try {
         mPO::LoadTable(path, table);
         QFAIL("the file was accepted");
     } catch (const EConvertError& error) {
         QCOMPARE(error.Message().section(u'\n', 0, 0), message);
     }
+    QCOMPARE(Entries(table), QStringList{"Kept | 1 | as it was"});
+    TPOFile file;
+    file.withoutLabel = 7;
+    QVERIFY_THROWS_EXCEPTION(EConvertError, mPO::ReadFile(path, file));
+    QCOMPARE(file.withoutLabel, 7);
     QVERIFY(!mPO::LoadTable(dir.filePath(QStringLiteral("none.po")), table));
+    QCOMPARE(table.LabelCount(), 0);
 }
 
 void TestPO::leavesOutLaterDuplicates() {
