@@ -43,8 +43,11 @@ namespace mPO {
 // Writes the table as a PO file to path, atomically. The reference and its
 // marks, when given, decide the source texts and states; without one, an
 // empty value is untranslated and every other translated. Later entries of a
-// name already written are left out. Raises EConvertError when a name holds
-// gettext's context separator (Ctrl+D), EInOutError when the write fails.
+// name already written are left out. What libgettextpo writes is read back
+// through it before it replaces anything: the library itself reports success
+// for a file a full disk cut short. Raises EConvertError when a name holds
+// gettext's context separator (Ctrl+D), EInOutError when the write fails
+// ("Disk full", ...), the old file left as it was.
 void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = nullptr,
                const TMarks* marks = nullptr);
 

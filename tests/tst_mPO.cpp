@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/mount.h>
 
 class TestPO : public QObject {
     Q_OBJECT
@@ -30,6 +31,10 @@ private slots:
     void refusesInvalidFiles();
     void leavesOutLaterDuplicates();
     void refusesContextSeparatorInNames();
+    void writesMoreMessagesThanABatch();
+    void fullDiskLeavesTheOldFile_data();
+    void fullDiskLeavesTheOldFile();
+    void writesWhileTheTemporaryFolderIsFull();
 
 private:
     QTemporaryDir dir;
@@ -379,6 +384,106 @@ void TestPO::refusesContextSeparatorInNames() {
     const QString path = dir.filePath(QStringLiteral("no.po"));
     QVERIFY_THROWS_EXCEPTION(EConvertError, mPO::SaveTable(table, path));
     QVERIFY(!QFile::exists(path));
+}
+
+// The library is given the messages a batch at a time: the file holds one
+// header and every message, as msgfmt wants it.
+void TestPO::writesMoreMessagesThanABatch() {
+    TCSF table;
+    table.NewTable(2);
+    for (int i = 0; i < 25000; ++i)
+        table.AddEntry("L" + QByteArray::number(i), QString::number(i) + u'\u00E9');
+    const QString path = dir.filePath(QStringLiteral("large.po"));
+    mPO::SaveTable(table, path);
+    const QByteArray text = ReadAll(path);
+    QCOMPARE(text.count("msgid \"\"\nmsgstr \"\"\n"), 1);
+    QVERIFY(
+        text.endsWith("msgctxt \"L24999\"\nmsgid \"24999\xC3\xA9\"\nmsgstr \"24999\xC3\xA9\"\n"));
+    TCSF back;
+    QVERIFY(mPO::LoadTable(path, back));
+    QCOMPARE(Entries(back), Entries(table));
+    QCOMPARE(back.Language(), 2);
+}
+
+namespace {
+
+// Mounts a tmpfs of the given size on the folder: only root may.
+bool MountTinyDisk(const QString& folder, const char* size) {
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                   (QByteArray("size=") + size).constData()) == 0;
+}
+
+void Unmount(const QString& folder) {
+    ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+}
+
+TCSF ManyEntries(int count) {
+    TCSF table;
+    table.NewTable(0);
+    for (int i = 0; i < count; ++i)
+        table.AddEntry("GUI:Label" + QByteArray::number(i),
+                       QStringLiteral("Some text to translate, number %1").arg(i));
+    return table;
+}
+
+} // namespace
+
+void TestPO::fullDiskLeavesTheOldFile_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QByteArray>("size");
+    QTest::newRow("the first batch does not fit") << 2000 << QByteArray("64k");
+    QTest::newRow("a later batch does not fit") << 30000 << QByteArray("3m");
+}
+
+// A real file system that fills up: libgettextpo reports success for a file
+// it could not write whole; the old file stays and the error says why.
+void TestPO::fullDiskLeavesTheOldFile() {
+    QFETCH(int, entries);
+    QFETCH(QByteArray, size);
+    const QTemporaryDir mountPoint;
+    const QString folder = mountPoint.path();
+    if (!MountTinyDisk(folder, size.constData()))
+        QSKIP("a tmpfs cannot be mounted here (it takes the superuser)");
+    const auto unmount = qScopeGuard([&] { Unmount(folder); });
+    const QString path = WriteFixture(mountPoint, QStringLiteral("T.po"), "old\n");
+    try {
+        mPO::SaveTable(ManyEntries(entries), path);
+        QFAIL("the write reported success");
+    } catch (const EInOutError& error) {
+        QCOMPARE(error.Message(), QStringLiteral("Disk full"));
+    }
+    QCOMPARE(ReadAll(path), QByteArray("old\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"T.po"});
+}
+
+// Nothing of a PO file goes through the temporary folder.
+void TestPO::writesWhileTheTemporaryFolderIsFull() {
+    const QTemporaryDir mountPoint;
+    const QString folder = mountPoint.path();
+    if (!MountTinyDisk(folder, "64k"))
+        QSKIP("a tmpfs cannot be mounted here (it takes the superuser)");
+    const auto unmount = qScopeGuard([&] { Unmount(folder); });
+    QFile filler(folder + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    const TCSF table = ManyEntries(2000);
+    const QString path = dir.filePath(QStringLiteral("t.po"));
+    bool written = false;
+    try {
+        mPO::SaveTable(table, path);
+        written = true;
+    } catch (const EError&) {
+    }
+    TCSF back;
+    const bool read = written && mPO::LoadTable(path, back);
+    qputenv("TMPDIR", oldTemp);
+    QVERIFY(read);
+    QCOMPARE(Entries(back), Entries(table));
 }
 
 QTEST_GUILESS_MAIN(TestPO)
