@@ -65,6 +65,20 @@ void TellLeftOut(const QString& path, const mPO::TLeftOut& leftOut, bool useFuzz
                                   "and were left out.")
                        .arg(leftOut.withoutLabel)
                        .arg(file));
+    if (leftOut.obsolete > 0)
+        WriteError(QStringLiteral("%1 obsolete message(s) (#~) in %2 were left out.")
+                       .arg(leftOut.obsolete)
+                       .arg(file));
+    if (leftOut.pluralForms > 0)
+        WriteError(QStringLiteral("%1 plural message(s) in %2 gave their first form only; the "
+                                  "other forms were left out.")
+                       .arg(leftOut.pluralForms)
+                       .arg(file));
+    if (leftOut.cutAtNul > 0)
+        WriteError(QStringLiteral("%1 message(s) in %2 hold a NUL character (\\0); their text "
+                                  "after it was left out.")
+                       .arg(leftOut.cutAtNul)
+                       .arg(file));
 }
 
 bool LoadPO(TCSF& table, const QString& path, bool useFuzzy) {

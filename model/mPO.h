@@ -33,6 +33,9 @@ struct TPOFile {
     QList<TPOMessage> messages; // those with a context, in file order, obsolete ones left out
     qint32 language = 0;        // "X-Generals-Language" of the header, else 0
     int withoutLabel = 0;       // messages without a context or whose context no name can be
+    int obsolete = 0;           // obsolete ("#~") messages, left out
+    int pluralForms = 0;        // translated plural messages whose later forms were left out
+    int cutAtNul = 0;           // messages read whose strings stop at a NUL (see ReadFile)
 };
 
 namespace mPO {
@@ -40,30 +43,44 @@ namespace mPO {
 // Writes the table as a PO file to path, atomically. The reference and its
 // marks, when given, decide the source texts and states; without one, an
 // empty value is untranslated and every other translated. Later entries of a
-// name already written are left out. Raises EConvertError when a name holds
-// gettext's context separator (Ctrl+D), EInOutError when the write fails.
+// name already written are left out. What libgettextpo writes is read back
+// through it before it replaces anything: the library itself reports success
+// for a file a full disk cut short. Raises EConvertError when a name holds
+// gettext's context separator (Ctrl+D), EInOutError when the write fails
+// ("Disk full", ...), the old file left as it was.
 void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = nullptr,
                const TMarks* marks = nullptr);
 
-// Reads the PO file at path. A fuzzy message counts as untranslated unless
-// useFuzzy; an untranslated message's value is empty, or the msgid when its
-// comment says it keeps the reference text. A plural message gives its
-// first form. Raises EConvertError with libgettextpo's message and line when
-// the file is not valid PO, EInOutError when it cannot be read; false when
-// there is no file.
+// Reads the PO file at path, with or without a UTF-8 byte-order mark. A
+// fuzzy message counts as untranslated unless useFuzzy; an untranslated
+// message's value is empty, or the msgid when its comment says it keeps the
+// reference text. A plural message gives its first form. Each string is
+// decoded on its own in the header's character set. libgettextpo ends a
+// string at a NUL character (written "\0", "\x00" or as the byte itself)
+// and drops the rest of it without a word; the messages it did that to are
+// counted. Raises EConvertError with libgettextpo's message and line when the
+// file is not valid PO or its character set is not one a PO file can be in,
+// EInOutError when it cannot be read; false, file emptied, when there is no
+// file. A file refused leaves file as it was.
 bool ReadFile(const QString& path, TPOFile& file, bool useFuzzy = false);
 
 // What reading a PO file into a table did not take: fuzzy translations read
-// as untranslated, and messages no label could be found for.
+// as untranslated, messages no label could be found for, obsolete messages,
+// the forms after the first of translated plural messages, and the text
+// after a NUL of messages read.
 struct TLeftOut {
     int fuzzy = 0;
     int withoutLabel = 0;
+    int obsolete = 0;
+    int pluralForms = 0;
+    int cutAtNul = 0;
 };
 // What a file as ReadFile gives it leaves out.
 TLeftOut LeftOutOf(const TPOFile& file);
 
 // The table the file's messages make, in file order, with its language; what
-// it left out into leftOut when given.
+// it left out into leftOut when given. A file refused leaves table as it was;
+// no file empties it.
 bool LoadTable(const QString& path, TCSF& table, bool useFuzzy = false,
                TLeftOut* leftOut = nullptr);
 

@@ -450,34 +450,51 @@ void TestCli::convertRefusesLossesUnlessAllowed() {
 
 void TestCli::convertTellsWhatAPoFileLeftOut_data() {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("more");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("err");
     const QString unlabelled = "1 message(s) in de.po have no label (msgctxt) a table can hold "
                                "and were left out.\n";
     QTest::newRow("fuzzy read as untranslated")
-        << QStringList() << ""
+        << QStringList() << QByteArray() << ""
         << "1 fuzzy translation(s) in de.po were read as untranslated; give --use-fuzzy to take "
            "them.\n" +
                unlabelled;
-    QTest::newRow("fuzzy taken") << QStringList{"--use-fuzzy"} << "Angriff?" << unlabelled;
+    QTest::newRow("fuzzy taken") << QStringList{"--use-fuzzy"} << QByteArray() << "Angriff?"
+                                 << unlabelled;
+    QTest::newRow("obsolete, plural and cut at a NUL")
+        << QStringList{"--use-fuzzy"}
+        << QByteArray("\n#~ msgctxt \"GUI:Old\"\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n\n"
+                      "msgctxt \"GUI:Units\"\nmsgid \"%d unit\"\nmsgid_plural \"%d units\"\n"
+                      "msgstr[0] \"%d Einheit\"\nmsgstr[1] \"%d Einheiten\"\n\n"
+                      "msgctxt \"GUI:Cut\"\nmsgid \"Cut\"\nmsgstr \"Ab\\0geschnitten\"\n")
+        << "Angriff?"
+        << unlabelled + "1 obsolete message(s) (#~) in de.po were left out.\n"
+                        "1 plural message(s) in de.po gave their first form only; the other "
+                        "forms were left out.\n"
+                        "1 message(s) in de.po hold a NUL character (\\0); their text after it "
+                        "was left out.\n";
 }
 
-// A fuzzy translation and a message without a label: neither goes unsaid.
+// A fuzzy translation, a message without a label, an obsolete message, the
+// later forms of a plural one and the text after a NUL: none goes unsaid.
 void TestCli::convertTellsWhatAPoFileLeftOut() {
     QFETCH(QStringList, options);
+    QFETCH(QByteArray, more);
     QFETCH(QString, value);
     QFETCH(QString, err);
     const QString po = Write("de.po", "msgid \"\"\nmsgstr \"\"\n"
                                       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                                       "#, fuzzy\nmsgctxt \"GUI:A\"\nmsgid \"Attack\"\n"
                                       "msgstr \"Angriff?\"\n\n"
-                                      "msgid \"No label\"\nmsgstr \"Kein Label\"\n");
+                                      "msgid \"No label\"\nmsgstr \"Kein Label\"\n" +
+                                          more);
     const Outcome outcome = RunCli(QStringList{"convert", po, dir->filePath("de.csf")} + options);
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.err, err);
     TCSF back;
     QVERIFY(back.LoadFromFile(dir->filePath("de.csf"), 0));
-    QCOMPARE(back.LabelCount(), 1);
+    QCOMPARE(back.LabelCount(), 1 + int(more.count("\nmsgctxt")));
     QCOMPARE(back.Value(1), value);
 }
 

@@ -45,6 +45,7 @@ private slots:
     void importPoIsOneStepAndTellsLabelsNotFound();
     void importPoAsksAboutFuzzy_data();
     void importPoAsksAboutFuzzy();
+    void importPoTellsWhatItLeftOut();
     void importCsvSetsValues();
     void tellsLinesReadAsLatin1_data();
     void tellsLinesReadAsLatin1();
@@ -211,6 +212,31 @@ void TestMainFormats::importPoAsksAboutFuzzy() {
                          "translated?"});
     QCOMPARE(editor.Table().Value(1), value);
     QCOMPARE(editor.window.Document().UndoStack()->count(), takeFuzzy ? 1 : 0);
+}
+
+// An obsolete message, the later forms of a plural one and the text after a
+// NUL: the import says what it did not take.
+void TestMainFormats::importPoTellsWhatItLeftOut() {
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.openNames = {Write("de.po", "msgid \"\"\nmsgstr \"\"\n"
+                                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                               "msgctxt \"GUI:A\"\nmsgid \"Attack\"\n"
+                                               "msgid_plural \"Attacks\"\n"
+                                               "msgstr[0] \"Angriff\"\nmsgstr[1] \"Angriffe\"\n\n"
+                                               "msgctxt \"GUI:B\"\nmsgid \"Back\"\n"
+                                               "msgstr \"Zur\\0\xC3\xBC\"\n\"ck\"\n\n"
+                                               "#~ msgctxt \"GUI:Old\"\n#~ msgid \"Old\"\n"
+                                               "#~ msgstr \"Alt\"\n")};
+    editor.Action("mnuFileImportFromPO")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.desktop.informations,
+             QStringList{"1 obsolete message(s) (#~) of de.po were not imported.\n\n"
+                         "1 plural message(s) of de.po were imported with their first form "
+                         "only.\n\n"
+                         "1 message(s) of de.po hold a NUL character (\\0) and were imported up "
+                         "to it only."});
+    QCOMPARE(editor.Table().Value(1), "Angriff");
+    QCOMPARE(editor.Table().Value(2), "Zurck");
 }
 
 void TestMainFormats::importCsvSetsValues() {

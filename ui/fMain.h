@@ -121,11 +121,10 @@ private:
     // Asks for a file and writes the table in that format to it.
     void ExportAs(TFormat format, const QString& filter);
     // Gives the table's entries the values of labels read from a file, as one
-    // step, and tells the notes of the read, which labels the table lacks and
-    // how many of the file's messages had no label.
+    // step, and tells the notes of the read and what the file held that was
+    // left out (a line a kind), and which labels the table lacks.
     void ImportValues(const QString& path, const QList<QByteArray>& labels,
-                      const QList<QString>& values, int withoutLabel = 0,
-                      const QStringList& readNotes = {});
+                      const QList<QString>& values, const QStringList& toldBefore = {});
     // The reference table the PO and CSV exports take their source texts
     // from, and its marks: none until the window opens a reference.
     // The open reference and its marks, for exports that carry them; null without one.

@@ -139,8 +139,7 @@ void TfrmMain::mnuFileExportToCSVClick() {
 }
 
 void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels,
-                            const QList<QString>& values, int withoutLabel,
-                            const QStringList& readNotes) {
+                            const QList<QString>& values, const QStringList& toldBefore) {
     if (actions->CurrentLine() >= 0)
         actions->CommitBoxes();
     QList<TCsfDocument::TImported> imported;
@@ -150,19 +149,42 @@ void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels
     const QList<QByteArray> notFound = document->ImportValues(imported);
     if (actions->CurrentLine() >= 0)
         actions->lstItemsClick(); // the boxes show the imported text
-    QStringList told;
-    if (!readNotes.isEmpty())
-        told.append(readNotes.join(u'\n'));
-    if (withoutLabel > 0)
-        told.append(QStringLiteral("%1 message(s) of %2 have no label (msgctxt) a table can "
-                                   "hold and were not imported.")
-                        .arg(withoutLabel)
-                        .arg(mGlobal::FileNamePart(path)));
+    QStringList told = toldBefore;
     if (!notFound.isEmpty())
         told.append(NotFoundText(path, notFound));
     if (!told.isEmpty())
         desktop.ShowInformation(this, told.join(QStringLiteral("\n\n")));
 }
+
+namespace {
+
+// What a PO file held that an import does not take, one line a kind.
+QStringList LeftOutText(const QString& path, const mPO::TLeftOut& leftOut) {
+    const QString file = mGlobal::FileNamePart(path);
+    QStringList told;
+    if (leftOut.withoutLabel > 0)
+        told.append(QStringLiteral("%1 message(s) of %2 have no label (msgctxt) a table can "
+                                   "hold and were not imported.")
+                        .arg(leftOut.withoutLabel)
+                        .arg(file));
+    if (leftOut.obsolete > 0)
+        told.append(QStringLiteral("%1 obsolete message(s) (#~) of %2 were not imported.")
+                        .arg(leftOut.obsolete)
+                        .arg(file));
+    if (leftOut.pluralForms > 0)
+        told.append(QStringLiteral("%1 plural message(s) of %2 were imported with their first "
+                                   "form only.")
+                        .arg(leftOut.pluralForms)
+                        .arg(file));
+    if (leftOut.cutAtNul > 0)
+        told.append(QStringLiteral("%1 message(s) of %2 hold a NUL character (\\0) and were "
+                                   "imported up to it only.")
+                        .arg(leftOut.cutAtNul)
+                        .arg(file));
+    return told;
+}
+
+} // namespace
 
 // The translated messages of a PO file go into the entries of their labels;
 // an untranslated message leaves its entry as it is. Fuzzy translations are
@@ -188,7 +210,7 @@ void TfrmMain::mnuFileImportFromPOClick() {
         labels.append(message.label);
         values.append(message.value);
     }
-    ImportValues(path, labels, values, file.withoutLabel);
+    ImportValues(path, labels, values, LeftOutText(path, mPO::LeftOutOf(file)));
 }
 
 // Every row of a CSV file gives the entry of its label its value.
@@ -206,7 +228,7 @@ void TfrmMain::mnuFileImportFromCSVClick() {
         labels.append(rows.GetName(i));
         values.append(rows.Value(i));
     }
-    ImportValues(path, labels, values, 0, report.Lines(mGlobal::FileNamePart(path)));
+    ImportValues(path, labels, values, report.Lines(mGlobal::FileNamePart(path)));
 }
 
 void TfrmMain::mnuHelpAboutClick() {
