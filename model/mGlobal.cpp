@@ -109,17 +109,22 @@ bool ReadsTheSame(const mPlatform::TFile& file, const char* bytes, qint64 size, 
     return true;
 }
 
+// A file of the system's own (such as /proc/self/status) says it is empty and
+// has content: it is refused as the special file it is.
+void RefuseSizelessFile(const mPlatform::TFile& file, const mPlatform::TStamp& stamp) {
+    char first;
+    if (stamp.size == 0 && mPlatform::ReadAt(file, &first, 1, 0) > 0)
+        throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
+}
+
 // Refuses a read during which the file changed: its stamp differs, it holds
 // more than its size said (or, for a size of 0, it is a special file that
 // tells no size), or, written to moments ago, its bytes differ now.
 void CheckUnchanged(const mPlatform::TFile& file, const mPlatform::TStamp& stamp, qint64 openedAt,
                     const TBytes& bytes, qint64 offset, bool wholeFile) {
     char beyond;
-    if (wholeFile && mPlatform::ReadAt(file, &beyond, 1, offset + bytes.size()) > 0) {
-        if (stamp.size == 0)
-            throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
+    if (wholeFile && mPlatform::ReadAt(file, &beyond, 1, offset + bytes.size()) > 0)
         RaiseChanged();
-    }
     if (mPlatform::StampOf(file) != stamp)
         RaiseChanged();
     if (IsFresh(stamp, openedAt) && !ReadsTheSame(file, bytes.data(), bytes.size(), offset))
@@ -133,9 +138,7 @@ bool OpenExistingFile(QFile& file, const QString& path) {
     mPlatform::TStamp stamp;
     if (!OpenRegular(path, handle, stamp))
         return false;
-    char first;
-    if (stamp.size == 0 && mPlatform::ReadAt(handle, &first, 1, 0) > 0)
-        throw EInOutError(QString::fromLatin1(NotRegularFileMessage)); // it tells no size
+    RefuseSizelessFile(handle, stamp);
     const int descriptor = mPlatform::TakeDescriptor(handle);
     if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         RaiseInOutError(EIO);
@@ -150,6 +153,7 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
     if (!OpenRegular(path, file, stamp))
         return false;
     const qint64 size = stamp.size;
+    RefuseSizelessFile(file, stamp);
     if (offset < 0 || offset > size || (length >= 0 && length > size - offset))
         RaiseReadBeyondEnd();
     const qint64 wanted = length < 0 ? size - offset : length;

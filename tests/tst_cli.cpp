@@ -324,9 +324,15 @@ void TestCli::refusesFilesThatAreNotRegular_data() {
                                     << "pipe";
     QTest::newRow("replace into an endless device") << "replace"
                                                     << "/dev/zero";
+    // The system's own files say they are empty and are not.
+    QTest::newRow("info of a file that tells no size") << "info"
+                                                       << "/proc/self/status";
+    QTest::newRow("list of a file that tells no size") << "list"
+                                                       << "/proc/self/status";
 }
 
-// A pipe would block and a device never end: both are refused at once.
+// A pipe would block, a device never end, a special file give what it does
+// not announce: all are refused at once.
 void TestCli::refusesFilesThatAreNotRegular() {
     QFETCH(QString, command);
     QFETCH(QString, input);
