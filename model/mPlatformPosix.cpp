@@ -2,10 +2,10 @@
 #include "mPlatform.h"
 
 #include "mGlobal.h"
+#include "mScratchSlots.h"
 
 #include <QFile>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -205,21 +205,12 @@ void AdviseLargePages(void* data, qsizetype size) {
 
 namespace {
 
-// Scratch paths a caught signal removes. The handler may only read them:
-// a slot is claimed, filled, then marked ready, and unmarked before reuse.
-constexpr int ScratchSlots = 32;
-constexpr size_t ScratchPathSize = 4096;
-struct TScratchSlot {
-    std::atomic<int> state{0}; // 0 free, 1 claimed, 2 ready
-    char path[ScratchPathSize];
-};
-std::array<TScratchSlot, ScratchSlots> scratchSlots;
+// Scratch paths a caught signal removes.
+TScratchSlots<char, 4096> scratchSlots;
 constexpr std::array<int, 3> CaughtSignals = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void RemoveScratchAndEnd(int signal) {
-    for (TScratchSlot& slot : scratchSlots)
-        if (slot.state.load(std::memory_order_acquire) == 2)
-            ::unlink(slot.path);
+    scratchSlots.RemoveAll([](const char* path) { ::unlink(path); });
     // Ends the process as the signal would have.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -243,25 +234,13 @@ void InstallHandlers() {
 } // namespace
 
 int RemoveOnSignal(const QString& path) {
-    const QByteArray native = Native(path);
-    if (size_t(native.size()) >= ScratchPathSize)
-        return -1;
     InstallHandlers();
-    for (int i = 0; i < ScratchSlots; ++i) {
-        int expected = 0;
-        TScratchSlot& slot = scratchSlots[size_t(i)];
-        if (!slot.state.compare_exchange_strong(expected, 1))
-            continue;
-        std::memcpy(slot.path, native.constData(), size_t(native.size()) + 1);
-        slot.state.store(2, std::memory_order_release);
-        return i;
-    }
-    return -1;
+    const QByteArray native = Native(path);
+    return scratchSlots.Claim(native.constData(), size_t(native.size()));
 }
 
 void Forget(int slot) {
-    if (slot >= 0 && slot < ScratchSlots)
-        scratchSlots[size_t(slot)].state.store(0, std::memory_order_release);
+    scratchSlots.Release(slot);
 }
 
 } // namespace mPlatform

@@ -3,13 +3,13 @@
 #include "mPlatform.h"
 
 #include "mGlobal.h"
+#include "mScratchSlots.h"
 
 #include <QDir>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
@@ -257,21 +257,12 @@ void AdviseLargePages(void*, qsizetype) {}
 
 namespace {
 
-// Scratch paths an interrupt or the console's close removes; as on POSIX
-// systems, a slot is claimed, filled, then marked ready.
-constexpr int ScratchSlots = 32;
-constexpr size_t ScratchPathSize = 32768;
-struct TScratchSlot {
-    std::atomic<int> state{0}; // 0 free, 1 claimed, 2 ready
-    wchar_t path[ScratchPathSize];
-};
-std::array<TScratchSlot, ScratchSlots> scratchSlots;
+// Scratch paths an interrupt or the console's close removes.
+TScratchSlots<wchar_t, 32768> scratchSlots;
 std::atomic<bool> handlersInstalled{false};
 
 void RemoveScratch() {
-    for (TScratchSlot& slot : scratchSlots)
-        if (slot.state.load(std::memory_order_acquire) == 2)
-            ::DeleteFileW(slot.path);
+    scratchSlots.RemoveAll([](const wchar_t* path) { ::DeleteFileW(path); });
 }
 
 extern "C" void RemoveScratchAndEnd(int signal) {
@@ -299,25 +290,13 @@ void InstallHandlers() {
 } // namespace
 
 int RemoveOnSignal(const QString& path) {
-    const std::wstring native = Native(path);
-    if (native.size() >= ScratchPathSize)
-        return -1;
     InstallHandlers();
-    for (int i = 0; i < ScratchSlots; ++i) {
-        int expected = 0;
-        TScratchSlot& slot = scratchSlots[size_t(i)];
-        if (!slot.state.compare_exchange_strong(expected, 1))
-            continue;
-        std::wmemcpy(slot.path, native.c_str(), native.size() + 1);
-        slot.state.store(2, std::memory_order_release);
-        return i;
-    }
-    return -1;
+    const std::wstring native = Native(path);
+    return scratchSlots.Claim(native.c_str(), native.size());
 }
 
 void Forget(int slot) {
-    if (slot >= 0 && slot < ScratchSlots)
-        scratchSlots[size_t(slot)].state.store(0, std::memory_order_release);
+    scratchSlots.Release(slot);
 }
 
 } // namespace mPlatform
