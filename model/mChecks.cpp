@@ -372,12 +372,7 @@ void mChecks::SortProblems(QList<TProblem>& problems) {
 QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
                                              const TReferenceMatch* match) {
     QList<TProblem> problems;
-    // Names shared by several entries, gathered in one walk.
-    QHash<QByteArray, QList<int>> groups;
-    const bool shared = table.DistinctLabelCount() < table.LabelCount();
-    for (int i = 1; shared && i <= table.LabelCount(); ++i)
-        if (table.CountLabel(table.NameView(i)) > 1)
-            groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
+    const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
     QString value, referenceText;
     std::vector<TFound> here, expected;
     for (int i = 1; i <= table.LabelCount(); ++i) {

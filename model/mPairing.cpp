@@ -4,11 +4,7 @@
 
 #include <QHash>
 
-namespace {
-
-// The positions of each name that several entries of the table carry,
-// gathered in one walk, by folded name.
-QHash<QByteArray, QList<int>> SharedNames(const TCSF& table) {
+QHash<QByteArray, QList<int>> TPairing::SharedNames(const TCSF& table) {
     QHash<QByteArray, QList<int>> groups;
     if (table.DistinctLabelCount() == table.LabelCount())
         return groups;
@@ -17,8 +13,6 @@ QHash<QByteArray, QList<int>> SharedNames(const TCSF& table) {
             groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
     return groups;
 }
-
-} // namespace
 
 void TPairing::Pair(const TCSF& table, const TCSF& other) {
     Clear();

@@ -7,6 +7,8 @@
 
 #include "mCSF.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <vector>
 
@@ -27,6 +29,11 @@ public:
     // of the group without a counterpart are paired with 0.
     static std::vector<std::pair<int, int>> PairGroup(const TCSF& table, const TCSF& other,
                                                       QByteArrayView name);
+
+    // The positions of each name that several entries of table carry, in
+    // table order, by folded name, gathered in one walk; empty when no two
+    // entries share a name.
+    static QHash<QByteArray, QList<int>> SharedNames(const TCSF& table);
 
     // For each of names in turn (the labels of imported values), the entry
     // of table it stands for: the nth of a name among names is the table's
