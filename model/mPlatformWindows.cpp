@@ -84,6 +84,20 @@ TKind KindOfHandle(HANDLE handle) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Opens what exists at path with access into opened; backup semantics let a
+// folder be opened too, to be told apart. False when nothing is there.
+bool OpenExisting(const std::wstring& path, DWORD access, TFile& opened) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), access, ShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (IsMissing(::GetLastError()))
+            return false;
+        RaiseLast();
+    }
+    opened.handle = reinterpret_cast<qintptr>(handle);
+    return true;
+}
+
 } // namespace
 
 TFile::~TFile() {
@@ -114,30 +128,17 @@ TKind KindAt(const QString& path, bool followLinks) {
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return TKind::Link;
     }
-    const HANDLE handle = ::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        if (IsMissing(::GetLastError()))
-            return TKind::Missing;
-        RaiseLast();
-    }
     TFile opened;
-    opened.handle = reinterpret_cast<qintptr>(handle);
-    return KindOfHandle(handle);
+    if (!OpenExisting(native, FILE_READ_ATTRIBUTES, opened))
+        return TKind::Missing;
+    return KindOfHandle(Handle(opened));
 }
 
 TKind OpenForReading(const QString& path, TFile& file, TStamp& stamp) {
-    // Backup semantics let a folder be opened, to be told apart.
-    const HANDLE handle = ::CreateFileW(Native(path).c_str(), GENERIC_READ, ShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        if (IsMissing(::GetLastError()))
-            return TKind::Missing;
-        RaiseLast();
-    }
     TFile opened;
-    opened.handle = reinterpret_cast<qintptr>(handle);
-    const TKind kind = KindOfHandle(handle);
+    if (!OpenExisting(Native(path), GENERIC_READ, opened))
+        return TKind::Missing;
+    const TKind kind = KindOfHandle(Handle(opened));
     if (kind == TKind::Folder)
         return kind;
     if (kind != TKind::Regular)
