@@ -17,7 +17,7 @@ namespace {
 constexpr qsizetype ManyEntries = 4096;
 
 // True when key was not in keys yet, which now holds it.
-bool Inserting(QSet<size_t>& keys, size_t key) {
+bool Inserting(QSet<QByteArray>& keys, const QByteArray& key) {
     const qsizetype before = keys.size();
     keys.insert(key);
     return keys.size() > before;
@@ -177,11 +177,11 @@ void TReview::Match(int position) {
 
 // The matches of the entries at positions, each group of a shared name once.
 void TReview::MatchAll(const QList<int>& positions) {
-    QSet<size_t> groups;
+    QSet<QByteArray> groups; // folded names
     for (int p : positions) {
         const QByteArrayView name = document.Table().NameView(p);
         if (document.Table().CountLabel(name) > 1 &&
-            !Inserting(groups, size_t(mNameIndex::FoldedHash(name))))
+            !Inserting(groups, mGlobal::LowerCaseASCII(name.toByteArray())))
             continue;
         Match(p);
     }
