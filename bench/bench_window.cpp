@@ -2,7 +2,7 @@
 // as --entries says; names in random order, values in several scripts):
 // opening it and showing its first entry, picking a line, Insert, Delete of
 // one line and of 1,000 highlighted lines, Undo and Redo of that, a Find Next
-// that finds nothing and the name filter with its panel shown. Given tables
+// that finds nothing and the list's text filter. Given tables
 // as arguments, it also times opening each of them. Run with
 // QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with their
 // minimum and maximum.
@@ -18,10 +18,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -60,15 +58,15 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
     const QModelIndex middle = list->model()->index(entries / 2, 0);
     figures.pick.append(Milliseconds([&] { list->setCurrentIndex(middle); }));
     QTimer::singleShot(0, &frmInsert, [&] {
-        frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted"));
-        frmInsert.Button1->click();
+        Child<QLineEdit>(frmInsert, "txtName")->setText(QStringLiteral("BENCH:Inserted"));
+        Child<QPushButton>(frmInsert, "cmdAdd")->click();
     });
     figures.insert.append(
         Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
     // The first lookup by name builds the name index; the next Insert shows the command alone.
     QTimer::singleShot(0, &frmInsert, [&] {
-        frmInsert.txtName->setText(QStringLiteral("BENCH:Inserted again"));
-        frmInsert.Button1->click();
+        Child<QLineEdit>(frmInsert, "txtName")->setText(QStringLiteral("BENCH:Inserted again"));
+        Child<QPushButton>(frmInsert, "cmdAdd")->click();
     });
     figures.insertAgain.append(
         Milliseconds([&] { Child<QAction>(window, "mnuActionInsert")->trigger(); }));
@@ -84,20 +82,16 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
         Milliseconds([&] { Child<QAction>(window, "mnuEditRedo")->trigger(); }));
     list->setCurrentIndex(list->model()->index(0, 0));
     QTimer::singleShot(0, &frmSearch, [&] {
-        frmSearch.txtFind->setText(QStringLiteral("found nowhere"));
-        frmSearch.chkDown->setChecked(true);
-        frmSearch.cmdFind->click();
+        Child<QLineEdit>(frmSearch, "txtFind")->setText(QStringLiteral("found nowhere"));
+        Child<QRadioButton>(frmSearch, "optDown")->setChecked(true);
+        Child<QPushButton>(frmSearch, "cmdFind")->click();
     });
     Child<QAction>(window, "mnuActionFind")->trigger(); // shows "No string found" once
     figures.findNothing.append(
         Milliseconds([&] { Child<QAction>(window, "mnuActionFindNext")->trigger(); }));
-    Child<QTabBar>(window, "tTabs")->setCurrentIndex(1); // the filter panel shown
-    auto* filterBox = Child<QLineEdit>(window, "txtFind");
-    figures.filter.append(Milliseconds([&] {
-        filterBox->setText(QStringLiteral("tank1"));
-        emit filterBox->textEdited(filterBox->text());
-    }));
-    figures.filtered = Child<QListWidget>(window, "lstFind")->count();
+    auto* filterBox = Child<QLineEdit>(window, "txtFilter");
+    figures.filter.append(Milliseconds([&] { filterBox->setText(QStringLiteral("tank1")); }));
+    figures.filtered = list->model()->rowCount();
     if (window.Table().LabelCount() != entries + 1 - 1000)
         qFatal("the table does not hold what the commands left");
 }
@@ -131,8 +125,8 @@ int main(int argc, char* argv[]) {
     out << "Undo of that                    " << Figure(figures.undoMany) << "\n";
     out << "Redo of that                    " << Figure(figures.redoMany) << "\n";
     out << "Find Next, nothing found        " << Figure(figures.findNothing) << "\n";
-    out << "name filter, panel shown        " << Figure(figures.filter) << " (" << figures.filtered
-        << " names)\n";
+    out << "text filter \"tank1\"            " << Figure(figures.filter) << " (" << figures.filtered
+        << " lines)\n";
     SilentDesktop desktop;
     for (const QString& table : tables) {
         QList<double> times;

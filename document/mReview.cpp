@@ -23,6 +23,16 @@ bool Inserting(QSet<QByteArray>& keys, const QByteArray& key) {
     return keys.size() > before;
 }
 
+QList<int> PositionsOf() {
+    return {};
+}
+QList<int> PositionsOf(const QList<int>& positions) {
+    return positions;
+}
+QList<int> PositionsOf(int position) {
+    return {position};
+}
+
 bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
     for (const mChecks::TProblem& problem : problems)
         if (problem.kind == QLatin1String(mChecks::CaseDuplicate))
@@ -33,17 +43,25 @@ bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
 } // namespace
 
 TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), document(document) {
-    const auto follow = [this](auto take) {
-        return [this, take](auto... change) {
+    using TKind = TReviewChange::TKind;
+    // Takes the change in, then tells it on, then what it restated.
+    const auto follow = [this](auto take, TKind kind) {
+        return [this, take, kind](auto... change) {
             following = true;
             (this->*take)(change...);
             following = false;
+            emit Changed({kind, PositionsOf(change...)});
+            TellRestatedAndSummary();
         };
     };
-    connect(&document, &TCsfDocument::TableReset, this, follow(&TReview::TableReset));
-    connect(&document, &TCsfDocument::EntriesInserted, this, follow(&TReview::Inserted));
-    connect(&document, &TCsfDocument::EntriesRemoved, this, follow(&TReview::Removed));
-    connect(&document, &TCsfDocument::EntryChanged, this, follow(&TReview::Changed));
+    connect(&document, &TCsfDocument::TableReset, this,
+            follow(&TReview::TableReset, TKind::TableReset));
+    connect(&document, &TCsfDocument::EntriesInserted, this,
+            follow(&TReview::Inserted, TKind::Inserted));
+    connect(&document, &TCsfDocument::EntriesRemoved, this,
+            follow(&TReview::Removed, TKind::Removed));
+    connect(&document, &TCsfDocument::EntryChanged, this,
+            follow(&TReview::ChangedEntry, TKind::EntryChanged));
     TableReset();
 }
 
@@ -71,8 +89,8 @@ void TReview::CloseReference() {
     hasReference = false;
     referenceName.clear();
     Rebuild();
-    emit ReferenceChanged();
-    emit Updated();
+    emit Changed({TReviewChange::TKind::Reference, {}});
+    TellRestatedAndSummary();
 }
 
 void TReview::UseReference(TCSF&& loaded, const QString& name) {
@@ -80,8 +98,8 @@ void TReview::UseReference(TCSF&& loaded, const QString& name) {
     hasReference = true;
     referenceName = name;
     Rebuild();
-    emit ReferenceChanged();
-    emit Updated();
+    emit Changed({TReviewChange::TKind::Reference, {}});
+    TellRestatedAndSummary();
 }
 
 bool TReview::IsMarked(int position) const {
@@ -159,7 +177,7 @@ void TReview::TableReset() {
         unreadMarksPath = MarksPath();
     }
     Rebuild();
-    emit Updated();
+    Announce();
 }
 
 // The entry's match, and that of every entry sharing its name: within such
@@ -269,7 +287,7 @@ void TReview::Recount() {
 void TReview::Inserted(const QList<int>& positions) {
     if (positions.size() > ManyEntries) {
         Rebuild();
-        emit Updated();
+        Announce();
         return;
     }
     // One pass: the entries that stay move to their new places.
@@ -297,7 +315,7 @@ void TReview::Inserted(const QList<int>& positions) {
 void TReview::Removed(const QList<int>& positions) {
     if (positions.size() > ManyEntries) {
         Rebuild();
-        emit Updated();
+        Announce();
         return;
     }
     QSet<size_t> shared; // folded names whose other entries lose a duplicate
@@ -338,7 +356,7 @@ QList<int> TReview::Renumber(int from) {
 
 // A value edit touches its entry alone; a rename also the entries sharing
 // the old or the new name.
-void TReview::Changed(int position) {
+void TReview::ChangedEntry(int position) {
     TEntryReview& entry = entries[size_t(position - 1)];
     const size_t oldName = entry.nameKey;
     const size_t oldFolded = entry.foldedKey;
@@ -368,9 +386,23 @@ void TReview::Touch(QList<int> positions) {
     }
     RefreshMissing();
     Recount();
-    if (!positions.isEmpty())
-        emit EntriesRestated(positions);
-    emit Updated();
+    Announce(positions);
+}
+
+// The restated entries are told at once, or after the document's change
+// the review is taking in.
+void TReview::Announce(const QList<int>& restated) {
+    restatedSoFar.append(restated);
+    if (!following)
+        TellRestatedAndSummary();
+}
+
+void TReview::TellRestatedAndSummary() {
+    QList<int> restated;
+    restated.swap(restatedSoFar);
+    if (!restated.isEmpty())
+        emit Changed({TReviewChange::TKind::Restated, restated});
+    emit Changed({TReviewChange::TKind::Summary, {}});
 }
 
 void TReview::SetMarked(const QByteArray& label, bool marked) {

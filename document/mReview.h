@@ -2,7 +2,8 @@
 // reference, which of its entries each label matches, the state and the
 // problems of every entry, the labels only the reference has, and the
 // labels marked as rightly equal to the reference. It follows the
-// document's signals, so views read it as they read the document.
+// document's signals and tells each change on to the views once it has
+// taken it in, so views follow the review alone.
 #pragma once
 
 #include "mChecks.h"
@@ -15,12 +16,26 @@
 
 class TCsfDocument;
 
+// One change, as the review tells its views after taking it in.
+struct TReviewChange {
+    enum class TKind {
+        TableReset,   // the whole table was replaced
+        Inserted,     // entries now stand at the positions (ascending)
+        Removed,      // entries that stood at the positions (ascending) are gone
+        EntryChanged, // the name or value of the entry at the one position
+        Restated,     // the states or problems of these entries changed beyond the above
+        Reference,    // a reference was opened or closed: every state may have changed
+        Summary,      // counts, problems or the missing labels may have changed
+    };
+    TKind kind = TKind::Summary;
+    QList<int> positions;
+};
+
 class TReview : public QObject {
     Q_OBJECT
 
 public:
-    // Connects to the document at once: views that read the review must
-    // connect to the document after it, so that it is up to date when they hear.
+    // Follows the document from now on.
     explicit TReview(TCsfDocument& document, QObject* parent = nullptr);
 
     TCsfDocument& Document() const { return document; }
@@ -82,18 +97,10 @@ public:
     // False when none is missing.
     bool AddMissing(bool withReferenceTexts);
 
-    // True while the review takes in a change the document announced: views
-    // that follow the document too have not heard of it yet.
-    bool FollowingDocument() const { return following; }
-
 signals:
-    // A reference was opened or closed: every state may have changed.
-    void ReferenceChanged();
-    // The states or problems of these entries changed beyond the entries
-    // the document itself announced.
-    void EntriesRestated(const QList<int>& positions);
-    // Counts, problems or the missing labels may have changed.
-    void Updated();
+    // Each change of the document, then the entries it restated, then the
+    // summary; a reference opened or closed, then the summary.
+    void Changed(const TReviewChange& change);
 
 private:
     struct TEntryReview {
@@ -116,8 +123,9 @@ private:
     int problemCount = 0;
     TMarks marks;
     QString marksError;
-    QString unreadMarksPath; // a marks file that could not be read, kept
-    bool following = false;
+    QString unreadMarksPath;  // a marks file that could not be read, kept
+    bool following = false;   // taking in a change the document announced
+    QList<int> restatedSoFar; // told once the document's change has been told
 
     void Rebuild();
     void SetMatch(int position, int referencePosition);
@@ -127,12 +135,14 @@ private:
     void TableReset();
     void Inserted(const QList<int>& positions);
     void Removed(const QList<int>& positions);
-    void Changed(int position);
+    void ChangedEntry(int position);
     void Match(int position);
     void Restate(int position);
     void Recheck(int position);
     QList<int> SameFoldedNames(const QSet<size_t>& keys) const;
     void Touch(QList<int> positions);
+    void Announce(const QList<int>& restated = {});
+    void TellRestatedAndSummary();
     QList<int> Renumber(int from);
     void RefreshMissing();
     void Recount();

@@ -13,8 +13,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
-#include <QTabBar>
 
 #include <QCheckBox>
 #include <QListView>
@@ -48,6 +46,13 @@ struct Editor {
         return found;
     }
     QAction* Action(const char* name) const { return Find<QAction>(name); }
+    // A control of a dialog, found by its object name.
+    template <class T> static T* In(QWidget& dialog, const char* name) {
+        T* found = dialog.findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the dialog %s has no %s", qPrintable(dialog.objectName()), name);
+        return found;
+    }
     QListView* List() const { return Find<QListView>("lstItems"); }
     QLineEdit* NameBox() const { return Find<QLineEdit>("txtName"); }
     QPlainTextEdit* ValueBox() const { return Find<QPlainTextEdit>("txtMain"); }
@@ -101,9 +106,9 @@ inline void WhenShown(QDialog* dialog, const std::function<void()>& answer) {
 
 inline void AnswerInsert(Editor& editor, const QString& name, const QString& value) {
     WhenShown(&editor.insert, [&editor, name, value] {
-        Editor::Type(editor.insert.txtName, name);
-        Editor::Type(editor.insert.txtMain, value);
-        editor.insert.Button1->click();
+        Editor::Type(Editor::In<QLineEdit>(editor.insert, "txtName"), name);
+        Editor::Type(Editor::In<QPlainTextEdit>(editor.insert, "txtMain"), value);
+        Editor::In<QPushButton>(editor.insert, "cmdAdd")->click();
     });
 }
 
@@ -111,10 +116,10 @@ inline void AnswerInsert(Editor& editor, const QString& name, const QString& val
 inline void AnswerSearch(Editor& editor, const QString& text, bool upwards = false,
                          bool caseSensitive = false) {
     WhenShown(&editor.search, [&editor, text, upwards, caseSensitive] {
-        editor.search.txtFind->setText(text);
-        (upwards ? editor.search.chkUp : editor.search.chkDown)->setChecked(true);
-        editor.search.chkCaseSensitive->setChecked(caseSensitive);
-        editor.search.cmdFind->click();
+        Editor::In<QLineEdit>(editor.search, "txtFind")->setText(text);
+        Editor::In<QRadioButton>(editor.search, upwards ? "optUp" : "optDown")->setChecked(true);
+        Editor::In<QCheckBox>(editor.search, "chkCaseSensitive")->setChecked(caseSensitive);
+        Editor::In<QPushButton>(editor.search, "cmdFind")->click();
     });
 }
 

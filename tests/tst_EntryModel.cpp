@@ -46,7 +46,8 @@ void TestEntryModel::eachLineStandsForItsOwnEntry() {
                                  .bytes;
     TCsfDocument document;
     QVERIFY(document.LoadFile(WriteTable(dir, bytes)));
-    TEntryModel model(document);
+    TReview review(document);
+    TEntryModel model(review);
     QStringList lines;
     QList<int> positions;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -69,7 +70,8 @@ void TestEntryModel::followsRandomEditsUndoAndRedo() {
         bytes.Entry("N" + QByteArray::number(i * 37 % 100) + (i % 3 ? "a" : "A"), "v");
     TCsfDocument document;
     QVERIFY(document.LoadFile(WriteTable(dir, bytes.bytes)));
-    TEntryModel model(document);
+    TReview review(document);
+    TEntryModel model(review);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     bool sorted = true;
     connect(&document, &TCsfDocument::TableReset, this, [&] { sorted = true; });
@@ -137,7 +139,7 @@ void TestEntryModel::missingLinesFollowRandomEditsWithAReference() {
     TReview review(document);
     QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", table.bytes)));
     QVERIFY(review.OpenReference(WriteFixture(dir, "r.csf", reference.bytes)));
-    TEntryModel model(document, &review);
+    TEntryModel model(review);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QRandomGenerator random(20261220);
     const QList<QByteArray> names = {"L1x", "l2X", "OWN0", "L7x", "new"};

@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -21,6 +21,7 @@ class TestMain : public QObject {
 private slots:
     void init();
     void startsWithoutTable();
+    void toolbarShowsTheMenusCommands();
     void startsWithFile_data();
     void startsWithFile();
     void sortsIgnoringCase();
@@ -116,16 +117,39 @@ void TestMain::startsWithoutTable() {
     QCOMPARE(editor.List()->model()->rowCount(), 0);
     QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: #none");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "0 String(s)");
-    for (QAction* action : {editor.Action("mnuFileSave"), editor.Action("tbbSave"),
-                            editor.Action("mnuActionInsert"), editor.Action("mnuActionFind"),
-                            editor.Action("mnuFileClose"), editor.Action("mnuFileExportToINI")})
+    for (QAction* action : {editor.Action("mnuFileSave"), editor.Action("mnuActionInsert"),
+                            editor.Action("mnuActionFind"), editor.Action("mnuFileClose"),
+                            editor.Action("mnuFileExportToINI")})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     QVERIFY(!editor.NameBox()->isEnabled());
     QVERIFY(!editor.ValueBox()->isEnabled());
     QVERIFY(editor.Action("mnuFileNew")->isEnabled());
     QVERIFY(editor.Action("mnuFileOpen")->isEnabled());
-    QVERIFY(editor.Action("ttbAbout")->isEnabled());
+    QVERIFY(editor.Action("mnuHelpAbout")->isEnabled());
     QVERIFY(editor.desktop.errors.isEmpty());
+}
+
+// The toolbar's buttons are the menu's commands themselves, with icons, and
+// follow what the commands allow.
+void TestMain::toolbarShowsTheMenusCommands() {
+    Editor editor;
+    auto* toolbar = editor.Find<QToolBar>("tbToolbar");
+    QStringList shown;
+    for (QAction* action : toolbar->actions()) {
+        if (action->isSeparator())
+            continue;
+        shown.append(action->objectName());
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+        QCOMPARE(editor.Action(qPrintable(action->objectName())), action);
+    }
+    QCOMPARE(shown, QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuActionInsert",
+                                 "mnuActionDelete", "mnuActionFind", "mnuActionFindNext",
+                                 "mnuHelpAbout"}));
+    QWidget* save = toolbar->widgetForAction(editor.Action("mnuFileSave"));
+    QVERIFY(!save->isEnabled());
+    editor.desktop.openNames = {Write("t.csf", CsfBuilder().Header(1, 1).Entry("A", "1").bytes)};
+    editor.Action("mnuFileOpen")->trigger();
+    QVERIFY(save->isEnabled());
 }
 
 void TestMain::startsWithFile_data() {
@@ -347,20 +371,22 @@ void TestMain::insertRefusals() {
     WhenShown(&editor.insert, [&] {
         if (how == "name B") {
             // Refused in the dialog, which keeps both texts for the user.
-            Editor::Type(editor.insert.txtName, "B");
-            Editor::Type(editor.insert.txtMain, "a typed translation");
-            editor.insert.Button1->click();
+            Editor::Type(Editor::In<QLineEdit>(editor.insert, "txtName"), "B");
+            Editor::Type(Editor::In<QPlainTextEdit>(editor.insert, "txtMain"),
+                         "a typed translation");
+            Editor::In<QPushButton>(editor.insert, "cmdAdd")->click();
             QVERIFY(editor.insert.isVisible());
-            QCOMPARE(editor.insert.txtName->text(), "B");
-            QCOMPARE(editor.insert.txtMain->toPlainText(), "a typed translation");
-            editor.insert.Button2->click();
+            QCOMPARE(Editor::In<QLineEdit>(editor.insert, "txtName")->text(), "B");
+            QCOMPARE(Editor::In<QPlainTextEdit>(editor.insert, "txtMain")->toPlainText(),
+                     "a typed translation");
+            Editor::In<QPushButton>(editor.insert, "cmdCancel")->click();
         } else if (how == "no name") {
-            Editor::Type(editor.insert.txtName, "");
-            editor.insert.Button1->click();
+            Editor::Type(Editor::In<QLineEdit>(editor.insert, "txtName"), "");
+            Editor::In<QPushButton>(editor.insert, "cmdAdd")->click();
             QVERIFY(editor.insert.isVisible());
-            editor.insert.Button2->click();
+            Editor::In<QPushButton>(editor.insert, "cmdCancel")->click();
         } else if (how == "cancel") {
-            editor.insert.Button2->click();
+            Editor::In<QPushButton>(editor.insert, "cmdCancel")->click();
         } else {
             editor.insert.close();
         }
@@ -509,9 +535,9 @@ void TestMain::newAsksForLanguage() {
     QFETCH(int, code);
     Editor editor({Write("t.csf", threeEntries)});
     WhenShown(&editor.newTable, [&] {
-        QCOMPARE(editor.newTable.cboLanguage->currentText(), "English");
-        editor.newTable.cboLanguage->setCurrentText(language);
-        editor.newTable.Button1->click();
+        QCOMPARE(Editor::In<QComboBox>(editor.newTable, "cboLanguage")->currentText(), "English");
+        Editor::In<QComboBox>(editor.newTable, "cboLanguage")->setCurrentText(language);
+        Editor::In<QPushButton>(editor.newTable, "cmdOk")->click();
     });
     editor.Action("mnuFileNew")->trigger();
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [Untitled][*]");
@@ -522,8 +548,8 @@ void TestMain::newAsksForLanguage() {
     QVERIFY(editor.Action("mnuActionInsert")->isEnabled());
     // The next showing offers the last choice; Cancel and the close box keep the table.
     WhenShown(&editor.newTable, [&] {
-        QCOMPARE(editor.newTable.cboLanguage->currentText(), language);
-        editor.newTable.Button2->click();
+        QCOMPARE(Editor::In<QComboBox>(editor.newTable, "cboLanguage")->currentText(), language);
+        Editor::In<QPushButton>(editor.newTable, "cmdCancel")->click();
     });
     editor.Action("mnuFileNew")->trigger();
     AnswerInsert(editor, "Kept", "k");
@@ -592,7 +618,8 @@ void TestMain::saveAsNamesNewFile() {
 
 void TestMain::saveOfNewTableAsksForName() {
     Editor editor;
-    WhenShown(&editor.newTable, [&] { editor.newTable.Button1->click(); });
+    WhenShown(&editor.newTable,
+              [&] { Editor::In<QPushButton>(editor.newTable, "cmdOk")->click(); });
     editor.Action("mnuFileNew")->trigger();
     AnswerInsert(editor, "ONE", "1");
     editor.Action("mnuActionInsert")->trigger();
@@ -676,7 +703,8 @@ void TestMain::unsavedChangesAreNeverDroppedSilently() {
     editor.TypeValue("unsaved");
     editor.desktop.answers = {IDesktop::Answer(answer)};
     editor.desktop.openNames = {Write("five.csf", fiveEntries)};
-    WhenShown(&editor.newTable, [&] { editor.newTable.Button1->click(); });
+    WhenShown(&editor.newTable,
+              [&] { Editor::In<QPushButton>(editor.newTable, "cmdOk")->click(); });
     if (command == "Close")
         editor.Action("mnuFileClose")->trigger();
     else if (command == "New")
@@ -989,25 +1017,19 @@ void TestMain::filterListsMatchingNames() {
                                  .Entry("anItem", "4")
                                  .bytes;
     Editor editor({Write("t.csf", bytes)});
-    editor.Find<QTabBar>("tTabs")->setCurrentIndex(1);
-    QVERIFY(!editor.Find<QWidget>("pnlList")->isVisibleTo(&editor.window));
-    QTest::keyClicks(editor.Find<QLineEdit>("txtFind"), "item");
-    QStringList found;
-    for (int row = 0; row < editor.Find<QListWidget>("lstFind")->count(); ++row)
-        found.append(editor.Find<QListWidget>("lstFind")->item(row)->text());
-    QCOMPARE(found, QStringList({"GUI:Item", "ITEMS:x", "anItem"}));
-    const QRect second = editor.Find<QListWidget>("lstFind")->visualItemRect(
-        editor.Find<QListWidget>("lstFind")->item(1));
-    QTest::mouseClick(editor.Find<QListWidget>("lstFind")->viewport(), Qt::LeftButton, {},
-                      second.center());
+    QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), "item");
+    QCOMPARE(editor.Lines(), QStringList({"anItem", "GUI:Item", "ITEMS:x"}));
+    QListView* list = editor.List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(editor.Name(), "ITEMS:x");
-    editor.Find<QTabBar>("tTabs")->setCurrentIndex(0);
-    QVERIFY(editor.Find<QWidget>("pnlList")->isVisibleTo(&editor.window));
+    editor.Find<QLineEdit>("txtFilter")->clear();
+    QCOMPARE(editor.Lines().size(), 4);
 }
 
 void TestMain::helpCommands() {
     Editor editor;
-    editor.Action("ttbAbout")->trigger();
+    editor.Action("mnuHelpAbout")->trigger();
     QCOMPARE(editor.desktop.informations.size(), 1);
     const QStringList lines = editor.desktop.informations[0].split(u'\n');
     QCOMPARE(lines.size(), 7);

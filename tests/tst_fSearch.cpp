@@ -185,13 +185,14 @@ void TestSearchCommands::cancelAndCloseBox() {
     editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a1@1:bc");
     // Cancel forgets the search: Find Next then asks again.
-    WhenShown(&editor.search, [&] { editor.search.cmdCancel->click(); });
+    WhenShown(&editor.search,
+              [&] { Editor::In<QPushButton>(editor.search, "cmdCancel")->click(); });
     editor.Action("mnuActionFind")->trigger();
     bool asked = false;
     WhenShown(&editor.search, [&] {
         asked = true;
-        QCOMPARE(editor.search.txtFind->text(), "bc");
-        editor.search.cmdCancel->click();
+        QCOMPARE(Editor::In<QLineEdit>(editor.search, "txtFind")->text(), "bc");
+        Editor::In<QPushButton>(editor.search, "cmdCancel")->click();
     });
     editor.Action("mnuActionFindNext")->trigger();
     QVERIFY(asked);

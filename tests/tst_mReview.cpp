@@ -79,6 +79,8 @@ class TestReview : public QObject {
 private slots:
     void statesAndCountsAgainstTheReference();
     void randomEditsKeepTheReviewAsAFreshOne();
+    void tellsEachChangeThenWhatItRestated_data();
+    void tellsEachChangeThenWhatItRestated();
     void addMissingIsOneStepThatUndoesExactly();
     void marksSurviveSaveAndReload();
     void damagedMarksFileCostsOnlyTheMarks();
@@ -93,9 +95,12 @@ void TestReview::statesAndCountsAgainstTheReference() {
     QVERIFY(!review.HasReference());
     QCOMPARE(review.StateOf(1), TState::OnlyHere);
     QVERIFY(review.Missing().isEmpty());
-    QSignalSpy changed(&review, &TReview::ReferenceChanged);
+    QList<TReviewChange::TKind> told;
+    connect(&review, &TReview::Changed, this,
+            [&told](const TReviewChange& change) { told.append(change.kind); });
     QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
-    QCOMPARE(changed.size(), 1);
+    QCOMPARE(told, QList<TReviewChange::TKind>(
+                       {TReviewChange::TKind::Reference, TReviewChange::TKind::Summary}));
     QCOMPARE(review.ReferenceName(), QStringLiteral("ref.csf"));
     QCOMPARE(review.StateOf(1), TState::Untranslated); // "OK" as the reference has it
     QCOMPARE(review.StateOf(2), TState::Translated);   // matched with letters folded
@@ -127,6 +132,9 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
                                      "GUI:Lines", "MOD:Extra", "mod:EXTRA", "GUI:Number"};
     const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s",
                                    "New &Game", "42", " padded ", QString::fromUtf8("Новая &игра")};
+    // A view hears of each change only once the review has taken it in.
+    connect(&review, &TReview::Changed, this,
+            [&](const TReviewChange&) { CompareWithFresh(review, document); });
     QRandomGenerator random(20261216);
     for (int step = 0; step < 1500; ++step) {
         const int size = document.Table().LabelCount();
@@ -158,6 +166,67 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
     }
+}
+
+using TKind = TReviewChange::TKind;
+Q_DECLARE_METATYPE(QList<TKind>)
+
+void TestReview::tellsEachChangeThenWhatItRestated_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QList<TKind>>("kinds");
+    QTest::addColumn<QList<int>>("restated"); // beyond the entries the change names
+    QTest::newRow("value") << 0 << QList<TKind>{TKind::EntryChanged, TKind::Summary}
+                           << QList<int>{};
+    QTest::newRow("rename to a case twin")
+        << 1 << QList<TKind>{TKind::EntryChanged, TKind::Restated, TKind::Summary}
+        << QList<int>{1, 5};
+    QTest::newRow("insert a case twin")
+        << 2 << QList<TKind>{TKind::Inserted, TKind::Restated, TKind::Summary} << QList<int>{1, 6};
+    QTest::newRow("delete") << 3 << QList<TKind>{TKind::Removed, TKind::Summary} << QList<int>{};
+    QTest::newRow("reload") << 4 << QList<TKind>{TKind::TableReset, TKind::Summary} << QList<int>{};
+    QTest::newRow("mark") << 5 << QList<TKind>{TKind::Restated, TKind::Summary} << QList<int>{3};
+}
+
+// A view hears the document's change first, then the entries whose state or
+// problems changed with it, then that the counts may have changed.
+void TestReview::tellsEachChangeThenWhatItRestated() {
+    QFETCH(int, edit);
+    QFETCH(QList<TKind>, kinds);
+    QFETCH(QList<int>, restated);
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    const QString path = WriteFixture(dir, "t.csf", Translation());
+    QVERIFY(document.LoadFile(path));
+    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    QList<TKind> told;
+    QList<int> toldRestated;
+    connect(&review, &TReview::Changed, this, [&](const TReviewChange& change) {
+        told.append(change.kind);
+        if (change.kind == TKind::Restated)
+            toldRestated = change.positions;
+    });
+    switch (edit) {
+    case 0:
+        document.ChangeValue(2, "new");
+        break;
+    case 1:
+        document.Rename(5, "gui:OK");
+        break;
+    case 2:
+        document.Insert("gui:ok", "OK");
+        break;
+    case 3:
+        document.Delete({2});
+        break;
+    case 4:
+        QVERIFY(document.LoadFile(path));
+        break;
+    default:
+        review.MarkTranslated(3, true);
+    }
+    QCOMPARE(told, kinds);
+    QCOMPARE(toldRestated, restated);
 }
 
 void TestReview::addMissingIsOneStepThatUndoesExactly() {

@@ -47,53 +47,46 @@ const TCSF& TEntryActions::Table() const {
 }
 
 QAction* TEntryActions::MakeAction(const char* name, const QString& text, const QString& hint,
-                                   void (TEntryActions::*command)()) {
+                                   void (TEntryActions::*command)(), const QKeySequence& keys) {
     auto* action = new QAction(text, &window);
     action->setObjectName(QString::fromLatin1(name));
     action->setStatusTip(hint);
+    action->setShortcut(keys);
     connect(action, &QAction::triggered, this,
             [this, command] { guard([=] { (this->*command)(); }); });
-    actions.append(action);
     return action;
 }
 
-QAction* TEntryActions::Action(const char* name) const {
-    for (QAction* action : actions) {
-        if (action->objectName() == QLatin1String(name))
-            return action;
-    }
-    return nullptr;
-}
-
 void TEntryActions::CreateActions() {
-    MakeAction("mnuEditUndo", "&Undo", "Undo the last change to the language file",
-               &TEntryActions::mnuEditUndoClick)
-        ->setShortcut(QKeySequence::Undo);
-    MakeAction("mnuEditRedo", "&Redo", "Redo the change last undone",
-               &TEntryActions::mnuEditRedoClick)
-        ->setShortcut(QKeySequence::Redo);
-    MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
-               &TEntryActions::mnuActionInsertClick)
-        ->setShortcut(QKeySequence(Qt::Key_Insert));
-    MakeAction("mnuActionDelete", "&Delete String", "Delete currently selected item",
-               &TEntryActions::mnuActionDeleteClick)
-        ->setShortcut(QKeySequence(Qt::Key_Delete));
-    MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item",
-               &TEntryActions::mnuActionFindClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find",
-               &TEntryActions::mnuActionFindNextClick)
-        ->setShortcut(QKeySequence(Qt::Key_F3));
-    MakeAction("mnuPopupInsert", "&Insert String", "", &TEntryActions::mnuActionInsertClick);
-    MakeAction("mnuPopupDelete", "&Delete String", "", &TEntryActions::mnuActionDeleteClick);
+    commands.mnuEditUndo =
+        MakeAction("mnuEditUndo", "&Undo", "Undo the last change to the language file",
+                   &TEntryActions::mnuEditUndoClick, QKeySequence::Undo);
+    commands.mnuEditRedo = MakeAction("mnuEditRedo", "&Redo", "Redo the change last undone",
+                                      &TEntryActions::mnuEditRedoClick, QKeySequence::Redo);
+    commands.mnuActionInsert =
+        MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
+                   &TEntryActions::mnuActionInsertClick, Qt::Key_Insert);
+    commands.mnuActionDelete =
+        MakeAction("mnuActionDelete", "&Delete String", "Delete currently selected item",
+                   &TEntryActions::mnuActionDeleteClick, Qt::Key_Delete);
+    commands.mnuActionFind =
+        MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item",
+                   &TEntryActions::mnuActionFindClick, QKeySequence(Qt::CTRL | Qt::Key_F));
+    commands.mnuActionFindNext =
+        MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find",
+                   &TEntryActions::mnuActionFindNextClick, Qt::Key_F3);
+    commands.mnuPopupInsert =
+        MakeAction("mnuPopupInsert", "&Insert String", "", &TEntryActions::mnuActionInsertClick);
+    commands.mnuPopupDelete =
+        MakeAction("mnuPopupDelete", "&Delete String", "", &TEntryActions::mnuActionDeleteClick);
 }
 
 // Undo and Redo follow the undo stack; typing not yet stored is a step Undo
 // can take too.
 void TEntryActions::WireUndoStack() {
     QUndoStack* stack = document.UndoStack();
-    QAction* undo = Action("mnuEditUndo");
-    QAction* redo = Action("mnuEditRedo");
+    QAction* undo = commands.mnuEditUndo;
+    QAction* redo = commands.mnuEditRedo;
     const auto enableUndo = [this, stack, undo] {
         undo->setEnabled(stack->canUndo() || editor.HasTypedChanges());
     };
@@ -113,9 +106,10 @@ void TEntryActions::WireUndoStack() {
 }
 
 void TEntryActions::SetEnabled(bool enabled) {
-    for (const char* name : {"mnuActionInsert", "mnuActionDelete", "mnuActionFind",
-                             "mnuActionFindNext", "mnuPopupInsert", "mnuPopupDelete"})
-        Action(name)->setEnabled(enabled);
+    for (QAction* action :
+         {commands.mnuActionInsert, commands.mnuActionDelete, commands.mnuActionFind,
+          commands.mnuActionFindNext, commands.mnuPopupInsert, commands.mnuPopupDelete})
+        action->setEnabled(enabled);
 }
 
 // A box undoes its own typing first; with none left, the table's Undo and

@@ -6,6 +6,7 @@
 
 #include "mSearch.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <functional>
 
@@ -31,7 +32,11 @@ public:
 
     void SetDialogs(TfrmInsert* insert, TfrmSearch* search);
     // The actions, named as the users' guide names them.
-    QAction* Action(const char* name) const;
+    struct TCommands {
+        QAction *mnuEditUndo, *mnuEditRedo, *mnuActionInsert, *mnuActionDelete;
+        QAction *mnuActionFind, *mnuActionFindNext, *mnuPopupInsert, *mnuPopupDelete;
+    };
+    const TCommands& Commands() const { return commands; }
     void SetEnabled(bool enabled);
 
     // Shared with the window's commands.
@@ -66,7 +71,7 @@ private:
     void CreateActions();
     void WireUndoStack();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
-                        void (TEntryActions::*command)());
+                        void (TEntryActions::*command)(), const QKeySequence& keys = {});
     const TCSF& Table() const;
     void ShowCurrentEntry();
     void SelectLines(const QList<int>& rows);
@@ -88,5 +93,5 @@ private:
     TfrmSearch* frmSearch = nullptr;
     bool movingByCommand = false; // the program, not the user, moves the current line
     mSearch::TSearchResume findResume;
-    QList<QAction*> actions;
+    TCommands commands{};
 };

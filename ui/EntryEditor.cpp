@@ -74,36 +74,48 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     layout->addWidget(lblProblems);
     ShowReference();
     connect(txtName, &QLineEdit::textEdited, this, &TEntryEditor::Typed);
-    // The entry shown keeps its place as entries come and go.
-    connect(&document, &TCsfDocument::TableReset, this, &TEntryEditor::ShowNone);
-    connect(&document, &TCsfDocument::EntriesRemoved, this, [this](const QList<int>& removed) {
-        int before = 0;
-        for (int p : removed) {
-            if (p == shown)
-                return ShowNone();
-            before += p < shown ? 1 : 0;
-        }
-        shown -= shown > 0 ? before : 0;
-        ShowProblems();
-    });
-    connect(&document, &TCsfDocument::EntriesInserted, this, [this](const QList<int>& inserted) {
-        for (int p : inserted)
-            shown += shown > 0 && p <= shown ? 1 : 0;
-        ShowProblems();
-    });
+    connect(&review, &TReview::Changed, this, &TEntryEditor::Follow);
     connect(txtMain->document(), &QTextDocument::contentsChange, this, [this] {
         if (txtMain->document()->isModified()) {
             emit Typed();
             ShowProblems();
         }
     });
-    connect(&review, &TReview::ReferenceChanged, this, [this] {
+}
+
+// The entry shown keeps its place as entries come and go; another entry's
+// edit can change this one's problems (a name shared).
+void TEntryEditor::Follow(const TReviewChange& change) {
+    using TKind = TReviewChange::TKind;
+    switch (change.kind) {
+    case TKind::TableReset:
+        return ShowNone();
+    case TKind::Removed:
+        return FollowRemoved(change.positions);
+    case TKind::Inserted:
+        for (int p : change.positions)
+            shown += shown > 0 && p <= shown ? 1 : 0;
+        return;
+    case TKind::Reference:
         if (shownMissing > 0)
             return ShowNone();
-        ShowReference();
-    });
-    // Another entry's edit can change this one's problems (a name shared).
-    connect(&review, &TReview::Updated, this, &TEntryEditor::ShowProblems);
+        return ShowReference();
+    case TKind::Summary:
+        return ShowProblems();
+    case TKind::EntryChanged:
+    case TKind::Restated:
+        return;
+    }
+}
+
+void TEntryEditor::FollowRemoved(const QList<int>& removed) {
+    int before = 0;
+    for (int p : removed) {
+        if (p == shown)
+            return ShowNone();
+        before += p < shown ? 1 : 0;
+    }
+    shown -= shown > 0 ? before : 0;
 }
 
 QLineEdit* TEntryEditor::NameBox() const {

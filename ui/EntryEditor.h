@@ -10,6 +10,7 @@ class IDesktop;
 class QLabel;
 class TCsfDocument;
 class TReview;
+struct TReviewChange;
 class TNameEdit;
 class TValueEdit;
 class QLineEdit;
@@ -64,6 +65,8 @@ private:
     int shown = 0;
     int shownMissing = 0;
 
+    void Follow(const TReviewChange& change);
+    void FollowRemoved(const QList<int>& removed);
     bool Refuse(const QString& why);
     bool CommitMissing();
     void ShowReference();

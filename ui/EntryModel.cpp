@@ -39,22 +39,36 @@ quint64 SortPrefix(QByteArrayView name) {
 
 } // namespace
 
-TEntryModel::TEntryModel(TCsfDocument& document, const TReview* review, QObject* parent)
-    : QAbstractListModel(parent), document(document), review(review) {
-    connect(&document, &TCsfDocument::TableReset, this, [this] {
+TEntryModel::TEntryModel(const TReview& review, QObject* parent)
+    : QAbstractListModel(parent), document(review.Document()), review(review) {
+    connect(&review, &TReview::Changed, this, &TEntryModel::Follow);
+    Rebuild();
+}
+
+void TEntryModel::Follow(const TReviewChange& change) {
+    using TKind = TReviewChange::TKind;
+    switch (change.kind) {
+    case TKind::TableReset:
+    case TKind::Reference:
         beginResetModel();
-        restatedLater.clear();
         Rebuild();
         endResetModel();
-    });
-    connect(&document, &TCsfDocument::EntriesInserted, this, &TEntryModel::Inserted);
-    connect(&document, &TCsfDocument::EntriesRemoved, this, &TEntryModel::Removed);
-    connect(&document, &TCsfDocument::EntryChanged, this, &TEntryModel::Changed);
-    if (review) {
-        connect(review, &TReview::EntriesRestated, this, &TEntryModel::Restated);
-        connect(review, &TReview::ReferenceChanged, this, &TEntryModel::ReferenceChanged);
+        break;
+    case TKind::Inserted:
+        Inserted(change.positions);
+        break;
+    case TKind::Removed:
+        Removed(change.positions);
+        break;
+    case TKind::EntryChanged:
+        Changed(change.positions.first());
+        break;
+    case TKind::Restated:
+        Restated(change.positions);
+        break;
+    case TKind::Summary:
+        break;
     }
-    Rebuild();
 }
 
 int TEntryModel::rowCount(const QModelIndex& parent) const {
@@ -71,12 +85,10 @@ QVariant TEntryModel::data(const QModelIndex& index, int role) const {
         const QByteArrayView name = NameOfLine(line);
         return QString::fromLatin1(name.data(), name.size());
     }
-    if (!review)
-        return QVariant();
-    const bool withState = review->HasReference();
-    const TState state = line < 0 ? TState::Missing : review->StateOf(line);
+    const bool withState = review.HasReference();
+    const TState state = line < 0 ? TState::Missing : review.StateOf(line);
     const QList<mChecks::TProblem> none;
-    const QList<mChecks::TProblem>& problems = line < 0 ? none : review->ProblemsOf(line);
+    const QList<mChecks::TProblem>& problems = line < 0 ? none : review.ProblemsOf(line);
     switch (role) {
     case Qt::DecorationRole:
         return withState || !problems.isEmpty()
@@ -104,7 +116,7 @@ QVariant TEntryModel::data(const QModelIndex& index, int role) const {
 }
 
 QByteArrayView TEntryModel::NameOfLine(int line) const {
-    return line > 0 ? document.Table().NameView(line) : review->Reference().NameView(-line);
+    return line > 0 ? document.Table().NameView(line) : review.Reference().NameView(-line);
 }
 
 int TEntryModel::RowOf(int position) const {
@@ -139,12 +151,10 @@ void TEntryModel::SortLines(std::vector<int>& lines) const {
 }
 
 void TEntryModel::PutMissingLines() {
-    missingGeneration = review ? review->MissingGeneration() : 0;
-    if (!review)
-        return;
+    missingGeneration = review.MissingGeneration();
     std::vector<int> missing;
-    missing.reserve(size_t(review->Missing().size()));
-    for (int r : review->Missing())
+    missing.reserve(size_t(review.Missing().size()));
+    for (int r : review.Missing())
         missing.push_back(-r);
     SortLines(missing);
     positions.insert(positions.end(), missing.begin(), missing.end());
@@ -303,17 +313,7 @@ void TEntryModel::Changed(int position) {
     SyncMissing();
 }
 
-// While the review takes in a change of the document, the lines have not
-// followed it yet: the entries are told once they have.
 void TEntryModel::Restated(const QList<int>& changed) {
-    if (review->FollowingDocument()) {
-        restatedLater.append(changed);
-        return;
-    }
-    TellRestated(changed);
-}
-
-void TEntryModel::TellRestated(const QList<int>& changed) {
     if (changed.size() > ManyLines) {
         if (!positions.empty())
             emit dataChanged(index(0), index(int(positions.size()) - 1));
@@ -326,18 +326,12 @@ void TEntryModel::TellRestated(const QList<int>& changed) {
     }
 }
 
-void TEntryModel::ReferenceChanged() {
-    beginResetModel();
-    Rebuild();
-    endResetModel();
-}
-
 // The table gained a label its reference has: that label's missing line, if
 // shown, now shows the new entry where it stands.
 bool TEntryModel::ConvertMissingLine(int position) {
-    if (!review || !review->HasReference())
+    if (!review.HasReference())
         return false;
-    const int row = RowOfMissing(review->ReferenceOf(position));
+    const int row = RowOfMissing(review.ReferenceOf(position));
     if (row < 0)
         return false;
     positions[size_t(row)] = position;
@@ -349,12 +343,7 @@ bool TEntryModel::ConvertMissingLine(int position) {
 // The lines of labels no longer missing go; those of labels missing now come
 // to their sorted places. Many changes at once are told as a reset.
 void TEntryModel::SyncMissing() {
-    if (!restatedLater.isEmpty()) {
-        QList<int> changed;
-        changed.swap(restatedLater);
-        TellRestated(changed);
-    }
-    if (!review || review->MissingGeneration() == missingGeneration)
+    if (review.MissingGeneration() == missingGeneration)
         return;
     const std::vector<int> added = MissingChanges();
     qsizetype gone = 0;
@@ -385,16 +374,16 @@ void TEntryModel::SyncMissing() {
 
 // Notes which reference entries are missing now, in wanted; the lines to add.
 std::vector<int> TEntryModel::MissingChanges() {
-    missingGeneration = review->MissingGeneration();
-    wanted.assign(size_t(review->Reference().LabelCount()) + 1, false);
-    for (int r : review->Missing())
+    missingGeneration = review.MissingGeneration();
+    wanted.assign(size_t(review.Reference().LabelCount()) + 1, false);
+    for (int r : review.Missing())
         wanted[size_t(r)] = true;
     std::vector<bool> shown(wanted.size(), false);
     for (int line : positions)
         if (line < 0)
             shown[size_t(-line)] = true;
     std::vector<int> added;
-    for (int r : review->Missing())
+    for (int r : review.Missing())
         if (!shown[size_t(r)])
             added.push_back(-r);
     SortLines(added);
@@ -404,8 +393,7 @@ std::vector<int> TEntryModel::MissingChanges() {
 // Within a reset: the missing lines as the review has them, a table line
 // that took a missing line's place staying there.
 void TEntryModel::ResetMissing() {
-    restatedLater.clear(); // the reset tells every line
-    if (!review || review->MissingGeneration() == missingGeneration)
+    if (review.MissingGeneration() == missingGeneration)
         return;
     const std::vector<int> added = MissingChanges();
     positions.erase(std::remove_if(positions.begin(), positions.end(),

@@ -4,8 +4,8 @@
 // go to their sorted place; a renamed line stays where it is until the
 // table is replaced, as users expect of a list they are working down.
 //
-// With a review, each line shows its entry's state, and the labels only the
-// reference has follow the table's lines, greyed, in the same order. A
+// Each line shows its entry's state, and the labels only the reference has
+// follow the table's lines, greyed, in the same order. A
 // missing label the table gains becomes a table line where it stands.
 #pragma once
 
@@ -14,15 +14,14 @@
 
 class TCsfDocument;
 class TReview;
+struct TReviewChange;
 
 class TEntryModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    // The review, when given, must have been made before the model: it
-    // follows the document first.
-    explicit TEntryModel(TCsfDocument& document, const TReview* review = nullptr,
-                         QObject* parent = nullptr);
+    // The lines of the review's document, which they follow through the review.
+    explicit TEntryModel(const TReview& review, QObject* parent = nullptr);
 
     // The line's state (a TState) while a reference is open.
     static constexpr int StateRole = Qt::UserRole + 1;
@@ -40,22 +39,20 @@ public:
 
 private:
     TCsfDocument& document;
-    const TReview* review;
+    const TReview& review;
     // line -> entry position; a missing label's line holds minus its reference position
     std::vector<int> positions;
     quint64 missingGeneration = 0;       // of the review's missing labels the lines show
     mutable std::vector<int> rowOfEntry; // entry position - 1 -> line, rebuilt when stale
     mutable bool rowsStale = true;
     std::vector<bool> wanted; // reference entry -> missing, as last looked at
-    QList<int> restatedLater; // told by the review before the lines followed the document
 
+    void Follow(const TReviewChange& change);
     void Rebuild();
     void Inserted(const QList<int>& inserted);
     void Removed(const QList<int>& removed);
     void Changed(int position);
     void Restated(const QList<int>& changed);
-    void TellRestated(const QList<int>& changed);
-    void ReferenceChanged();
     int SortedRow(int line) const;
     bool Before(int line, int other) const;
     QByteArrayView NameOfLine(int line) const;

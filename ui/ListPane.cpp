@@ -2,7 +2,6 @@
 
 #include "EntryFilter.h"
 #include "EntryModel.h"
-#include "NameFilter.h"
 #include "StateIcons.h"
 #include "Widgets.h"
 
@@ -13,24 +12,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Panel1"));
+    setObjectName(QStringLiteral("pnlLeft"));
     setMinimumWidth(60);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 1, 0, 1);
     layout->setSpacing(0);
-    tTabs = new QTabBar;
-    tTabs->setObjectName(QStringLiteral("tTabs"));
-    tTabs->addTab(QStringLiteral("List"));
-    tTabs->addTab(QStringLiteral("Find"));
-    tTabs->setShape(QTabBar::RoundedWest);
-    tTabs->setFocusPolicy(Qt::NoFocus);
-    tTabs->setVisible(false);
-    layout->addWidget(tTabs);
-
     pnlList = new QWidget;
     pnlList->setObjectName(QStringLiteral("pnlList"));
     auto* listLayout = new QVBoxLayout(pnlList);
@@ -53,7 +42,7 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent) :
     filterRow->addWidget(cboFilter);
     filterRow->addWidget(txtFilter, 1);
     listLayout->addLayout(filterRow);
-    items = new TEntryModel(document, &review, this);
+    items = new TEntryModel(review, this);
     shown = new TEntryFilter(*items, document, review, this);
     lstItems = new QListView;
     lstItems->setObjectName(QStringLiteral("lstItems"));
@@ -68,13 +57,11 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent) :
     listLayout->addWidget(lstItems);
     layout->addWidget(pnlList, 1);
 
-    pnlFind = new TNameFilter(document);
-    pnlFind->setVisible(false);
-    layout->addWidget(pnlFind, 1);
-    connect(tTabs, &QTabBar::currentChanged, this, &TListPane::tTabsChange);
     connect(cboFilter, &QComboBox::currentIndexChanged, this, &TListPane::FilterEdited);
-    connect(&review, &TReview::ReferenceChanged, this,
-            [this, &review] { OfferStates(review.HasReference()); });
+    connect(&review, &TReview::Changed, this, [this, &review](const TReviewChange& change) {
+        if (change.kind == TReviewChange::TKind::Reference)
+            OfferStates(review.HasReference());
+    });
     OfferStates(review.HasReference());
     connect(txtFilter, &QLineEdit::textChanged, this, &TListPane::FilterEdited);
 }
@@ -100,11 +87,4 @@ void TListPane::ClearFilter() {
     cboFilter->setCurrentIndex(0);
     txtFilter->clear();
     ApplyFilter();
-}
-
-void TListPane::tTabsChange(int index) {
-    if (index == 1)
-        pnlFind->txtFindChange();
-    pnlList->setVisible(index == 0);
-    pnlFind->setVisible(index == 1);
 }

@@ -1,6 +1,4 @@
-// The left pane: the entry list over the document with its filter above
-// it, and behind a tab the name filter. The tabs show only when the user
-// asks for them.
+// The left pane: the entry list over the document with its filter above it.
 #pragma once
 
 #include <QWidget>
@@ -8,11 +6,9 @@
 class QComboBox;
 class QLineEdit;
 class QListView;
-class QTabBar;
 class TCsfDocument;
 class TEntryFilter;
 class TEntryModel;
-class TNameFilter;
 class TReview;
 
 class TListPane : public QWidget {
@@ -24,7 +20,6 @@ public:
     QListView* List() const { return lstItems; }
     // The lines as the list shows them, filtered.
     TEntryFilter* Model() const { return shown; }
-    TNameFilter* Filter() const { return pnlFind; }
     QComboBox* StateBox() const { return cboFilter; }
     QLineEdit* TextBox() const { return txtFilter; }
     // Narrows the list as the filter boxes say.
@@ -37,15 +32,12 @@ signals:
     void FilterEdited();
 
 private:
-    void tTabsChange(int index);
     void OfferStates(bool withReference);
 
-    QTabBar* tTabs;
     QWidget* pnlList;
     QListView* lstItems;
     TEntryModel* items;
     TEntryFilter* shown;
     QComboBox* cboFilter;
     QLineEdit* txtFilter;
-    TNameFilter* pnlFind;
 };

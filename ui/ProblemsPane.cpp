@@ -9,7 +9,10 @@
 
 TProblemModel::TProblemModel(const TReview& review, QObject* parent)
     : QAbstractTableModel(parent), review(review) {
-    connect(&review, &TReview::Updated, this, &TProblemModel::Refresh);
+    connect(&review, &TReview::Changed, this, [this](const TReviewChange& change) {
+        if (change.kind == TReviewChange::TKind::Summary)
+            Refresh();
+    });
     Refresh();
 }
 

@@ -15,24 +15,33 @@ TReviewActions::TReviewActions(TReview& review, IDesktop& desktop, QWidget& wind
                                std::function<void(const QString&)> tell)
     : QObject(&window), review(review), desktop(desktop), window(window), items(items),
       editor(editor), actions(actions), guard(std::move(guard)), tell(std::move(tell)) {
-    MakeAction("mnuActionNextUntranslated", "Ne&xt Untranslated",
-               "Store the boxes and go to the next line still to translate",
-               &TReviewActions::mnuActionNextUntranslatedClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    MakeAction("mnuActionPreviousUntranslated", "Pre&vious Untranslated",
-               "Store the boxes and go to the previous line still to translate",
-               &TReviewActions::mnuActionPreviousUntranslatedClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
-    QAction* mark = MakeAction("mnuActionMarkTranslated", "&Mark as Translated",
-                               "The text rightly equals the reference's: count it as translated",
-                               &TReviewActions::mnuActionMarkTranslatedClick);
-    mark->setCheckable(true);
-    mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    MakeAction("mnuActionAddMissing", "&Add Missing Labels",
-               "Add every label the reference has and this table lacks",
-               &TReviewActions::mnuActionAddMissingClick);
-    connect(&review, &TReview::ReferenceChanged, this, [this] { SetEnabled(this->tableOpen); });
-    connect(&review, &TReview::Updated, this, &TReviewActions::FollowShownEntry);
+    commands.mnuActionNextUntranslated =
+        MakeAction("mnuActionNextUntranslated", "Ne&xt Untranslated",
+                   "Store the boxes and go to the next line still to translate",
+                   &TReviewActions::mnuActionNextUntranslatedClick);
+    commands.mnuActionNextUntranslated->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    commands.mnuActionPreviousUntranslated =
+        MakeAction("mnuActionPreviousUntranslated", "Pre&vious Untranslated",
+                   "Store the boxes and go to the previous line still to translate",
+                   &TReviewActions::mnuActionPreviousUntranslatedClick);
+    commands.mnuActionPreviousUntranslated->setShortcut(
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    commands.mnuActionMarkTranslated =
+        MakeAction("mnuActionMarkTranslated", "&Mark as Translated",
+                   "The text rightly equals the reference's: count it as translated",
+                   &TReviewActions::mnuActionMarkTranslatedClick);
+    commands.mnuActionMarkTranslated->setCheckable(true);
+    commands.mnuActionMarkTranslated->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    commands.mnuActionAddMissing =
+        MakeAction("mnuActionAddMissing", "&Add Missing Labels",
+                   "Add every label the reference has and this table lacks",
+                   &TReviewActions::mnuActionAddMissingClick);
+    connect(&review, &TReview::Changed, this, [this](const TReviewChange& change) {
+        if (change.kind == TReviewChange::TKind::Reference)
+            SetEnabled(tableOpen);
+        else if (change.kind == TReviewChange::TKind::Summary)
+            FollowShownEntry();
+    });
     SetEnabled(false);
 }
 
@@ -43,26 +52,20 @@ QAction* TReviewActions::MakeAction(const char* name, const QString& text, const
     action->setStatusTip(hint);
     connect(action, &QAction::triggered, this,
             [this, command] { guard([=] { (this->*command)(); }); });
-    commands.append(action);
     return action;
-}
-
-QAction* TReviewActions::Action(const char* name) const {
-    for (QAction* action : commands)
-        if (action->objectName() == QLatin1String(name))
-            return action;
-    return nullptr;
 }
 
 void TReviewActions::SetEnabled(bool open) {
     tableOpen = open;
-    for (QAction* action : commands)
+    for (QAction* action :
+         {commands.mnuActionNextUntranslated, commands.mnuActionPreviousUntranslated,
+          commands.mnuActionMarkTranslated, commands.mnuActionAddMissing})
         action->setEnabled(open && review.HasReference());
     FollowShownEntry();
 }
 
 void TReviewActions::FollowShownEntry() {
-    QAction* mark = Action("mnuActionMarkTranslated");
+    QAction* mark = commands.mnuActionMarkTranslated;
     const int shown = editor.Shown();
     const bool matched = tableOpen && review.HasReference() && shown > 0 &&
                          shown <= review.Document().Table().LabelCount() &&
@@ -120,7 +123,7 @@ void TReviewActions::mnuActionPreviousUntranslatedClick() {
 }
 
 void TReviewActions::mnuActionMarkTranslatedClick() {
-    QAction* mark = Action("mnuActionMarkTranslated");
+    QAction* mark = commands.mnuActionMarkTranslated;
     const bool wanted = mark->isChecked();
     if (!actions.CommitBoxes() || editor.Shown() == 0) {
         FollowShownEntry();

@@ -25,7 +25,12 @@ public:
                    std::function<void(const std::function<void()>&)> guard,
                    std::function<void(const QString&)> tell);
 
-    QAction* Action(const char* name) const;
+    // The actions, named as the users' guide names them.
+    struct TCommands {
+        QAction *mnuActionNextUntranslated, *mnuActionPreviousUntranslated;
+        QAction *mnuActionMarkTranslated, *mnuActionAddMissing;
+    };
+    const TCommands& Commands() const { return commands; }
     // Enables the commands that a table and a reference allow.
     void SetEnabled(bool tableOpen);
     // The Mark as Translated check follows the entry shown.
@@ -54,6 +59,6 @@ private:
     TEntryActions& actions;
     std::function<void(const std::function<void()>&)> guard;
     std::function<void(const QString&)> tell;
-    QList<QAction*> commands;
+    TCommands commands{};
     bool tableOpen = false;
 };

@@ -11,18 +11,19 @@
 TfrmInsert::TfrmInsert(IDesktop& desktop, QWidget* owner)
     : TPlainDialog(owner, "frmInsert", QStringLiteral("Insert New String"), 387, 225),
       desktop(desktop) {
-    Place(new QLabel(QStringLiteral("Name:"), this), "Label1", 8, 8);
+    Place(new QLabel(QStringLiteral("Name:"), this), "lblName", 8, 8);
     txtName = Place(new TNameEdit(this), "txtName", 8, 24, 369, 21);
-    Place(new QLabel(QStringLiteral("Value:"), this), "Label2", 8, 56);
+    Place(new QLabel(QStringLiteral("Value:"), this), "lblValue", 8, 56);
     txtMain = Place(new QPlainTextEdit(this), "txtMain", 8, 72, 369, 105);
     txtMain->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtMain->setTabChangesFocus(true);
-    Button1 = Place(new TPlainButton(QStringLiteral("&Add"), this), "Button1", 280, 192, 97, 25);
-    Button2 = Place(new TPlainButton(QStringLiteral("&Cancel"), this), "Button2", 176, 192, 97, 25);
-    connect(Button1, &QPushButton::clicked, this, &TfrmInsert::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TfrmInsert::Button2Click);
+    cmdAdd = Place(new TPlainButton(QStringLiteral("&Add"), this), "cmdAdd", 280, 192, 97, 25);
+    cmdCancel =
+        Place(new TPlainButton(QStringLiteral("&Cancel"), this), "cmdCancel", 176, 192, 97, 25);
+    connect(cmdAdd, &QPushButton::clicked, this, &TfrmInsert::cmdAddClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &TfrmInsert::cmdCancelClick);
 }
 
 bool TfrmInsert::Execute() {
@@ -33,7 +34,7 @@ bool TfrmInsert::Execute() {
     return exec() == QDialog::Accepted;
 }
 
-void TfrmInsert::Button1Click() {
+void TfrmInsert::cmdAddClick() {
     if (txtName->text().isEmpty()) {
         desktop.ShowError(this, QStringLiteral("Can't add an string with no name!"));
         return;
@@ -50,7 +51,7 @@ void TfrmInsert::Button1Click() {
     accept();
 }
 
-void TfrmInsert::Button2Click() {
+void TfrmInsert::cmdCancelClick() {
     resultName.clear();
     resultValue.clear();
     reject();

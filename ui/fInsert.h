@@ -23,14 +23,14 @@ public:
         nameTaken = std::move(taken);
     }
 
+private:
     QLineEdit* txtName;
     QPlainTextEdit* txtMain;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPushButton* cmdAdd;
+    QPushButton* cmdCancel;
 
-private:
-    void Button1Click();
-    void Button2Click();
+    void cmdAddClick();
+    void cmdCancelClick();
 
     IDesktop& desktop;
     std::function<bool(const QString&)> nameTaken;

@@ -6,7 +6,6 @@
 #include "EntryEditor.h"
 #include "EntryFilter.h"
 #include "ListPane.h"
-#include "NameFilter.h"
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
 #include "StatusStrip.h"
@@ -75,7 +74,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     Reset();
 }
 
-// The views follow the document; the title and the Undo and Redo commands
+// The views follow the review; the title and the Undo and Redo commands
 // follow its undo stack.
 void TfrmMain::WireDocument() {
     connect(document, &TCsfDocument::ModifiedChanged, this, &TfrmMain::UpdateTitle);
@@ -85,7 +84,10 @@ void TfrmMain::WireDocument() {
         UpdateTitle();
         reviewActions->FollowShownEntry();
     });
-    connect(review, &TReview::Updated, this, [this] { pnlStatus->ShowReview(*review); });
+    connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
+        if (change.kind == TReviewChange::TKind::Summary)
+            pnlStatus->ShowReview(*review);
+    });
     connect(pnlLeft, &TListPane::FilterEdited, this,
             [this] { Guarded([this] { ApplyFilter(); }); });
 }
@@ -185,21 +187,22 @@ void TfrmMain::CreateMenus() {
     import->addActions(
         {mnuFileImportFromBIG, mnuFileImportFromINI, mnuFileImportFromPO, mnuFileImportFromCSV});
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
-    exportMenu->setObjectName(QStringLiteral("Export1"));
+    exportMenu->setObjectName(QStringLiteral("mnuFileExport"));
     exportMenu->addActions({mnuFileExportToINI, mnuFileExportToPO, mnuFileExportToCSV});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
     file->addAction(mnuFileExit);
     QMenu* edit = addMenu("mnuEdit", "&Edit");
-    edit->addActions({actions->Action("mnuEditUndo"), actions->Action("mnuEditRedo")});
+    const TEntryActions::TCommands& entry = actions->Commands();
+    const TReviewActions::TCommands& reviewing = reviewActions->Commands();
+    edit->addActions({entry.mnuEditUndo, entry.mnuEditRedo});
     QMenu* action = addMenu("mnuAction", "&Action");
-    action->addActions({actions->Action("mnuActionInsert"), actions->Action("mnuActionDelete")});
+    action->addActions({entry.mnuActionInsert, entry.mnuActionDelete});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
-    action->addActions({actions->Action("mnuActionFind"), actions->Action("mnuActionFindNext")});
+    action->addActions({entry.mnuActionFind, entry.mnuActionFindNext});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar1"));
-    action->addActions({reviewActions->Action("mnuActionNextUntranslated"),
-                        reviewActions->Action("mnuActionPreviousUntranslated"),
-                        reviewActions->Action("mnuActionMarkTranslated"),
-                        reviewActions->Action("mnuActionAddMissing")});
+    action->addActions({reviewing.mnuActionNextUntranslated,
+                        reviewing.mnuActionPreviousUntranslated, reviewing.mnuActionMarkTranslated,
+                        reviewing.mnuActionAddMissing});
     QMenu* view = addMenu("mnuView", "&View");
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
@@ -210,7 +213,7 @@ void TfrmMain::CreateMenus() {
     help->addAction(mnuHelpAbout);
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    mnuPopup->addActions({actions->Action("mnuPopupInsert"), actions->Action("mnuPopupDelete")});
+    mnuPopup->addActions({entry.mnuPopupInsert, entry.mnuPopupDelete});
 }
 
 void TfrmMain::CreateToolbar() {
@@ -221,49 +224,41 @@ void TfrmMain::CreateToolbar() {
     tbToolbar->setIconSize(QSize(21, 23));
     tbToolbar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    auto button = [this](const char* name, const char* icon, const QString& text,
-                         const QString& hint, QAction* twin) {
-        QAction* action = MakeAction(name, text, hint, nullptr);
+    // The toolbar shows the menu's own actions with their icons.
+    const auto button = [this](QAction* action, const char* icon) {
         action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
-        connect(action, &QAction::triggered, twin, &QAction::trigger);
+        action->setIconVisibleInMenu(false);
         tbToolbar->addAction(action);
-        return action;
     };
-    tbbNew = button("tbbNew", "new", "New", "Create a new language file", mnuFileNew);
-    tbbOpen = button("tbbOpen", "open", "Open", "Open an existing language file", mnuFileOpen);
-    tbbSave =
-        button("tbbSave", "save", "Save", "Save the changes to an language file", mnuFileSave);
-    tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton4"));
-    tbbInsert = button("tbbInsert", "insert", "Insert", "Insert a new string item",
-                       actions->Action("mnuActionInsert"));
-    tbbDelete = button("tbbDelete", "delete", "Delete", "Delete currently selected item",
-                       actions->Action("mnuActionDelete"));
-    tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton7"));
-    tbbFind = button("tbbFind", "find", "Find", "Find a part of text in a string item",
-                     actions->Action("mnuActionFind"));
-    tbbFindNext = button("tbbFindNext", "findnext", "Find Next", "Repeats the last find",
-                         actions->Action("mnuActionFindNext"));
-    tbToolbar->addSeparator()->setObjectName(QStringLiteral("ToolButton10"));
-    ttbAbout = button("ttbAbout", "about", "About", "Show information about this application",
-                      mnuHelpAbout);
+    const auto separator = [this](const char* name) {
+        tbToolbar->addSeparator()->setObjectName(QLatin1String(name));
+    };
+    const TEntryActions::TCommands& entry = actions->Commands();
+    button(mnuFileNew, "new");
+    button(mnuFileOpen, "open");
+    button(mnuFileSave, "save");
+    separator("tbsFile");
+    button(entry.mnuActionInsert, "insert");
+    button(entry.mnuActionDelete, "delete");
+    separator("tbsEdit");
+    button(entry.mnuActionFind, "find");
+    button(entry.mnuActionFindNext, "findnext");
+    separator("tbsSearch");
+    button(mnuHelpAbout, "about");
     // Hints show in the status strip only, never as tooltips.
     tbToolbar->installEventFilter(this);
     for (QWidget* child : tbToolbar->findChildren<QWidget*>())
         child->installEventFilter(this);
 }
 
-// The left pane: its list opens the context menu, its filter shows the
-// entry picked there.
+// The left pane: its list opens the context menu.
 QWidget* TfrmMain::CreateLeftPane() {
     auto* pane = new TListPane(*document, *review);
     pnlLeft = pane;
     lstItems = pane->List();
     items = pane->Model();
-    pnlFind = pane->Filter();
     connect(lstItems, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuPopup->popup(lstItems->viewport()->mapToGlobal(at)); });
-    pnlFind->FindBox()->installEventFilter(this);
-    connect(pnlFind, &TNameFilter::EntryPicked, this, &TfrmMain::GoToEntry);
     return pane;
 }
 
@@ -321,8 +316,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
     if (event->type() == QEvent::ShortcutOverride &&
-        (watched == editor->NameBox() || watched == editor->ValueBox() ||
-         watched == pnlFind->FindBox())) {
+        (watched == editor->NameBox() || watched == editor->ValueBox())) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier &&
             (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
@@ -366,13 +360,11 @@ void TfrmMain::UpdateTitle() {
 void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
     for (QAction* action :
          {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileExportToINI, mnuFileExportToPO,
-          mnuFileExportToCSV, mnuFileImportFromPO, mnuFileImportFromCSV, tbbSave, tbbInsert,
-          tbbDelete, tbbFind, tbbFindNext})
+          mnuFileExportToCSV, mnuFileImportFromPO, mnuFileImportFromCSV})
         action->setEnabled(enabled);
     actions->SetEnabled(enabled);
     reviewActions->SetEnabled(enabled);
     editor->setEnabled(enabled);
-    pnlFind->FindBox()->setEnabled(enabled);
 }
 
 // The Close command's reset: back to the state without a table.
@@ -385,7 +377,6 @@ void TfrmMain::Reset() {
 void TfrmMain::ResetView() {
     SetDocumentCommandsEnabled(false);
     SetTitle(QString());
-    pnlFind->Clear();
     pnlLeft->ClearFilter();
     editor->ShowNone();
     pnlStatus->ShowNoTable();

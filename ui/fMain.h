@@ -18,7 +18,6 @@ class TEntryActions;
 class TEntryEditor;
 class TEntryFilter;
 class TListPane;
-class TNameFilter;
 class TProblemsPane;
 class TReview;
 class TReviewActions;
@@ -145,7 +144,6 @@ private:
     QListView* lstItems;
     TListPane* pnlLeft;
     TEntryFilter* items;
-    TNameFilter* pnlFind;
     TProblemsPane* dckProblems;
     TReviewActions* reviewActions;
     QSplitter* sSplitter;
@@ -159,5 +157,4 @@ private:
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems;
     QAction *mnuFileImportFromPO, *mnuFileImportFromCSV, *mnuFileExportToPO, *mnuFileExportToCSV;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
-    QAction *tbbNew, *tbbOpen, *tbbSave, *tbbInsert, *tbbDelete, *tbbFind, *tbbFindNext, *ttbAbout;
 };

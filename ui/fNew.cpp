@@ -8,18 +8,19 @@
 
 TfrmNew::TfrmNew(QWidget* owner)
     : TPlainDialog(owner, "frmNew", QStringLiteral("New String Table"), 265, 114) {
-    Place(new QLabel(QStringLiteral("Language:"), this), "Label1", 8, 16);
+    Place(new QLabel(QStringLiteral("Language:"), this), "lblLanguage", 8, 16);
     cboLanguage = Place(new QComboBox(this), "cboLanguage", 8, 32, 249, 24);
     cboLanguage->addItems(
         {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Korean")});
     cboLanguage->setCurrentIndex(0);
-    Button1 = Place(new TPlainButton(QStringLiteral("&Ok"), this), "Button1", 160, 80, 97, 25);
-    Button2 = Place(new TPlainButton(QStringLiteral("&Cancel"), this), "Button2", 56, 80, 97, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] {
+    cmdOk = Place(new TPlainButton(QStringLiteral("&Ok"), this), "cmdOk", 160, 80, 97, 25);
+    cmdCancel =
+        Place(new TPlainButton(QStringLiteral("&Cancel"), this), "cmdCancel", 56, 80, 97, 25);
+    connect(cmdOk, &QPushButton::clicked, this, [this] {
         result = cboLanguage->currentIndex();
         accept();
     });
-    connect(Button2, &QPushButton::clicked, this, [this] {
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
         result = -1;
         reject();
     });

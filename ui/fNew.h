@@ -18,10 +18,10 @@ public:
     // The language code a list index stands for.
     static qint32 LanguageCode(int index);
 
-    QComboBox* cboLanguage;
-    QPushButton* Button1;
-    QPushButton* Button2;
-
 private:
+    QComboBox* cboLanguage;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
     int result = -1;
 };

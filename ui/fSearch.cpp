@@ -9,15 +9,15 @@
 
 TfrmSearch::TfrmSearch(QWidget* owner)
     : TPlainDialog(owner, "frmSearch", QStringLiteral("Search String"), 385, 122) {
-    Place(new QLabel(QStringLiteral("Find:"), this), "Label1", 8, 8);
+    Place(new QLabel(QStringLiteral("Find:"), this), "lblFind", 8, 8);
     txtFind = Place(new QLineEdit(this), "txtFind", 8, 24, 265, 21);
     chkCaseSensitive =
         Place(new QCheckBox(QStringLiteral("&Case Sensitive"), this), "chkCaseSensitive", 8, 56);
-    GroupBox1 =
-        Place(new QGroupBox(QStringLiteral("Direction"), this), "GroupBox1", 144, 56, 121, 57);
-    chkUp = Place(new QRadioButton(QStringLiteral("&Up"), GroupBox1), "chkUp", 8, 18);
-    chkDown = Place(new QRadioButton(QStringLiteral("&Down"), GroupBox1), "chkDown", 8, 36);
-    chkUp->setChecked(true);
+    grpDirection =
+        Place(new QGroupBox(QStringLiteral("Direction"), this), "grpDirection", 144, 56, 121, 57);
+    optUp = Place(new QRadioButton(QStringLiteral("&Up"), grpDirection), "optUp", 8, 18);
+    optDown = Place(new QRadioButton(QStringLiteral("&Down"), grpDirection), "optDown", 8, 36);
+    optUp->setChecked(true);
     cmdFind = Place(new TPlainButton(QStringLiteral("&Find"), this), "cmdFind", 280, 8, 97, 25);
     cmdCancel =
         Place(new TPlainButton(QStringLiteral("&Cancel"), this), "cmdCancel", 280, 40, 97, 25);
@@ -32,7 +32,7 @@ bool TfrmSearch::Execute() {
 }
 
 void TfrmSearch::cmdFindClick() {
-    options.upwards = chkUp->isChecked();
+    options.upwards = optUp->isChecked();
     options.caseSensitive = chkCaseSensitive->isChecked();
     options.text = txtFind->text();
     accept();

@@ -20,15 +20,15 @@ public:
     bool Execute();
     const mSearch::TSearchOptions& Options() const { return options; }
 
+private:
     QLineEdit* txtFind;
     QCheckBox* chkCaseSensitive;
-    QGroupBox* GroupBox1;
-    QRadioButton* chkUp;
-    QRadioButton* chkDown;
+    QGroupBox* grpDirection;
+    QRadioButton* optUp;
+    QRadioButton* optDown;
     QPushButton* cmdFind;
     QPushButton* cmdCancel;
 
-private:
     void cmdFindClick();
     void cmdCancelClick();
 
