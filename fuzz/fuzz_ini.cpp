@@ -6,7 +6,7 @@
 #include "mCSF.h"
 #include "mConvert.h"
 #include "mGlobal.h"
-#include "mINI.h"
+#include "IniDocument.h"
 #include "mLosses.h"
 #include "mReadReport.h"
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!mLosses::Of(table, TFormat::Ini).IsEmpty())
         return 0;
     TINI exported;
-    mConvert::TableToINI(table, exported);
+    TableToINI(table, exported);
     TCSF back;
     TReadReport backReport;
     if (!mConvert::TableFromINIText(exported.ToBytes(), back, &backReport) ||

@@ -902,10 +902,6 @@ void TCsfBuilder::Add(QStringView name, QStringView value) {
     Label(name, value, !value.isEmpty());
 }
 
-void TCsfBuilder::AddWithString(QStringView name, QStringView value) {
-    Label(name, value, true);
-}
-
 void TCsfBuilder::Label(QStringView name, QStringView value, bool withString) {
     nameBytes.resize(name.size());
     for (qsizetype i = 0; i < name.size(); ++i)

@@ -200,9 +200,6 @@ public:
     void Reserve(qsizetype bytes);
     // The name's characters are taken as Latin-1, "?" beyond U+00FF.
     void Add(QStringView name, QStringView value);
-    // The same with one string record also for an empty value: an empty
-    // string, where Add writes a label without a string.
-    void AddWithString(QStringView name, QStringView value);
     // A label written in pieces: StartLabel with the name's bytes as they
     // are, then the value's pieces, then FinishLabel, which says whether the
     // label has a string at all (without one, the pieces are dropped).

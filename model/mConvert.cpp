@@ -7,20 +7,6 @@
 
 namespace mConvert {
 
-void TableToINI(const TCSF& table, TINI& document) {
-    document.ResetDocument();
-    document.AddSection(QStringLiteral("Header"));
-    document.AddKey(1, QStringLiteral("Language"), QString::number(table.Language()));
-    document.AddSection(QStringLiteral("Table"));
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        // Each line break is written as "|" (the shown CR LF form, taken whole).
-        QString value = table.Value(i);
-        value.replace(u'\n', u'|');
-        const QByteArrayView name = table.NameView(i);
-        document.AddKey(2, QString::fromLatin1(name.data(), name.size()), std::move(value));
-    }
-}
-
 static bool INICanName(QByteArrayView name) {
     if (!name.isEmpty() &&
         (name[0] == '[' || name[0] == ';' || name[0] == '\x1A' || uchar(name[0]) <= 32))
@@ -100,74 +86,45 @@ static void CheckName(QStringView name, int line, TCSF& table) {
     }
 }
 
-namespace {
+// The first "Language" key of the first "Header" section and the entries of
+// the first "Table" section, names and sections matched with ASCII letters
+// folded.
+TTableImport::TTableImport(TCSF& table, qsizetype textSize) : target(&table) {
+    // A table takes about twice the bytes of its INI text, and more for
+    // short lines; memory not written to costs nothing.
+    entries.Reserve(3 * textSize + 1024);
+}
 
-// Takes from the text what TableFromINI takes from its document: the first
-// "Language" key of the first "Header" section and the entries of the first
-// "Table" section, names and sections matched with ASCII letters folded.
-class TTableImport : public TINIVisitor {
-public:
-    TTableImport(TCSF& table, qsizetype textSize) : target(&table) {
-        // A table takes about twice the bytes of its INI text, and more for
-        // short lines; memory not written to costs nothing.
-        entries.Reserve(3 * textSize + 1024);
+void TTableImport::Section(QStringView name) {
+    ++section;
+    if (header == 0 && mGlobal::SameTextASCII(name, u"header"))
+        header = section;
+    if (body == 0 && mGlobal::SameTextASCII(name, u"table"))
+        body = section;
+}
+
+void TTableImport::Key(QStringView key, QStringView value, int line) {
+    if (section == header && !hasLanguage && mGlobal::SameTextASCII(key, u"Language")) {
+        language = value.toString();
+        hasLanguage = true;
     }
-
-    void Section(QStringView name) override {
-        ++section;
-        if (header == 0 && mGlobal::SameTextASCII(name, u"header"))
-            header = section;
-        if (body == 0 && mGlobal::SameTextASCII(name, u"table"))
-            body = section;
+    if (section == body) {
+        CheckName(key, line, *target);
+        scratch.resize(0);
+        scratch.append(value).replace(u'|', u'\n');
+        entries.Add(key, scratch);
     }
-    void Key(QStringView key, QStringView value, int line) override {
-        if (section == header && !hasLanguage && mGlobal::SameTextASCII(key, u"Language")) {
-            language = value.toString();
-            hasLanguage = true;
-        }
-        if (section == body) {
-            CheckName(key, line, *target);
-            scratch.resize(0);
-            scratch.append(value).replace(u'|', u'\n');
-            entries.Add(key, scratch);
-        }
-    }
-    bool Finish(TCSF& table) {
-        table.ResetTable();
-        if (header == 0 || body == 0)
-            return false;
-        if (!hasLanguage)
-            throw EConvertError(QStringLiteral("The [Header] section has no Language key: the "
-                                               "table's language code, such as Language=0."));
-        entries.MakeTable(mGlobal::StrToInt(language), table);
-        return true;
-    }
+}
 
-private:
-    int section = 0;
-    int header = 0;
-    int body = 0;
-    bool hasLanguage = false;
-    QString language;
-    QString scratch;
-    TCsfBuilder entries;
-    TCSF* target;
-};
-
-} // namespace
-
-// The document's sections and keys, in their order, as the text reader would
-// hand them over.
-bool TableFromINI(const TINI& document, TCSF& table) {
+bool TTableImport::Finish(TCSF& table) {
     table.ResetTable();
-    TTableImport import(table, 0);
-    for (int section = 1; section <= document.SectionCount(); ++section) {
-        import.Section(document.SectionName(section));
-        for (int i = 1; i <= document.EntryCount(section); ++i)
-            import.Key(document.KeyAt(section, i), document.ValueAt(section, i),
-                       document.LineAt(section, i));
-    }
-    return import.Finish(table);
+    if (header == 0 || body == 0)
+        return false;
+    if (!hasLanguage)
+        throw EConvertError(QStringLiteral("The [Header] section has no Language key: the "
+                                           "table's language code, such as Language=0."));
+    entries.MakeTable(mGlobal::StrToInt(language), table);
+    return true;
 }
 
 bool TableFromINIText(QByteArrayView text, TCSF& table, TReadReport* report) {

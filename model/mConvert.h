@@ -3,18 +3,16 @@
 // name=value line per entry, line breaks written as "|".
 #pragma once
 
+#include "mCSF.h"
+#include "mINI.h"
+
 #include <QByteArrayView>
 #include <QList>
 
 class QString;
-class TCSF;
-class TINI;
 class TReadReport;
 
 namespace mConvert {
-
-// Replaces the document's contents with the table.
-void TableToINI(const TCSF& table, TINI& document);
 
 // The positions of the entries whose names the INI layout cannot give back:
 // names that start with "[", ";", Ctrl+Z or a blank, or hold "=", CR or LF.
@@ -24,20 +22,39 @@ QList<int> EntriesINICannotName(const TCSF& table);
 void CheckINICanName(const TCSF& table);
 
 // Writes the table in the INI layout to path, atomically, as the document
-// TableToINI builds would be written, without building it: the text is
-// encoded piece by piece. Raises EConvertError, writing nothing, when some
+// of sections it describes would be written, without building it: the text
+// is encoded piece by piece. Raises EConvertError, writing nothing, when some
 // names cannot be given back, and EInOutError when the write fails.
 void SaveTableAsINI(const TCSF& table, const QString& path);
 
-// Builds the table from the document. False, with the table emptied, when
-// the document has no header or no table section; raises EConvertError,
-// with the table emptied, when the language is not a whole number or a name
-// holds characters beyond U+00FF, which a table's names cannot hold.
-bool TableFromINI(const TINI& document, TCSF& table);
+// Builds a table from INI sections and keys handed over in file order: the
+// language from the first "Language" key of the first "Header" section, the
+// entries from the first "Table" section, "|" read as a line break. Finish
+// gives the table: false, with the table emptied, when there was no header
+// or no table section. Raises EConvertError, with the table emptied, when
+// the header has no language or a name holds characters beyond U+00FF,
+// which a table's names cannot hold.
+class TTableImport : public TINIVisitor {
+public:
+    // textSize: the length of the text read, to reserve room for.
+    explicit TTableImport(TCSF& table, qsizetype textSize = 0);
+    void Section(QStringView name) override;
+    void Key(QStringView key, QStringView value, int line) override;
+    bool Finish(TCSF& table);
 
-// The table TableFromINI builds from the document that this INI text reads
-// as, built without the document; the notes of the read (mINI::ReadText)
-// into the report, when given, only when the text is a table.
+private:
+    int section = 0;
+    int header = 0;
+    int body = 0;
+    bool hasLanguage = false;
+    QString language;
+    QString scratch;
+    TCsfBuilder entries;
+    TCSF* target;
+};
+
+// The table TTableImport builds from this INI text; the notes of the read
+// (mINI::ReadText) into the report, when given, only when the text is a table.
 bool TableFromINIText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr);
 // The same for the INI file at path; false also when there is no file.
 bool LoadTableFromINI(const QString& path, TCSF& table, TReadReport* report = nullptr);

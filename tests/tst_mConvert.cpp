@@ -2,7 +2,7 @@
 #include "mCSF.h"
 #include "mConvert.h"
 #include "mGlobal.h"
-#include "mINI.h"
+#include "IniDocument.h"
 #include "mReadReport.h"
 
 #include <QTemporaryDir>
@@ -14,11 +14,11 @@ namespace {
 // Exports the table to INI text and imports that text again.
 TCSF ThroughINI(const TCSF& table) {
     TINI exported;
-    mConvert::TableToINI(table, exported);
+    TableToINI(table, exported);
     TINI imported;
     imported.LoadText(exported.ToBytes());
     TCSF result;
-    if (!mConvert::TableFromINI(imported, result))
+    if (!TableFromINI(imported, result))
         qFatal("the exported text was not accepted");
     return result;
 }
@@ -51,7 +51,7 @@ private slots:
 
 void TestConvert::exportsLayout() {
     TINI document;
-    mConvert::TableToINI(TableOf(2, {{"A", "a\nb"}, {"B", ""}}), document);
+    TableToINI(TableOf(2, {{"A", "a\nb"}, {"B", ""}}), document);
     QCOMPARE(document.ToBytes(), QByteArray("[Header]\r\nLanguage=2\r\n\r\n"
                                             "[Table]\r\nA=a|b\r\nB=\r\n\r\n"));
 }
@@ -68,7 +68,7 @@ void TestConvert::savedExportEqualsDocument() {
                                    {"LONE", QString(QChar(0xD800)) + "x"},
                                    {"PIPES", "a|b\nc"}});
     TINI document;
-    mConvert::TableToINI(table, document);
+    TableToINI(table, document);
     QTemporaryDir dir;
     mConvert::SaveTableAsINI(table, dir.filePath("t.ini"));
     QFile file(dir.filePath("t.ini"));
@@ -192,7 +192,7 @@ void TestConvert::textImportEqualsDocumentImport() {
     const QByteArray viaDocument = outcome([&](TCSF& table) {
         TINI document;
         document.LoadText(text);
-        return mConvert::TableFromINI(document, table);
+        return TableFromINI(document, table);
     });
     QCOMPARE(outcome([&](TCSF& table) { return mConvert::TableFromINIText(text, table); }),
              viaDocument);
@@ -259,7 +259,7 @@ void TestConvert::importsLanguageAndDuplicates() {
     TINI document;
     document.LoadText("[HEADER]\r\nLanguage=8\r\n[TABLE]\r\nname=1\r\nNAME=2\r\n");
     TCSF table;
-    QVERIFY(mConvert::TableFromINI(document, table));
+    QVERIFY(TableFromINI(document, table));
     QCOMPARE(table.Language(), 8);
     QCOMPARE(table.LabelCount(), 2);
     QCOMPARE(table.FindLabel("NAME"), 1);
@@ -278,7 +278,7 @@ void TestConvert::refusesDocumentsWithoutSections() {
     TINI document;
     document.LoadText(text);
     TCSF table = TableOf(0, {{"OLD", "x"}});
-    QVERIFY(!mConvert::TableFromINI(document, table));
+    QVERIFY(!TableFromINI(document, table));
     QCOMPARE(table.LabelCount(), 0);
 }
 
@@ -300,7 +300,7 @@ void TestConvert::reportsBadLanguage() {
     document.LoadText("[Header]\n" + header + "\n[Table]\nA=b\n");
     TCSF table;
     try {
-        mConvert::TableFromINI(document, table);
+        TableFromINI(document, table);
         QFAIL("imported");
     } catch (const EConvertError& error) {
         QCOMPARE(error.Message(), message);

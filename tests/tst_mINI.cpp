@@ -1,5 +1,5 @@
 #include "mGlobal.h"
-#include "mINI.h"
+#include "IniDocument.h"
 #include "mReadReport.h"
 
 #include <QTemporaryDir>

@@ -207,10 +207,6 @@ void TEntryEditor::ShowProblems() {
     lblProblems->setVisible(!lines.isEmpty());
 }
 
-QString TEntryEditor::ProblemsText() const {
-    return lblProblems->text();
-}
-
 bool TEntryEditor::HasTypedChanges() const {
     if (shownMissing > 0)
         return txtMain->document()->isModified() && !ValueBoxText(txtMain).isEmpty();

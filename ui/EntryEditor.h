@@ -43,9 +43,6 @@ public:
 
     QLineEdit* NameBox() const;
     QPlainTextEdit* ValueBox() const;
-    QPlainTextEdit* ReferenceBox() const { return txtReference; }
-    // The problems shown beside the value box, one a line.
-    QString ProblemsText() const;
 
 signals:
     // The user typed in a box.

@@ -20,8 +20,6 @@ public:
     QListView* List() const { return lstItems; }
     // The lines as the list shows them, filtered.
     TEntryFilter* Model() const { return shown; }
-    QComboBox* StateBox() const { return cboFilter; }
-    QLineEdit* TextBox() const { return txtFilter; }
     // Narrows the list as the filter boxes say.
     void ApplyFilter();
     // Shows every line again.

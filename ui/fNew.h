@@ -14,7 +14,6 @@ public:
     // Shows the dialog; the chosen index (0 English, 1 German, 2 Korean), or
     // -1 when the user cancels or closes it.
     int Execute();
-    int Result() const { return result; }
     // The language code a list index stands for.
     static qint32 LanguageCode(int index);
 
