@@ -27,7 +27,7 @@ public:
     QString OpenFileName(QWidget*, const QString&) override { return openFileName; }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}
-    int ChosenFilter() const override { return -1; }
+    QString ChosenFilter() const override { return QString(); }
     bool AcceptLosses(QWidget*, const QString&, const QStringList&) override { return false; }
     int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>&) override {
         return 0;

@@ -99,18 +99,22 @@ void PlainDurableWrite(const QByteArray& bytes, const QString& path) {
     ::close(fd);
 }
 
+const TTableFormat& Format(const char* name) {
+    return *mFormats::ByName(QString::fromLatin1(name));
+}
+
 struct TStep {
     const char* name;
-    TFormat format;
+    const char* format;
     bool save;
 };
-const TStep Steps[] = {{"csf-load", TFormat::Csf, false}, {"str-load", TFormat::Str, false},
-                       {"str-save", TFormat::Str, true},  {"po-load", TFormat::Po, false},
-                       {"po-save", TFormat::Po, true},    {"csv-load", TFormat::Csv, false},
-                       {"csv-save", TFormat::Csv, true}};
+const TStep Steps[] = {{"csf-load", "csf", false}, {"str-load", "str", false},
+                       {"str-save", "str", true},  {"po-load", "po", false},
+                       {"po-save", "po", true},    {"csv-load", "csv", false},
+                       {"csv-save", "csv", true}};
 
-QString PathFor(const QTemporaryDir& dir, TFormat format, const char* stem = "table") {
-    return dir.filePath(QString::fromLatin1(stem) + u'.' + mFormats::Name(format));
+QString PathFor(const QTemporaryDir& dir, const TTableFormat& format, const char* stem = "table") {
+    return dir.filePath(QString::fromLatin1(stem) + u'.' + format.Name());
 }
 
 // One step in this fresh process; prints its nanoseconds.
@@ -118,17 +122,18 @@ int RunFresh(const QString& stepName, const QString& csf) {
     for (const TStep& step : Steps) {
         if (stepName != QLatin1String(step.name))
             continue;
+        const TTableFormat& format = Format(step.format);
         QString path = csf;
-        path.replace(QStringLiteral(".csf"), u'.' + mFormats::Name(step.format));
+        path.replace(QStringLiteral(".csf"), u'.' + format.Name());
         TCSF table;
         if (step.save && !table.LoadFromFile(csf, 0))
             Fail("cannot load the table");
         QElapsedTimer timer;
         timer.start();
         if (step.save)
-            mFormats::SaveTable(table, path + QStringLiteral(".out"), step.format);
-        else if (!mFormats::LoadTable(path, step.format, table))
-            Fail("cannot read the file");
+            format.Write(table, path + QStringLiteral(".out"));
+        else
+            format.Read(path, table);
         std::printf("%lld\n", timer.nsecsElapsed());
         return 0;
     }
@@ -168,10 +173,10 @@ void Bench(int entries) {
     const int runs = entries > 200000 ? 3 : 5;
     QTemporaryDir dir;
     const TCSF table = Generate::GenerateTable(entries, 20261216);
-    const QString csf = PathFor(dir, TFormat::Csf);
+    const QString csf = PathFor(dir, Format("csf"));
     table.SaveToFile(csf);
-    for (TFormat format : {TFormat::Str, TFormat::Po, TFormat::Csv})
-        mFormats::SaveTable(table, PathFor(dir, format), format);
+    for (const char* name : {"str", "po", "csv"})
+        Format(name).Write(table, PathFor(dir, Format(name)));
     std::printf("%d entries (.csf %lld bytes), %d runs each\n", entries,
                 qint64(PlainRead(QFile::encodeName(csf)).size()), runs);
 
@@ -179,30 +184,30 @@ void Bench(int entries) {
     const Timing csfLoad = TimeRuns(runs, [&] { loaded.LoadFromFile(csf, 0); });
     std::printf(" warm, reading\n");
     Report("LoadFromFile .csf", csfLoad);
-    for (TFormat format : {TFormat::Str, TFormat::Po, TFormat::Csv}) {
+    for (const char* name : {"str", "po", "csv"}) {
+        const TTableFormat& format = Format(name);
         const QString path = PathFor(dir, format);
-        const QByteArray name = mFormats::Name(format).toLatin1();
         const Timing read = TimeRuns(runs, [&] { PlainRead(QFile::encodeName(path)); });
         const TPaired load = Paired(
-            runs, [&] { return Milliseconds([&] { mFormats::LoadTable(path, format, loaded); }); },
+            runs, [&] { return Milliseconds([&] { format.Read(path, loaded); }); },
             [&] { return Milliseconds([&] { loaded.LoadFromFile(csf, 0); }); });
         if (loaded.LabelCount() != entries)
             Fail("a text form lost entries");
-        std::printf("   .%s (%lld bytes)\n", name.constData(), qint64(QFile(path).size()));
+        std::printf("   .%s (%lld bytes)\n", name, qint64(QFile(path).size()));
         Report("plain read of the file (limit)", read);
         Report("read into a table", load.times, csfLoad.median, "loading the .csf");
         ReportRatio(load.ratios, "a .csf load, run by run");
     }
     std::printf(" warm, writing\n");
-    for (TFormat format : {TFormat::Csf, TFormat::Str, TFormat::Po, TFormat::Csv}) {
+    for (const char* name : {"csf", "str", "po", "csv"}) {
+        const TTableFormat& format = Format(name);
         const QString path = PathFor(dir, format, "written");
         const QByteArray bytes = PlainRead(QFile::encodeName(PathFor(dir, format)));
-        const QByteArray name = mFormats::Name(format).toLatin1();
-        std::printf("   .%s\n", name.constData());
+        std::printf("   .%s\n", name);
         Report("write + fdatasync of the same bytes (limit)",
                TimeRuns(runs, [&] { PlainDurableWrite(bytes, path + ".plain"); }));
         const TPaired save = Paired(
-            runs, [&] { return Milliseconds([&] { mFormats::SaveTable(table, path, format); }); },
+            runs, [&] { return Milliseconds([&] { format.Write(table, path); }); },
             [&] { return Milliseconds([&] { loaded.LoadFromFile(csf, 0); }); });
         Report("written from the table", save.times, csfLoad.median, "loading the .csf");
         ReportRatio(save.ratios, "a .csf load, run by run");
@@ -211,7 +216,7 @@ void Bench(int entries) {
     const Timing freshCsf = Fresh("csf-load", csf, runs);
     Report("csf-load", freshCsf);
     for (const TStep& step : Steps) {
-        if (step.format == TFormat::Csf)
+        if (&Format(step.format) == &mFormats::Csf())
             continue;
         const TPaired fresh = Paired(
             runs, [&] { return Fresh(step.name, csf, 1).median; },
@@ -231,7 +236,7 @@ void Bench(int entries) {
     other.DeleteEntries(gone);
     for (int i = 0; i < gone.size(); ++i)
         other.AddEntry("NEW:Label" + QByteArray::number(i), QStringLiteral("new"));
-    const QString b = PathFor(dir, TFormat::Csf, "other");
+    const QString b = PathFor(dir, mFormats::Csf(), "other");
     other.SaveToFile(b);
     int exitCode = -1;
     std::printf(" verbatel-cli diff, whole process\n");

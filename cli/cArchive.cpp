@@ -6,7 +6,6 @@
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mReadReport.h"
-#include "mSTR.h"
 
 #include <algorithm>
 
@@ -64,10 +63,8 @@ int Extract(const TArguments& args) {
             Refuse(mGlobal::NoLanguageFileMessage);
     }
     TCSF table;
-    TFormat format = TFormat::Csf;
     TReadReport report;
-    if (!mFormats::LoadArchiveTable(positional[0], archive, entry, format, table, &report))
-        Refuse(mGlobal::InvalidCsfMessage);
+    mFormats::ReadArchiveTable(positional[0], archive, entry, table, &report);
     TellNotes(positional[0] + u':' + QString::fromLatin1(archive.EntryName(entry)), report);
     table.SaveToFile(positional.last());
     return Success;
@@ -75,23 +72,16 @@ int Extract(const TArguments& args) {
 
 int Replace(const TArguments& args) {
     const QStringList& positional = args.Positional();
-    // The table file in its format (.str by its extension, else .csf), the
-    // entry in the format its name gives.
-    TFormat from = TFormat::Csf;
-    if (!mFormats::FromPath(positional[2], from) || from != TFormat::Str)
-        from = TFormat::Csf;
+    // The table file and the entry each in the format its name opens in.
     TCSF table;
-    LoadTableIn(table, positional[2], from);
+    LoadTableIn(table, positional[2], mFormats::DocumentFormatOf(positional[2]));
     TBIG archive;
     LoadArchive(archive, positional[0]);
     const int entry = FindNamedEntry(archive, positional[1]);
-    TFormat to = TFormat::Csf;
-    const bool asText =
-        mFormats::FromPath(QString::fromLatin1(archive.EntryName(entry)), to) && to == TFormat::Str;
-    if (asText)
-        CheckLosses(args, table, TFormat::Str);
-    archive.ReplaceEntry(positional[0], archive.EntryName(entry),
-                         asText ? mSTR::ToText(table) : table.ToBytes(), nullptr,
+    const TTableFormat& to =
+        mFormats::DocumentFormatOf(QString::fromLatin1(archive.EntryName(entry)));
+    CheckLosses(args, table, to);
+    archive.ReplaceEntry(positional[0], archive.EntryName(entry), to.ToBytes(table), nullptr,
                          archive.Occurrence(entry));
     return Success;
 }

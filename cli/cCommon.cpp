@@ -6,8 +6,6 @@
 #include "mPO.h"
 #include "mReadReport.h"
 
-#include <QFileInfo>
-
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
@@ -42,8 +40,7 @@ void TellNotes(const QString& file, const TReadReport& report) {
 }
 
 void LoadTable(TCSF& table, const QString& path, qint64 offset, qint64 size) {
-    if (!table.LoadFromFile(path, offset, size))
-        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
+    mFormats::Csf().ReadPart(path, offset, size, table);
 }
 
 const QString AllowLoss = QStringLiteral("--allow-loss");
@@ -52,8 +49,8 @@ const QString UseFuzzy = QStringLiteral("--use-fuzzy");
 
 namespace {
 
-// Tells on standard error what a PO file held that the table did not take.
-void TellLeftOut(const QString& path, const mPO::TLeftOut& leftOut, bool useFuzzy) {
+// Tells on standard error what a file held that the table did not take.
+void TellLeftOut(const QString& path, const TLeftOut& leftOut, bool useFuzzy) {
     const QString file = mGlobal::FileNamePart(path);
     if (leftOut.fuzzy > 0 && !useFuzzy)
         WriteError(QStringLiteral("%1 fuzzy translation(s) in %2 were read as untranslated; give "
@@ -81,33 +78,19 @@ void TellLeftOut(const QString& path, const mPO::TLeftOut& leftOut, bool useFuzz
                        .arg(file));
 }
 
-bool LoadPO(TCSF& table, const QString& path, bool useFuzzy) {
-    mPO::TLeftOut leftOut;
-    if (!mPO::LoadTable(path, table, useFuzzy, &leftOut))
-        return false;
-    TellLeftOut(path, leftOut, useFuzzy);
-    return true;
-}
-
 } // namespace
 
-void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy) {
+void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format, bool useFuzzy) {
     TReadReport report;
-    if (format == TFormat::Po ? LoadPO(table, path, useFuzzy)
-                              : mFormats::LoadTable(path, format, table, &report)) {
-        TellNotes(path, report);
-        return;
-    }
-    if (format == TFormat::Csf)
-        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
-    if (format == TFormat::Ini && QFileInfo::exists(path))
-        Refuse(mGlobal::InvalidIniMessage);
-    Refuse(QStringLiteral("Cannot find the file %1").arg(path));
+    format.Read(path, table, {useFuzzy}, &report);
+    TellLeftOut(path, report.LeftOut(), useFuzzy);
+    TellNotes(path, report);
 }
 
-void ReadValues(const QString& path, TFormat format, bool useFuzzy, QList<QByteArray>& labels,
-                QStringList& values) {
-    if (format != TFormat::Po) {
+void ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy,
+                QList<QByteArray>& labels, QStringList& values) {
+    // A PO file gives its translated messages only, not a table's every entry.
+    if (&format != mFormats::ByName(QStringLiteral("po"))) {
         TCSF table;
         LoadTableIn(table, path, format);
         for (int i = 1; i <= table.LabelCount(); ++i) {
@@ -118,7 +101,7 @@ void ReadValues(const QString& path, TFormat format, bool useFuzzy, QList<QByteA
     }
     TPOFile file;
     if (!mPO::ReadFile(path, file, useFuzzy))
-        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
+        throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
     TellLeftOut(path, mPO::LeftOutOf(file), useFuzzy);
     for (const TPOMessage& message : file.messages) {
         if (!message.translated)
@@ -128,12 +111,11 @@ void ReadValues(const QString& path, TFormat format, bool useFuzzy, QList<QByteA
     }
 }
 
-void CheckLosses(const TArguments& args, const TCSF& table, TFormat format) {
+void CheckLosses(const TArguments& args, const TCSF& table, const TTableFormat& format) {
     const TLosses losses = mLosses::Of(table, format);
     if (losses.IsEmpty() || (args.Has(AllowLoss) && !losses.Refuses()))
         return;
-    QString text =
-        QStringLiteral("A .%1 file cannot hold all of this table:").arg(mFormats::Name(format));
+    QString text = QStringLiteral("A .%1 file cannot hold all of this table:").arg(format.Name());
     for (const QString& line : losses.Lines(table))
         text += QStringLiteral("\n  ") + line;
     if (!losses.Refuses())

@@ -32,27 +32,28 @@ void WriteError(const QString& text);
 // Each note of a read on standard error, as "FILE: note".
 void TellNotes(const QString& file, const TReadReport& report);
 
-// Loads a .csf table, refusing a file that is not one.
+// Loads a .csf table; a file that is not one raises ENotTableError.
 void LoadTable(TCSF& table, const QString& path, qint64 offset = 0, qint64 size = -1);
 
 // The option that takes a PO file's fuzzy translations as translated.
 extern const QString UseFuzzy;
-// Loads a table in any format, refusing a file that is not one in it. What a
-// PO file held that the table does not take, and the notes of the read, are
-// told on standard error.
-void LoadTableIn(TCSF& table, const QString& path, TFormat format, bool useFuzzy = false);
+// Loads a table in any format, raising the reader's error for a file that is
+// not one in it. What the file held that the table does not take, and the
+// notes of the read, are told on standard error.
+void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format,
+                 bool useFuzzy = false);
 
 // The values a file gives labels, in file order: every entry of a table, or
 // the translated messages of a PO file (fuzzy ones with useFuzzy).
-void ReadValues(const QString& path, TFormat format, bool useFuzzy, QList<QByteArray>& labels,
-                QStringList& values);
+void ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy,
+                QList<QByteArray>& labels, QStringList& values);
 
 class TArguments;
 // The option that lets a table be written in a format that cannot hold all of it.
 extern const QString AllowLoss;
 // Without AllowLoss, tells what the format would simplify of the table and
 // refuses; names the format cannot give back are refused even with it.
-void CheckLosses(const TArguments& args, const TCSF& table, TFormat format);
+void CheckLosses(const TArguments& args, const TCSF& table, const TTableFormat& format);
 
 // A command's arguments: the positional ones in order, and the options given
 // ("--name" or "--name VALUE"), checked against what the command takes.

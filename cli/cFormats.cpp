@@ -14,28 +14,31 @@ namespace {
 
 // The format an option names, else the file's extension's; .csf when a
 // table to read has none the program knows.
-TFormat FormatFor(const TArguments& args, const QString& option, const QString& path,
-                  bool required) {
-    TFormat format = TFormat::Csf;
+const TTableFormat& FormatFor(const TArguments& args, const QString& option, const QString& path,
+                              bool required) {
     const QString named = args.Value(option);
     if (!named.isEmpty()) {
-        if (!mFormats::FromName(named, format))
-            Refuse(QStringLiteral("Unknown format \"%1\": csf, str, po, csv or ini").arg(named),
-                   WrongUsage);
-        return format;
+        const TTableFormat* format = mFormats::ByName(named);
+        if (!format)
+            Refuse(
+                QStringLiteral("Unknown format \"%1\": %2")
+                    .arg(named, mFormats::NamesText(QStringLiteral(", "), QStringLiteral(" or "))),
+                WrongUsage);
+        return *format;
     }
-    if (!mFormats::FromPath(path, format) && required)
+    const TTableFormat* format = mFormats::ByPath(path);
+    if (!format && required)
         Refuse(QStringLiteral("Cannot tell the format of %1 from its extension: give %2")
                    .arg(path, option),
                WrongUsage);
-    return format;
+    return format ? *format : mFormats::Csf();
 }
 
 int Convert(const TArguments& args) {
     const QString in = args.Positional()[0];
     const QString out = args.Positional()[1];
-    const TFormat from = FormatFor(args, QStringLiteral("--from"), in, true);
-    const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
+    const TTableFormat& from = FormatFor(args, QStringLiteral("--from"), in, true);
+    const TTableFormat& to = FormatFor(args, QStringLiteral("--to"), out, true);
     TCSF table;
     LoadTableIn(table, in, from, args.Has(UseFuzzy));
     // A reference gives PO files their source texts and CSV files their
@@ -45,7 +48,7 @@ int Convert(const TArguments& args) {
     if (!referencePath.isEmpty())
         LoadTableIn(reference, referencePath, FormatFor(args, QString(), referencePath, false));
     CheckLosses(args, table, to);
-    mFormats::SaveTable(table, out, to, referencePath.isEmpty() ? nullptr : &reference);
+    to.Write(table, out, {referencePath.isEmpty() ? nullptr : &reference});
     return Success;
 }
 
@@ -124,7 +127,7 @@ int Update(const TArguments& args) {
     LoadTableIn(translation, translationPath, FormatFor(args, QString(), translationPath, false),
                 args.Has(UseFuzzy));
     LoadTableIn(reference, referencePath, FormatFor(args, QString(), referencePath, false));
-    const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
+    const TTableFormat& to = FormatFor(args, QStringLiteral("--to"), out, true);
     TReferenceMatch match;
     match.Match(translation, reference);
     QList<int> onlyHere;
@@ -139,7 +142,7 @@ int Update(const TArguments& args) {
     if (prune)
         translation.DeleteEntries(onlyHere);
     CheckLosses(args, translation, to);
-    mFormats::SaveTable(translation, out, to);
+    to.Write(translation, out);
     WriteOut(QStringLiteral("Added: %1\n%2: %3\nLabels: %4\n")
                  .arg(match.Missing().size())
                  .arg(prune ? QStringLiteral("Removed") : QStringLiteral("Kept only here"))
@@ -160,7 +163,7 @@ int Import(const TArguments& args) {
     QStringList values;
     ReadValues(valuesPath, FormatFor(args, QStringLiteral("--from"), valuesPath, false),
                args.Has(UseFuzzy), labels, values);
-    const TFormat to = FormatFor(args, QStringLiteral("--to"), out, true);
+    const TTableFormat& to = FormatFor(args, QStringLiteral("--to"), out, true);
     const std::vector<int> entries = TPairing::EntriesNamed(table, labels);
     int changed = 0;
     QStringList notFound;
@@ -178,7 +181,7 @@ int Import(const TArguments& args) {
         ++changed;
     }
     CheckLosses(args, table, to);
-    mFormats::SaveTable(table, out, to);
+    to.Write(table, out);
     for (const QString& label : notFound)
         WriteError(QStringLiteral("Not in the table: %1").arg(label));
     WriteOut(QStringLiteral("Changed: %1\nNot found: %2\n").arg(changed).arg(notFound.size()));
@@ -188,12 +191,13 @@ int Import(const TArguments& args) {
 } // namespace
 
 void AddFormatCommands(std::vector<TCommand>& commands) {
+    const QString names = mFormats::NamesText(QStringLiteral("|"), QStringLiteral("|"));
     commands.push_back(
         {QStringLiteral("convert"),
          QStringLiteral("convert IN OUT"),
-         QStringLiteral(
-             "any table format to any other, by extension (--from/--to csf|str|po|csv|ini, "
-             "--allow-loss, --reference TABLE, --use-fuzzy)"),
+         QStringLiteral("any table format to any other, by extension (--from/--to %1, "
+                        "--allow-loss, --reference TABLE, --use-fuzzy)")
+             .arg(names),
          QStringLiteral("verbatel-cli convert generals.csf generals.str"),
          2,
          2,

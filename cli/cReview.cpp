@@ -3,6 +3,7 @@
 #include "cCommon.h"
 
 #include "mChecks.h"
+#include "mFormats.h"
 #include "mGlobal.h"
 #include "mSidecar.h"
 #include "mStates.h"
@@ -15,10 +16,7 @@ namespace {
 // build script tells a broken input from a table with problems (exit 1).
 void LoadInput(TCSF& table, const QString& path) {
     try {
-        if (!table.LoadFromFile(path, 0))
-            Refuse(QStringLiteral("%1: %2").arg(
-                       path, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage)),
-                   WrongUsage);
+        mFormats::Csf().Read(path, table);
     } catch (const EError& error) {
         Refuse(QStringLiteral("%1: %2").arg(path, error.Message()), WrongUsage);
     } catch (const std::bad_alloc&) {

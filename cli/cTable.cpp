@@ -2,6 +2,7 @@
 #include "cCommon.h"
 
 #include "mConvert.h"
+#include "mFormats.h"
 #include "mGlobal.h"
 #include "mReadReport.h"
 
@@ -37,8 +38,7 @@ int ExportIni(const TArguments& args) {
 int ImportIni(const TArguments& args) {
     TCSF table;
     TReadReport report;
-    if (!mConvert::LoadTableFromINI(args.Positional()[0], table, &report))
-        Refuse(mGlobal::InvalidIniMessage);
+    mFormats::ByName(QStringLiteral("ini"))->Read(args.Positional()[0], table, {}, &report);
     TellNotes(args.Positional()[0], report);
     table.SaveToFile(args.Positional()[1]);
     return Success;

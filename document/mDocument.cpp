@@ -1,9 +1,7 @@
 #include "mDocument.h"
 
 #include "mCommands.h"
-#include "mConvert.h"
 #include "mPairing.h"
-#include "mSTR.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -20,11 +18,11 @@ TCsfDocument::~TCsfDocument() {
 }
 
 void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
-                           const TArchiveLink& link, TFormat in) {
+                           const TArchiveLink& link, const TTableFormat& in) {
     const bool wasModified = IsModified();
     table = std::move(loaded);
     origin = from;
-    format = in;
+    format = &in;
     fileName = path;
     archive = link;
     RememberFileOnDisk();
@@ -45,31 +43,24 @@ bool TCsfDocument::FileChangedOnDisk() const {
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
-bool TCsfDocument::LoadFile(const QString& path, TFormat in, TReadReport* report) {
+void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadReport* report) {
     TCSF loaded;
-    if (!mFormats::LoadTable(path, in, loaded, report))
-        return false;
+    in.Read(path, loaded, {}, report);
     Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
-    return true;
 }
 
-bool TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i,
+void TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i,
                                     TReadReport* report) {
     TCSF loaded;
-    TFormat in = TFormat::Csf;
-    if (!mFormats::LoadArchiveTable(path, index, i, in, loaded, report))
-        return false;
+    const TTableFormat& in = mFormats::ReadArchiveTable(path, index, i, loaded, report);
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
             {path, index.EntryName(i), index.Occurrence(i)}, in);
-    return true;
 }
 
-bool TCsfDocument::ImportINI(const QString& path, TReadReport* report) {
+void TCsfDocument::ImportINI(const QString& path, TReadReport* report) {
     TCSF imported;
-    if (!mConvert::LoadTableFromINI(path, imported, report))
-        return false;
+    mFormats::ByName(QStringLiteral("ini"))->Read(path, imported, {}, report);
     Replace(std::move(imported), TOrigin::IniImport, QString(), TArchiveLink());
-    return true;
 }
 
 void TCsfDocument::NewTable(qint32 languageCode) {
@@ -83,12 +74,12 @@ void TCsfDocument::Close() {
 }
 
 void TCsfDocument::SaveAs(const QString& path) {
-    SaveAs(path, format);
+    SaveAs(path, *format);
 }
 
-void TCsfDocument::SaveAs(const QString& path, TFormat as) {
-    mFormats::SaveTable(table, path, as);
-    format = as;
+void TCsfDocument::SaveAs(const QString& path, const TTableFormat& as) {
+    as.Write(table, path);
+    format = &as;
     fileName = path;
     archive = {};
     RememberFileOnDisk();
@@ -101,8 +92,8 @@ bool TCsfDocument::Save(const TBIG::TProgress& progress) {
         return true;
     }
     TBIG index;
-    const QByteArray bytes = format == TFormat::Str ? mSTR::ToText(table) : table.ToBytes();
-    if (!index.ReplaceEntry(archive.path, archive.entry, bytes, progress, archive.nth))
+    if (!index.ReplaceEntry(archive.path, archive.entry, format->ToBytes(table), progress,
+                            archive.nth))
         return false;
     RememberFileOnDisk();
     undoStack.setClean();

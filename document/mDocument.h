@@ -24,7 +24,7 @@ public:
     QUndoStack* UndoStack() { return &undoStack; }
     TOrigin Origin() const { return origin; }
     // The format the table was read in, which Save writes back.
-    TFormat Format() const { return format; }
+    const TTableFormat& Format() const { return *format; }
     // The file Save writes to; empty when the table has none yet.
     QString FileName() const { return fileName; }
     // The archive and its entry the table was read from, which Save writes
@@ -40,23 +40,24 @@ public:
     // modification time differ.
     bool FileChangedOnDisk() const;
 
-    // Each replaces the table, when the file is one, and starts a fresh undo
-    // stack. False, with the document as it was, when the file is not a
-    // table; errors of the model's readers are raised, also leaving it as it
-    // was. The notes of the read go into the report, when given.
-    bool LoadFile(const QString& path, TFormat in = TFormat::Csf, TReadReport* report = nullptr);
+    // Each replaces the table with the one the file holds and starts a fresh
+    // undo stack. The readers' errors (ENotTableError for a file that is not
+    // a table) are raised, leaving the document as it was. The notes of the
+    // read go into the report, when given.
+    void LoadFile(const QString& path, const TTableFormat& in = mFormats::Csf(),
+                  TReadReport* report = nullptr);
     // Entry i of the archive's index, read from path in the format its name
-    // gives (.csf or .str).
-    bool LoadArchiveEntry(const QString& path, const TBIG& index, int i,
+    // opens in (.csf or .str).
+    void LoadArchiveEntry(const QString& path, const TBIG& index, int i,
                           TReadReport* report = nullptr);
-    bool ImportINI(const QString& path, TReadReport* report = nullptr);
+    void ImportINI(const QString& path, TReadReport* report = nullptr);
     void NewTable(qint32 languageCode);
     void Close();
     // Writes the table to path, which Save uses from then on, and marks the
     // document unchanged.
     void SaveAs(const QString& path);
     // The same in that format, which Save uses from then on.
-    void SaveAs(const QString& path, TFormat as);
+    void SaveAs(const QString& path, const TTableFormat& as);
     // Writes the table to SavePath() in its format: the file, or the entry in
     // its archive with the rest of the archive as it was. False, with nothing
     // written and the document still changed, when progress stopped it.
@@ -101,7 +102,7 @@ signals:
 private:
     TCSF table;
     TOrigin origin = TOrigin::None;
-    TFormat format = TFormat::Csf;
+    const TTableFormat* format = &mFormats::Csf();
     QString fileName;
     struct TArchiveLink {
         QString path;
@@ -118,5 +119,5 @@ private:
 
     // The views hear of the new table once its origin is all set.
     void Replace(TCSF&& loaded, TOrigin from, const QString& path, const TArchiveLink& link,
-                 TFormat in = TFormat::Csf);
+                 const TTableFormat& in = mFormats::Csf());
 };

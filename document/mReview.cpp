@@ -65,23 +65,18 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
     TableReset();
 }
 
-bool TReview::OpenReference(const QString& path, TFormat format, TReadReport* report) {
+void TReview::OpenReference(const QString& path, const TTableFormat& format, TReadReport* report) {
     TCSF loaded;
-    if (!mFormats::LoadTable(path, format, loaded, report))
-        return false;
+    format.Read(path, loaded, {}, report);
     UseReference(std::move(loaded), mGlobal::FileNamePart(path));
-    return true;
 }
 
-bool TReview::OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
+void TReview::OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
                                  TReadReport* report) {
     TCSF loaded;
-    TFormat format = TFormat::Csf;
-    if (!mFormats::LoadArchiveTable(archive, index, i, format, loaded, report))
-        return false;
+    mFormats::ReadArchiveTable(archive, index, i, loaded, report);
     UseReference(std::move(loaded),
                  mGlobal::FileNamePart(archive) + u':' + QString::fromLatin1(index.EntryName(i)));
-    return true;
 }
 
 void TReview::CloseReference() {

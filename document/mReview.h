@@ -40,13 +40,13 @@ public:
 
     TCsfDocument& Document() const { return document; }
 
-    // The reference. Each open returns false, with the review as it was,
-    // when the file is not a table; the model's reader errors are raised.
-    // The notes of the read go into the report, when given.
-    bool OpenReference(const QString& path, TFormat format = TFormat::Csf,
+    // The reference. The readers' errors (ENotTableError for a file that is
+    // not a table) are raised, with the review as it was. The notes of the
+    // read go into the report, when given.
+    void OpenReference(const QString& path, const TTableFormat& format = mFormats::Csf(),
                        TReadReport* report = nullptr);
     // Entry i of the archive at path, whose index is given.
-    bool OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
+    void OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
                             TReadReport* report = nullptr);
     void CloseReference();
     bool HasReference() const { return hasReference; }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (tableReport.Notes() != report.Notes())
         abort();
-    if (!mLosses::Of(table, TFormat::Ini).IsEmpty())
+    if (!mLosses::Of(table, *mFormats::ByName(QStringLiteral("ini"))).IsEmpty())
         return 0;
     TINI exported;
     TableToINI(table, exported);

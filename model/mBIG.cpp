@@ -1,5 +1,6 @@
 #include "mBIG.h"
 
+#include "mFormats.h"
 #include "mGlobal.h"
 
 #include <QFile>
@@ -131,7 +132,14 @@ int TBIG::FirstLanguageFile() const {
 namespace mBIG {
 
 const QList<QByteArray>& TableEndings() {
-    static const QList<QByteArray> endings{".csf", ".str"};
+    static const QList<QByteArray> endings = [] {
+        QList<QByteArray> made;
+        for (const TTableFormat* format : mFormats::DocumentFormats()) {
+            for (const QString& extension : format->Extensions())
+                made.append('.' + extension.toLatin1());
+        }
+        return made;
+    }();
     return endings;
 }
 

@@ -79,7 +79,8 @@ private:
 
 namespace mBIG {
 
-// The endings, in lower case, of the entries the editor opens as tables.
+// The endings, in lower case, of the entries the editor opens as tables:
+// those of the formats that open as a document.
 const QList<QByteArray>& TableEndings();
 
 QString NoSuchEntryMessage(const QByteArray& name);

@@ -877,10 +877,9 @@ QByteArray TCSF::ToBytes() const {
     return out;
 }
 
-bool TCSF::SaveToFile(const QString& path) const {
+void TCSF::SaveToFile(const QString& path) const {
     mGlobal::WriteFileAtomically(
         path, [this](const mGlobal::TPieceWriter& write) { WritePieces(write); });
-    return true;
 }
 
 TCsfBuilder::TCsfBuilder() : bytes(HeaderSize, '\0'), used(HeaderSize) {}

@@ -128,7 +128,7 @@ public:
     bool LoadFromBytes(QByteArray bytes);
     // Writes the whole table atomically; raises EInOutError when that fails,
     // leaving any existing file untouched.
-    bool SaveToFile(const QString& path) const;
+    void SaveToFile(const QString& path) const;
     // The bytes read after the last label the header announces (labels it
     // does not count, or anything else), which the game does not read: kept
     // and written back after the entries.

@@ -2,100 +2,121 @@
 
 #include "mBIG.h"
 #include "mCSF.h"
-#include "mCSV.h"
-#include "mConvert.h"
-#include "mPO.h"
-#include "mSTR.h"
 
 #include <QFileInfo>
 
-namespace {
+// The formats, each defined in its own unit.
+const TTableFormat& CsfFormat();
+const TTableFormat& StrFormat();
+const TTableFormat& PoFormat();
+const TTableFormat& CsvFormat();
+const TTableFormat& IniFormat();
 
-struct TNamed {
-    TFormat format;
-    const char* name;
-};
-constexpr TNamed Names[] = {{TFormat::Csf, "csf"},
-                            {TFormat::Str, "str"},
-                            {TFormat::Po, "po"},
-                            {TFormat::Csv, "csv"},
-                            {TFormat::Ini, "ini"}};
+TTableFormat::TTableFormat(const char* name, QStringList extensions, const char* description,
+                           bool opensAsDocument, TFormatLimits limits)
+    : name(QString::fromLatin1(name)), extensions(std::move(extensions)),
+      description(QString::fromLatin1(description)), opensAsDocument(opensAsDocument),
+      limits(std::move(limits)) {}
 
-} // namespace
+QString TTableFormat::Filter() const {
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    return mFormats::FilterPair(description, patterns);
+}
+
+void TTableFormat::ReadPart(const QString&, qint64, qint64, TCSF&, TReadReport*) const {
+    throw ENotTableError(QStringLiteral("A .%1 file is not kept in an archive").arg(name));
+}
+
+QByteArray TTableFormat::ToBytes(const TCSF&) const {
+    throw EConvertError(QStringLiteral("A .%1 file is not kept in an archive").arg(name));
+}
 
 namespace mFormats {
 
-QString Name(TFormat format) {
-    for (const TNamed& named : Names) {
-        if (named.format == format)
-            return QString::fromLatin1(named.name);
-    }
-    return QString();
+const char* const AllFilesFilter = "All Files (*.*)|*.*";
+
+const QList<const TTableFormat*>& All() {
+    static const QList<const TTableFormat*> registered = {
+        &CsfFormat(), &StrFormat(), &PoFormat(), &CsvFormat(), &IniFormat(),
+    };
+    return registered;
 }
 
-bool FromName(const QString& name, TFormat& format) {
-    for (const TNamed& named : Names) {
-        if (name.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) {
-            format = named.format;
-            return true;
-        }
+QList<const TTableFormat*> DocumentFormats() {
+    QList<const TTableFormat*> documents;
+    for (const TTableFormat* format : All()) {
+        if (format->OpensAsDocument())
+            documents.append(format);
     }
-    return false;
+    return documents;
 }
 
-bool FromPath(const QString& path, TFormat& format) {
+const TTableFormat* ByName(const QString& name) {
+    for (const TTableFormat* format : All()) {
+        if (name.compare(format->Name(), Qt::CaseInsensitive) == 0)
+            return format;
+    }
+    return nullptr;
+}
+
+const TTableFormat* ByPath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
-    return !suffix.isEmpty() && FromName(suffix, format);
+    if (suffix.isEmpty())
+        return nullptr;
+    for (const TTableFormat* format : All()) {
+        if (format->Extensions().contains(suffix, Qt::CaseInsensitive))
+            return format;
+    }
+    return nullptr;
 }
 
-bool LoadTable(const QString& path, TFormat format, TCSF& table, TReadReport* report) {
-    switch (format) {
-    case TFormat::Csf:
-        return table.LoadFromFile(path, 0);
-    case TFormat::Str:
-        return mSTR::LoadTable(path, table, report);
-    case TFormat::Po:
-        return mPO::LoadTable(path, table);
-    case TFormat::Csv:
-        return mCSV::LoadTable(path, table, report);
-    case TFormat::Ini:
-        return mConvert::LoadTableFromINI(path, table, report);
+const TTableFormat* ByFilter(const QString& filter) {
+    for (const TTableFormat* format : All()) {
+        if (format->Filter() == filter)
+            return format;
     }
-    return false;
+    return nullptr;
 }
 
-bool LoadArchiveTable(const QString& path, const TBIG& index, int i, TFormat& format, TCSF& table,
-                      TReadReport* report) {
-    if (FromPath(QString::fromLatin1(index.EntryName(i)), format) && format == TFormat::Str) {
-        TBytes bytes;
-        if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
-            return false;
-        mSTR::TableFromText(bytes.view(), table, report);
-        return true;
-    }
-    format = TFormat::Csf;
-    return table.LoadFromFile(path, index.EntryOffset(i), index.EntrySize(i));
+const TTableFormat& Csf() {
+    return CsfFormat();
 }
 
-void SaveTable(const TCSF& table, const QString& path, TFormat format, const TCSF* reference,
-               const TMarks* marks) {
-    switch (format) {
-    case TFormat::Csf:
-        table.SaveToFile(path);
-        return;
-    case TFormat::Str:
-        mSTR::SaveTable(table, path);
-        return;
-    case TFormat::Po:
-        mPO::SaveTable(table, path, reference, marks);
-        return;
-    case TFormat::Csv:
-        mCSV::SaveTable(table, path, reference);
-        return;
-    case TFormat::Ini:
-        mConvert::SaveTableAsINI(table, path);
-        return;
+const TTableFormat& DocumentFormatOf(const QString& path) {
+    const TTableFormat* format = ByPath(path);
+    return format && format->OpensAsDocument() ? *format : Csf();
+}
+
+QString NamesText(const QString& separator, const QString& lastSeparator) {
+    QString text;
+    for (qsizetype i = 0; i < All().size(); ++i) {
+        if (i > 0)
+            text += i + 1 == All().size() ? lastSeparator : separator;
+        text += All()[i]->Name();
     }
+    return text;
+}
+
+QString FilterPair(const QString& description, const QStringList& patterns) {
+    return QStringLiteral("%1 (%2)|%3").arg(description, patterns.join(u' '), patterns.join(u';'));
+}
+
+QString DialogFilter(const QList<const TTableFormat*>& formats, TAllFiles allFiles) {
+    QStringList pairs;
+    for (const TTableFormat* format : formats)
+        pairs.append(format->Filter());
+    if (allFiles == TAllFiles::Offered)
+        pairs.append(QString::fromLatin1(AllFilesFilter));
+    return pairs.join(u'|');
+}
+
+const TTableFormat& ReadArchiveTable(const QString& path, const TBIG& index, int i, TCSF& table,
+                                     TReadReport* report) {
+    const TTableFormat& format = DocumentFormatOf(QString::fromLatin1(index.EntryName(i)));
+    format.ReadPart(path, index.EntryOffset(i), index.EntrySize(i), table, report);
+    return format;
 }
 
 } // namespace mFormats

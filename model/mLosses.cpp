@@ -1,9 +1,7 @@
 #include "mLosses.h"
 
 #include "mCSF.h"
-#include "mConvert.h"
 #include "mGlobal.h"
-#include "mSTR.h"
 
 #include <QHash>
 
@@ -43,42 +41,21 @@ QString Entries(int count) {
     return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
 }
 
-bool IsTextFormat(TFormat format) {
-    return format != TFormat::Csf;
-}
-
-// UTF-8 cannot carry a lone surrogate; gettext refuses its context separator.
-bool HasCharactersLost(QStringView value, TFormat format) {
+// UTF-8 cannot carry a lone surrogate; gettext refuses its context
+// separator; the INI layout writes line breaks as "|" and drops CR.
+bool HasCharactersLost(QStringView value, const TFormatLimits& limits) {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
             ++i;
             continue;
         }
-        if (c.isSurrogate() && format != TFormat::Str)
+        if (c.isSurrogate() && !limits.carriesLoneSurrogates)
             return true;
-        if (c == u'\x04' && format == TFormat::Po)
-            return true;
-        // The INI layout writes line breaks as "|" and drops CR.
-        if ((c == u'|' || c == u'\r') && format == TFormat::Ini)
+        if (limits.replacedCharacters.contains(c))
             return true;
     }
     return false;
-}
-
-bool CanName(QByteArrayView name, TFormat format) {
-    switch (format) {
-    case TFormat::Str:
-        return mSTR::CanName(name);
-    case TFormat::Po:
-        return !name.contains('\x04');
-    case TFormat::Csf:
-    case TFormat::Ini: // counted at once, below
-
-    case TFormat::Csv:
-        break;
-    }
-    return true;
 }
 
 } // namespace
@@ -122,12 +99,12 @@ QStringList TLosses::Lines(const TCSF& table) const {
 
 namespace mLosses {
 
-TLosses Of(const TCSF& table, TFormat format) {
+TLosses Of(const TCSF& table, const TTableFormat& format) {
     TLosses losses;
-    if (!IsTextFormat(format))
+    const TFormatLimits& limits = format.Limits();
+    if (limits.holdsEverything)
         return losses;
-    const bool keepsLanguage = format == TFormat::Po || format == TFormat::Ini;
-    if (table.Language() != 0 && !keepsLanguage)
+    if (table.Language() != 0 && !limits.keepsLanguage)
         losses.Add(TLoss::Language, 0);
     if (table.version != 3)
         losses.Add(TLoss::Version, 0);
@@ -137,11 +114,11 @@ TLosses Of(const TCSF& table, TFormat format) {
         losses.Add(TLoss::StringTotal, 0);
     if (!table.TrailingBytes().isEmpty())
         losses.Add(TLoss::Trailing, 0);
-    if (format == TFormat::Ini) {
-        for (int i : mConvert::EntriesINICannotName(table))
+    if (limits.unnamable) {
+        for (int i : limits.unnamable(table))
             losses.Add(TLoss::Names, i);
     }
-    QHash<QByteArray, bool> written; // names already written, for PO files
+    QHash<QByteArray, bool> written; // names already written, when later ones are left out
     for (int i = 1; i <= table.LabelCount(); ++i) {
         const t_csf_stringheader entry = table.Entry(i);
         const bool hasString = entry.stringCount >= 1;
@@ -150,20 +127,18 @@ TLosses Of(const TCSF& table, TFormat format) {
         if (entry.stringCount > 1)
             losses.Add(TLoss::SeveralStrings, i);
         if (hasString && entry.value.isEmpty() && entry.valueTail.isEmpty() &&
-            format != TFormat::Str)
+            !limits.keepsEmptyStrings)
             losses.Add(TLoss::EmptyString, i);
         if (entry.labelId != CsfId::Label ||
             (hasString && entry.stringId != CsfId::String && entry.stringId != CsfId::ExtraString))
             losses.Add(TLoss::RecordIds, i);
         if (!entry.nameTail.isEmpty() || !entry.valueTail.isEmpty())
             losses.Add(TLoss::Tails, i);
-        if (HasCharactersLost(entry.value, format))
+        if (HasCharactersLost(entry.value, limits))
             losses.Add(TLoss::Characters, i);
-        if (!CanName(entry.name, format))
-            losses.Add(TLoss::Names, i);
-        if (format == TFormat::Po && written.contains(entry.name))
+        if (limits.dropsLaterDuplicates && written.contains(entry.name))
             losses.Add(TLoss::Duplicates, i);
-        else if (format == TFormat::Po)
+        else if (limits.dropsLaterDuplicates)
             written.insert(entry.name, true);
     }
     return losses;

@@ -51,6 +51,6 @@ private:
 namespace mLosses {
 
 // What writing the table in the format and reading it back would change.
-TLosses Of(const TCSF& table, TFormat format);
+TLosses Of(const TCSF& table, const TTableFormat& format);
 
 } // namespace mLosses

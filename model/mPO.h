@@ -15,6 +15,8 @@
 // comment line "keeps the reference text" says so.
 #pragma once
 
+#include "mReadReport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -64,17 +66,8 @@ void SaveTable(const TCSF& table, const QString& path, const TCSF* reference = n
 // file. A file refused leaves file as it was.
 bool ReadFile(const QString& path, TPOFile& file, bool useFuzzy = false);
 
-// What reading a PO file into a table did not take: fuzzy translations read
-// as untranslated, messages no label could be found for, obsolete messages,
-// the forms after the first of translated plural messages, and the text
-// after a NUL of messages read.
-struct TLeftOut {
-    int fuzzy = 0;
-    int withoutLabel = 0;
-    int obsolete = 0;
-    int pluralForms = 0;
-    int cutAtNul = 0;
-};
+// What reading a PO file into a table did not take (mReadReport.h).
+using TLeftOut = ::TLeftOut;
 // What a file as ReadFile gives it leaves out.
 TLeftOut LeftOutOf(const TPOFile& file);
 

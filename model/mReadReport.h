@@ -6,6 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+// What reading a file into a table did not take: fuzzy translations read
+// as untranslated, messages no label could be found for, obsolete messages,
+// the forms after the first of translated plural messages, and the text
+// after a NUL of messages read (PO files).
+struct TLeftOut {
+    int fuzzy = 0;
+    int withoutLabel = 0;
+    int obsolete = 0;
+    int pluralForms = 0;
+    int cutAtNul = 0;
+};
+
 class TReadReport {
 public:
     void Add(const QString& note) { notes.append(note); }
@@ -13,9 +25,13 @@ public:
     bool IsEmpty() const { return notes.isEmpty(); }
     // Each note as "FILE: note", as the user reads it.
     QStringList Lines(const QString& file) const;
+    // What the read left out of the file.
+    const TLeftOut& LeftOut() const { return leftOut; }
+    void SetLeftOut(const TLeftOut& counts) { leftOut = counts; }
 
 private:
     QStringList notes;
+    TLeftOut leftOut;
 };
 
 // The lines of a text that were not UTF-8 and so were read as Latin-1, as a

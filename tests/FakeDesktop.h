@@ -24,8 +24,9 @@ public:
     QStringList progressTexts;           // every operation shown with its progress
     QList<qint64> reports;               // every amount done reported, in turn
     int stopAtReport = 0;                // the report answered with Cancel; 0: none
-    QList<int> chosenFilters; // the filter each file dialog returns with, in turn; none left: -1
-    int chosenFilter = -1;
+    QStringList chosenFilters; // the filter pair each file dialog returns with, in turn; none
+                               // left: none
+    QString chosenFilter;
     QStringList losses;       // the lines of every losses question, joined by "\n"
     QList<bool> acceptLosses; // the answers to it, in turn; none left: Cancel
 
@@ -41,16 +42,16 @@ public:
     }
     QString OpenFileName(QWidget*, const QString& filter) override {
         filters.append(filter);
-        chosenFilter = chosenFilters.isEmpty() ? -1 : chosenFilters.takeFirst();
+        chosenFilter = chosenFilters.isEmpty() ? QString() : chosenFilters.takeFirst();
         return openNames.isEmpty() ? QString() : openNames.takeFirst();
     }
     QString SaveFileName(QWidget*, const QString& fileName, const QString& filter) override {
         filters.append(filter);
         suggested.append(fileName);
-        chosenFilter = chosenFilters.isEmpty() ? -1 : chosenFilters.takeFirst();
+        chosenFilter = chosenFilters.isEmpty() ? QString() : chosenFilters.takeFirst();
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
-    int ChosenFilter() const override { return chosenFilter; }
+    QString ChosenFilter() const override { return chosenFilter; }
     bool AcceptLosses(QWidget*, const QString& format, const QStringList& lines) override {
         losses.append(format + u'\n' + lines.join(u'\n'));
         return !acceptLosses.isEmpty() && acceptLosses.takeFirst();

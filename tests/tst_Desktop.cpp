@@ -41,17 +41,26 @@ private slots:
 void TestDesktop::nameFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("pairs");
     QTest::newRow("tables") << "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*"
-                            << QStringList{"Generals .CSF Files (*.csf)", "All Files (*)"};
-    QTest::newRow("INI") << "INI Files (*.ini)|*.ini" << QStringList{"INI Files (*.ini)"};
+                            << QStringList{"Generals .CSF Files (*.csf)", "All Files (*)"}
+                            << QStringList{"Generals .CSF Files (*.csf)|*.csf",
+                                           "All Files (*.*)|*.*"};
+    QTest::newRow("INI") << "INI Files (*.ini)|*.ini" << QStringList{"INI Files (*.ini)"}
+                         << QStringList{"INI Files (*.ini)|*.ini"};
     QTest::newRow("several patterns")
-        << "Archives|*.big;*.BIG" << QStringList{"Archives (*.big *.BIG)"};
+        << "Archives|*.big;*.BIG" << QStringList{"Archives (*.big *.BIG)"}
+        << QStringList{"Archives|*.big;*.BIG"};
+    QTest::newRow("a description without patterns")
+        << "Tables (*.csf)" << QStringList() << QStringList();
 }
 
 void TestDesktop::nameFilters() {
     QFETCH(QString, filter);
     QFETCH(QStringList, names);
+    QFETCH(QStringList, pairs);
     QCOMPARE(NameFilters(filter), names);
+    QCOMPARE(FilterPairs(filter), pairs);
 }
 
 // The window that owned a file dialog while it was shown goes first, as at
@@ -84,12 +93,14 @@ void TestDesktop::fileDialogRemembersFilterChoice() {
         static_cast<QDialog*>(dialog)->accept();
     });
     QCOMPARE(desktop.OpenFileName(&owner, filter), path);
+    QCOMPARE(desktop.ChosenFilter(), "All Files (*.*)|*.*"); // the pair, as it was given
     WhenModal([](QWidget* modal) {
         auto* dialog = static_cast<QFileDialog*>(modal);
         QCOMPARE(dialog->selectedNameFilter(), "All Files (*)");
         dialog->reject();
     });
     QCOMPARE(desktop.OpenFileName(&owner, filter), QString());
+    QCOMPARE(desktop.ChosenFilter(), QString());
 }
 
 void TestDesktop::messageBoxes_data() {

@@ -36,6 +36,8 @@ private slots:
     void convertTellsWhatAPoFileLeftOut();
     void tellsLinesReadAsLatin1_data();
     void tellsLinesReadAsLatin1();
+    void convertTellsWhatIsWrongWithItsInput_data();
+    void convertTellsWhatIsWrongWithItsInput();
     void convertNeedsKnownFormats_data();
     void convertNeedsKnownFormats();
     void diffs_data();
@@ -549,6 +551,38 @@ void TestCli::tellsLinesReadAsLatin1() {
     TCSF back;
     QVERIFY(back.LoadFromFile(dir->filePath("out.csf"), 0));
     QCOMPARE(back.Value(1), QStringLiteral("\u4E2D\u6587"));
+}
+
+void TestCli::convertTellsWhatIsWrongWithItsInput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // none: no file
+    QTest::addColumn<QString>("message");  // the first line of standard error
+    QTest::newRow(".csf not a table")
+        << "in.csf" << QByteArray("not a table at all, sorry") << "Invalid CSF File Format!";
+    QTest::newRow(".str with a quote not closed")
+        << "in.str" << QByteArray("A\n\"open\nEND\n")
+        << "Line 2: the quoted text has no closing quote.";
+    QTest::newRow("PO with an unknown keyword")
+        << "in.po" << QByteArray("msgctxt \"a\"\nmsgid \"x\"\nmsgtxt \"y\"\n")
+        << "Line 3: keyword \"msgtxt\" unknown";
+    QTest::newRow("INI without its sections")
+        << "in.ini" << QByteArray("a=b\n") << "This is not an valid language .ini file.";
+    QTest::newRow("CSV without a value column")
+        << "in.csv" << QByteArray("label,text\nA,b\n")
+        << "Line 1: the first row must name the columns label and value.";
+    QTest::newRow("no .po file") << "in.po" << QByteArray() << "File not found";
+}
+
+// Exit 1 with the reader's own message; nothing is written.
+void TestCli::convertTellsWhatIsWrongWithItsInput() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString in = bytes.isEmpty() ? dir->filePath(name) : Write(name, bytes);
+    const Outcome outcome = RunCli({"convert", in, dir->filePath("out.csf")});
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err.section(u'\n', 0, 0), message);
+    QVERIFY(!QFile::exists(dir->filePath("out.csf")));
 }
 
 void TestCli::convertNeedsKnownFormats_data() {

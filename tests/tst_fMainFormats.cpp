@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TFormat)
-
 namespace {
 
 const QByteArray Plain = CsfBuilder()
@@ -27,7 +25,10 @@ const QByteArray Spoken = CsfBuilder()
                               .bytes;
 const QByteArray PlainStr = "GUI:A\n\"Attack\"\nEND\n\nGUI:B\n\"Back\"\nEND\n";
 
-enum Filter { CsfFilter = 0, StrFilter = 1, AllFiles = 2 };
+// The filter pairs of the table dialogs, as the window offers them.
+const QString CsfFilter = "Generals .CSF Files (*.csf)|*.csf";
+const QString StrFilter = "Generals .STR Text Files (*.str)|*.str";
+const QString AllFiles = "All Files (*.*)|*.*";
 
 } // namespace
 
@@ -36,9 +37,12 @@ class TestMainFormats : public QObject {
 
 private slots:
     void init();
+    void tableDialogsOfferTheDocumentFormats();
     void saveAsWritesTheFilterFormat_data();
     void saveAsWritesTheFilterFormat();
     void openReadsStrAndSaveWritesItBack();
+    void openTellsTheReadersMessage_data();
+    void openTellsTheReadersMessage();
     void lossesQuestion_data();
     void lossesQuestion();
     void exportsPoAndCsv();
@@ -61,28 +65,51 @@ void TestMainFormats::init() {
     dir = std::make_unique<QTemporaryDir>();
 }
 
+// Open and Save As offer the formats a table opens in, then any file; the
+// export dialogs their own format.
+void TestMainFormats::tableDialogsOfferTheDocumentFormats() {
+    Editor editor({Write("t.csf", Plain)});
+    editor.Action("mnuFileSaveAs")->trigger();
+    editor.Action("mnuFileOpen")->trigger();
+    editor.Action("mnuFileExportToINI")->trigger();
+    editor.Action("mnuViewOpenReference")->trigger();
+    const QString tables = CsfFilter + '|' + StrFilter + '|' + AllFiles;
+    QCOMPARE(editor.desktop.filters,
+             (QStringList{tables, tables, "INI Files (*.ini)|*.ini",
+                          "Generals Tables (*.csf *.str *.big)|*.csf;*.str;*.big|" + CsfFilter +
+                              '|' + StrFilter + "|Generals .BIG Files (*.big)|*.big|" + AllFiles}));
+}
+
 void TestMainFormats::saveAsWritesTheFilterFormat_data() {
-    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<TFormat>("format");
-    QTest::newRow(".str filter, any name") << int(StrFilter) << "out.txt" << TFormat::Str;
-    QTest::newRow(".csf filter, any name") << int(CsfFilter) << "out.str" << TFormat::Csf;
-    QTest::newRow("all files, .str name") << int(AllFiles) << "out.STR" << TFormat::Str;
-    QTest::newRow("all files, other name") << int(AllFiles) << "out" << TFormat::Csf;
+    QTest::addColumn<QString>("format");
+    QTest::newRow(".str filter, any name") << StrFilter << "out.txt"
+                                           << "str";
+    QTest::newRow(".csf filter, any name") << CsfFilter << "out.str"
+                                           << "csf";
+    QTest::newRow("all files, .str name") << AllFiles << "out.STR"
+                                          << "str";
+    QTest::newRow("all files, other name") << AllFiles << "out"
+                                           << "csf";
+    QTest::newRow("all files, .po name: not a document format") << AllFiles << "out.po"
+                                                                << "csf";
+    QTest::newRow("no filter told, .str name") << QString() << "out.str"
+                                               << "str";
 }
 
 void TestMainFormats::saveAsWritesTheFilterFormat() {
-    QFETCH(int, filter);
+    QFETCH(QString, filter);
     QFETCH(QString, name);
-    QFETCH(TFormat, format);
+    QFETCH(QString, format);
     Editor editor({Write("t.csf", Plain)});
     const QString path = dir->filePath(name);
     editor.desktop.saveNames = {path};
     editor.desktop.chosenFilters = {filter};
     editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
-    QCOMPARE(editor.window.Document().Format(), format);
-    QCOMPARE(ReadFile(path), format == TFormat::Str ? PlainStr : Plain);
+    QCOMPARE(editor.window.Document().Format().Name(), format);
+    QCOMPARE(ReadFile(path), format == "str" ? PlainStr : Plain);
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [" + name + "][*]");
     QCOMPARE(editor.desktop.losses, QStringList());
 }
@@ -107,6 +134,45 @@ void TestMainFormats::openReadsStrAndSaveWritesItBack() {
     editor.Action("mnuFileOpen")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList{"Line 2: the quoted text has no closing quote."});
     QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
+}
+
+void TestMainFormats::openTellsTheReadersMessage_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // none: no file there
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("reset"); // else the table shown stays
+    const QByteArray broken = "GUI:A\n\"open\nEND\n";
+    const QString unclosed = "Line 2: the quoted text has no closing quote.";
+    QTest::newRow("a .csf that is not a table")
+        << "mnuFileOpen"
+        << "bad.csf" << QByteArray("not a table, though long enough for a header")
+        << "Invalid CSF File Format!" << true;
+    QTest::newRow("no .str file") << "mnuFileOpen"
+                                  << "gone.str" << QByteArray() << "File not found" << true;
+    QTest::newRow("a broken .str") << "mnuFileOpen"
+                                   << "bad.str" << broken << unclosed << false;
+    QTest::newRow("a broken .str reference") << "mnuViewOpenReference"
+                                             << "ref.str" << broken << unclosed << false;
+    QTest::newRow("a reference neither table nor archive")
+        << "mnuViewOpenReference"
+        << "ref.csf" << QByteArray("not a table, though long enough for a header")
+        << "Invalid CSF File Format!" << false;
+}
+
+void TestMainFormats::openTellsTheReadersMessage() {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(bool, reset);
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.openNames = {bytes.isEmpty() ? dir->filePath(file) : Write(file, bytes)};
+    editor.Action(qPrintable(action))->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList{error});
+    QCOMPARE(editor.Lines(), reset ? QStringList() : (QStringList{"GUI:A", "GUI:B"}));
+    QCOMPARE(editor.window.windowTitle(), reset ? "Verbatel" : "Verbatel - [t.csf][*]");
+    QVERIFY(!editor.window.Review().HasReference());
 }
 
 void TestMainFormats::lossesQuestion_data() {
@@ -157,7 +223,7 @@ void TestMainFormats::exportsPoAndCsv() {
     QCOMPARE(back.Language(), 2);
     // Exports leave the document's file and format alone.
     QVERIFY(editor.window.Document().FileName().endsWith("t.csf"));
-    QCOMPARE(editor.window.Document().Format(), TFormat::Csf);
+    QCOMPARE(editor.window.Document().Format().Name(), "csf");
 }
 
 void TestMainFormats::importPoIsOneStepAndTellsLabelsNotFound() {

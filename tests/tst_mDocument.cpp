@@ -53,7 +53,7 @@ void TestDocument::undoAndRedoEveryEditExactly() {
     QTemporaryDir dir;
     const QByteArray original = RealLookingTable();
     TCsfDocument document;
-    QVERIFY(document.LoadFile(WriteTable(dir, original)));
+    document.LoadFile(WriteTable(dir, original));
     const QList<QByteArray> names = {"GUI:Case", "gui:case", "OBJECT:Unit7", "", "NEW", "new"};
     const QList<QString> values = {QString(), "x", "two\r\nlines", QString::fromUtf8("値 😀")};
     QRandomGenerator random(20261218);
@@ -110,7 +110,7 @@ void TestDocument::undoAndRedoEveryEditExactly() {
 void TestDocument::modifiedFollowsTheCleanState() {
     QTemporaryDir dir;
     TCsfDocument document;
-    QVERIFY(document.LoadFile(WriteTable(dir, RealLookingTable())));
+    document.LoadFile(WriteTable(dir, RealLookingTable()));
     QSignalSpy modified(&document, &TCsfDocument::ModifiedChanged);
     QVERIFY(!document.IsModified());
     document.ChangeValue(1, "edited");
@@ -131,7 +131,7 @@ void TestDocument::valueEditsOfOneEntryMergeIntoOneStep() {
     QTemporaryDir dir;
     const QByteArray original = RealLookingTable();
     TCsfDocument document;
-    QVERIFY(document.LoadFile(WriteTable(dir, original)));
+    document.LoadFile(WriteTable(dir, original));
     document.ChangeValue(3, "a");
     document.ChangeValue(3, "ab");
     document.ChangeValue(3, "abc");
@@ -149,7 +149,7 @@ void TestDocument::valueEditsOfOneEntryMergeIntoOneStep() {
 void TestDocument::stepsSayWhatTheyUndo() {
     QTemporaryDir dir;
     TCsfDocument document;
-    QVERIFY(document.LoadFile(WriteTable(dir, RealLookingTable())));
+    document.LoadFile(WriteTable(dir, RealLookingTable()));
     document.Rename(1, "RENAMED");
     QCOMPARE(document.UndoStack()->undoText(), "Rename");
     document.ChangeValue(1, "v");
@@ -167,10 +167,10 @@ void TestDocument::loadingStartsAFreshStack() {
     const QString path = WriteTable(dir, RealLookingTable());
     TCsfDocument document;
     QSignalSpy reset(&document, &TCsfDocument::TableReset);
-    QVERIFY(document.LoadFile(path));
+    document.LoadFile(path);
     document.Delete({1, 2});
     QVERIFY(document.UndoStack()->canUndo());
-    QVERIFY(document.LoadFile(path));
+    document.LoadFile(path);
     QVERIFY(!document.UndoStack()->canUndo());
     QVERIFY(!document.IsModified());
     QCOMPARE(document.Origin(), TCsfDocument::TOrigin::File);
@@ -179,7 +179,7 @@ void TestDocument::loadingStartsAFreshStack() {
     QCOMPARE(document.FileName(), QString());
     QCOMPARE(document.Table().Language(), 2);
     QCOMPARE(reset.size(), 3);
-    QVERIFY(!document.LoadFile(dir.filePath("missing.csf")));
+    QVERIFY_THROWS_EXCEPTION(ENotTableError, document.LoadFile(dir.filePath("missing.csf")));
     QCOMPARE(document.Origin(), TCsfDocument::TOrigin::New); // as it was
 }
 
@@ -208,7 +208,7 @@ void TestDocument::savesBackIntoItsArchive() {
     TBIG index;
     QVERIFY(index.LoadIndex(path));
     TCsfDocument document;
-    QVERIFY(document.LoadArchiveEntry(path, index, 3));
+    document.LoadArchiveEntry(path, index, 3);
     QCOMPARE(document.Origin(), TCsfDocument::TOrigin::ArchiveEntry);
     QCOMPARE(document.ArchivePath(), path);
     QCOMPARE(document.ArchiveEntry(), QByteArray("Data\\German\\generals.csf"));
@@ -251,8 +251,8 @@ void TestDocument::strEntryOfAnArchiveSavesBackAsText() {
     TBIG index;
     QVERIFY(index.LoadIndex(path));
     TCsfDocument document;
-    QVERIFY(document.LoadArchiveEntry(path, index, 2));
-    QCOMPARE(document.Format(), TFormat::Str);
+    document.LoadArchiveEntry(path, index, 2);
+    QCOMPARE(document.Format().Name(), "str");
     QCOMPARE(document.Table().LabelCount(), 2);
     QCOMPARE(document.Table().Value(2), "Second");
     document.ChangeValue(2, "Zweite\nZeile");
@@ -264,7 +264,7 @@ void TestDocument::strEntryOfAnArchiveSavesBackAsText() {
     QCOMPARE(reread.Value(1), "First");
     QCOMPARE(reread.Value(2), "Zweite\nZeile");
     const QString loose = dir.filePath("map.csf");
-    document.SaveAs(loose, TFormat::Csf);
+    document.SaveAs(loose, mFormats::Csf());
     TCSF table;
     QVERIFY(table.LoadFromFile(loose, 0));
     QCOMPARE(table.Value(2), "Zweite\nZeile");

@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TFormat)
-
 namespace {
 
-const QList<TFormat> TextFormats = {TFormat::Str, TFormat::Po, TFormat::Csv, TFormat::Ini};
+const TTableFormat& Format(const QString& name) {
+    const TTableFormat* format = mFormats::ByName(name);
+    if (!format)
+        qFatal("no format %s", qPrintable(name));
+    return *format;
+}
 
 // One entry of each kind that some format cannot hold, in a German table.
 CsfBuilder LossyTableBytes() {
@@ -48,8 +51,15 @@ QStringList NamesAndValues(const TCSF& table) {
     return entries;
 }
 
-QString Suffix(TFormat format) {
-    return u'.' + mFormats::Name(format);
+QString Suffix(const TTableFormat& format) {
+    return u'.' + format.Name();
+}
+
+// A row per registered format, named by it.
+void EveryFormat() {
+    QTest::addColumn<QString>("format");
+    for (const TTableFormat* format : mFormats::All())
+        QTest::newRow(qPrintable(format->Name())) << format->Name();
 }
 
 } // namespace
@@ -60,6 +70,11 @@ class TestFormats : public QObject {
 private slots:
     void init();
     void formatsByName();
+    void formatsByFilter_data();
+    void formatsByFilter();
+    void generatesDialogFilters();
+    void readersTellWhatIsWrong_data();
+    void readersTellWhatIsWrong();
     void roundTripsEveryFormat_data();
     void roundTripsEveryFormat();
     void countsLosses_data();
@@ -73,77 +88,116 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    TCSF Through(const TCSF& table, TFormat format);
+    TCSF Through(const TCSF& table, const TTableFormat& format);
 };
 
 void TestFormats::init() {
     QVERIFY(dir.isValid());
 }
 
-TCSF TestFormats::Through(const TCSF& table, TFormat format) {
+TCSF TestFormats::Through(const TCSF& table, const TTableFormat& format) {
     const QString path = dir.filePath(QStringLiteral("through") + Suffix(format));
-    mFormats::SaveTable(table, path, format);
+    format.Write(table, path);
     TCSF back;
-    if (!mFormats::LoadTable(path, format, back))
-        qFatal("the written file does not read back");
+    format.Read(path, back);
     return back;
 }
 
 void TestFormats::formatsByName() {
-    TFormat format = TFormat::Csf;
-    QVERIFY(mFormats::FromPath(QStringLiteral("a/b.c/Map.STR"), format));
-    QCOMPARE(format, TFormat::Str);
-    QVERIFY(mFormats::FromPath(QStringLiteral("x.po"), format));
-    QCOMPARE(format, TFormat::Po);
-    QVERIFY(!mFormats::FromPath(QStringLiteral("a.str/noextension"), format));
-    QVERIFY(!mFormats::FromName(QStringLiteral("txt"), format));
-    for (TFormat each : {TFormat::Csf, TFormat::Str, TFormat::Po, TFormat::Csv, TFormat::Ini}) {
-        QVERIFY(mFormats::FromName(mFormats::Name(each).toUpper(), format));
-        QCOMPARE(format, each);
+    QCOMPARE(mFormats::ByPath(QStringLiteral("a/b.c/Map.STR")), &Format("str"));
+    QCOMPARE(mFormats::ByPath(QStringLiteral("x.po")), &Format("po"));
+    QCOMPARE(mFormats::ByPath(QStringLiteral("a.str/noextension")), nullptr);
+    QCOMPARE(mFormats::ByPath(QStringLiteral("table.txt")), nullptr);
+    QCOMPARE(mFormats::ByName(QStringLiteral("txt")), nullptr);
+    QCOMPARE(mFormats::ByName(QString()), nullptr);
+    for (const TTableFormat* each : mFormats::All()) {
+        QCOMPARE(mFormats::ByName(each->Name().toUpper()), each);
+        QCOMPARE(mFormats::ByPath("dir/t." + each->Extensions().first().toUpper()), each);
+        QCOMPARE(mFormats::ByFilter(each->Filter()), each);
     }
+    QCOMPARE(mFormats::NamesText(", ", " or "), "csf, str, po, csv or ini");
+}
+
+void TestFormats::formatsByFilter_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("format"); // empty: none
+    QTest::newRow("csf") << "Generals .CSF Files (*.csf)|*.csf"
+                         << "csf";
+    QTest::newRow("str") << "Generals .STR Text Files (*.str)|*.str"
+                         << "str";
+    QTest::newRow("po") << "gettext PO Files (*.po)|*.po"
+                        << "po";
+    QTest::newRow("csv") << "CSV Files (*.csv)|*.csv"
+                         << "csv";
+    QTest::newRow("ini") << "INI Files (*.ini)|*.ini"
+                         << "ini";
+    QTest::newRow("all files") << "All Files (*.*)|*.*" << QString();
+    QTest::newRow("a description alone") << "Generals .CSF Files (*.csf)" << QString();
+    QTest::newRow("none chosen") << QString() << QString();
+}
+
+void TestFormats::formatsByFilter() {
+    QFETCH(QString, filter);
+    QFETCH(QString, format);
+    QCOMPARE(mFormats::ByFilter(filter), format.isEmpty() ? nullptr : &Format(format));
+}
+
+// The dialogs' filters are made from the formats: the table dialogs offer
+// the formats a table opens in, .csf first, then any file.
+void TestFormats::generatesDialogFilters() {
+    QCOMPARE(mFormats::DialogFilter(mFormats::DocumentFormats()),
+             "Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|*.str|"
+             "All Files (*.*)|*.*");
+    QCOMPARE(mFormats::DialogFilter({&Format("ini")}, mFormats::TAllFiles::Left),
+             "INI Files (*.ini)|*.ini");
+    QCOMPARE(mFormats::DialogFilter({}), "All Files (*.*)|*.*");
+    QCOMPARE(mFormats::FilterPair("Generals Tables", {"*.csf", "*.big"}),
+             "Generals Tables (*.csf *.big)|*.csf;*.big");
+    QCOMPARE(&mFormats::DocumentFormatOf("Maps/m.STR"), &Format("str"));
+    QCOMPARE(&mFormats::DocumentFormatOf("m.po"), &mFormats::Csf()); // not a document
+    QCOMPARE(&mFormats::DocumentFormatOf("m"), &mFormats::Csf());
+    QCOMPARE(&mFormats::Csf(), &Format("csf"));
 }
 
 void TestFormats::roundTripsEveryFormat_data() {
-    QTest::addColumn<TFormat>("format");
-    for (TFormat format : {TFormat::Csf, TFormat::Str, TFormat::Po, TFormat::Csv, TFormat::Ini})
-        QTest::newRow(qPrintable(mFormats::Name(format))) << format;
+    EveryFormat();
 }
 
 // Names, values, string counts and order come back entry by entry.
 void TestFormats::roundTripsEveryFormat() {
-    QFETCH(TFormat, format);
+    QFETCH(QString, format);
     const TCSF table = TableFrom(TextTableBytes());
-    QVERIFY(mLosses::Of(table, format).IsEmpty());
-    QCOMPARE(Entries(Through(table, format)), Entries(table));
+    QVERIFY(mLosses::Of(table, Format(format)).IsEmpty());
+    QCOMPARE(Entries(Through(table, Format(format))), Entries(table));
 }
 
 void TestFormats::countsLosses_data() {
-    QTest::addColumn<TFormat>("format");
+    QTest::addColumn<QString>("format");
     // Extra text, several strings, empty string, ids, tails, characters, language.
     QTest::addColumn<QList<int>>("counts");
-    QTest::newRow("csf") << TFormat::Csf << QList<int>{0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("str") << TFormat::Str << QList<int>{1, 1, 0, 1, 1, 0, 1};
-    QTest::newRow("po") << TFormat::Po << QList<int>{1, 1, 1, 1, 1, 1, 0};
-    QTest::newRow("csv") << TFormat::Csv << QList<int>{1, 1, 1, 1, 1, 1, 1};
-    QTest::newRow("ini") << TFormat::Ini << QList<int>{1, 1, 1, 1, 1, 2, 0};
+    QTest::newRow("csf") << "csf" << QList<int>{0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("str") << "str" << QList<int>{1, 1, 0, 1, 1, 0, 1};
+    QTest::newRow("po") << "po" << QList<int>{1, 1, 1, 1, 1, 1, 0};
+    QTest::newRow("csv") << "csv" << QList<int>{1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("ini") << "ini" << QList<int>{1, 1, 1, 1, 1, 2, 0};
 }
 
 void TestFormats::countsLosses() {
-    QFETCH(TFormat, format);
+    QFETCH(QString, format);
     QFETCH(QList<int>, counts);
-    const TLosses losses = mLosses::Of(TableFrom(LossyTableBytes()), format);
+    const TLosses losses = mLosses::Of(TableFrom(LossyTableBytes()), Format(format));
     const QList<int> found = {losses.Count(TLoss::ExtraText),   losses.Count(TLoss::SeveralStrings),
                               losses.Count(TLoss::EmptyString), losses.Count(TLoss::RecordIds),
                               losses.Count(TLoss::Tails),       losses.Count(TLoss::Characters),
                               losses.Count(TLoss::Language)};
     QCOMPARE(found, counts);
     QVERIFY(!losses.Refuses());
-    QCOMPARE(losses.IsEmpty(), format == TFormat::Csf);
+    QCOMPARE(losses.IsEmpty(), format == "csf");
 }
 
 void TestFormats::describesLosses() {
     TCSF table = TableFrom(LossyTableBytes());
-    QCOMPARE(mLosses::Of(table, TFormat::Csv).Lines(table),
+    QCOMPARE(mLosses::Of(table, Format("csv")).Lines(table),
              (QStringList{
                  "1 entry with a WRTS extra text: the extra text is left out (the first: entry 1, "
                  "\"Wrts\")",
@@ -161,24 +215,24 @@ void TestFormats::describesLosses() {
                  "table has language 0 (English)"}));
     table.AddEntry(" blank", QStringLiteral("x"));
     table.AddEntry("", QStringLiteral("y"));
-    const TLosses losses = mLosses::Of(table, TFormat::Str);
+    const TLosses losses = mLosses::Of(table, Format("str"));
     QVERIFY(losses.Refuses());
     QCOMPARE(losses.Lines(table).last(), "2 entries whose name the format cannot give back: "
                                          "rename them first (the first: entry 8, \" blank\")");
 }
 
 void TestFormats::lossesAreWhatChanges_data() {
-    roundTripsEveryFormat_data();
+    EveryFormat();
 }
 
 // Written with its losses, the table reads back as described: the names
 // and first values stay, and what no loss names is unchanged.
 void TestFormats::lossesAreWhatChanges() {
-    QFETCH(TFormat, format);
+    QFETCH(QString, format);
     const TCSF table = TableFrom(LossyTableBytes());
-    const TCSF back = Through(table, format);
+    const TCSF back = Through(table, Format(format));
     QCOMPARE(back.LabelCount(), table.LabelCount());
-    const TLosses losses = mLosses::Of(table, format);
+    const TLosses losses = mLosses::Of(table, Format(format));
     QCOMPARE(back.Language() == table.Language(), losses.Count(TLoss::Language) == 0);
     for (int i = 1; i <= table.LabelCount(); ++i) {
         QCOMPARE(back.GetName(i), table.GetName(i));
@@ -186,7 +240,7 @@ void TestFormats::lossesAreWhatChanges() {
         if (table.GetName(i) != "Lone" && !replaced)
             QCOMPARE(back.Value(i), table.Value(i));
     }
-    if (format == TFormat::Csf)
+    if (losses.IsEmpty())
         QCOMPARE(back.ToBytes(), table.ToBytes());
 }
 
@@ -200,25 +254,25 @@ void TestFormats::samplesThroughEveryFormat() {
         QSKIP(qPrintable(QStringLiteral("No sample tables in %1: the real tables are not tried")
                              .arg(samples.absolutePath())));
     for (const QString& name : files) {
-        TFormat from = TFormat::Csf;
-        QVERIFY(mFormats::FromPath(name, from));
+        const TTableFormat* from = mFormats::ByPath(name);
+        QVERIFY(from);
         TCSF table;
         try {
-            QVERIFY2(mFormats::LoadTable(samples.filePath(name), from, table), qPrintable(name));
+            from->Read(samples.filePath(name), table);
         } catch (const EConvertError& error) {
             // A file of a kind the readers do not take yet (a .str of several languages).
             qInfo("%s: not read, %s", qPrintable(name), qPrintable(error.Message()));
             continue;
         }
         QVERIFY(table.LabelCount() > 0);
-        for (TFormat format : TextFormats + QList<TFormat>{TFormat::Csf}) {
-            const TLosses losses = mLosses::Of(table, format);
-            const QString what = name + QStringLiteral(" through ") + mFormats::Name(format);
+        for (const TTableFormat* format : mFormats::All()) {
+            const TLosses losses = mLosses::Of(table, *format);
+            const QString what = name + QStringLiteral(" through ") + format->Name();
             if (losses.Refuses()) {
                 qInfo("%s: refused, %s", qPrintable(what), qPrintable(losses.Lines(table).last()));
                 continue;
             }
-            const TCSF back = Through(table, format);
+            const TCSF back = Through(table, *format);
             if (losses.IsEmpty())
                 QVERIFY2(Entries(back) == Entries(table), qPrintable(what));
             else
@@ -228,23 +282,27 @@ void TestFormats::samplesThroughEveryFormat() {
 }
 
 void TestFormats::loadsTellLinesReadAsLatin1_data() {
-    QTest::addColumn<TFormat>("format");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("inArchive");
     const QByteArray chinese = "\xE4\xB8\xAD\xE6\x96\x87";
-    QTest::newRow("str") << TFormat::Str << "// caf\xE9\nA\n\"" + chinese + "\"\nEND\n" << false;
-    QTest::newRow("str in an archive")
-        << TFormat::Str << "// caf\xE9\nA\n\"" + chinese + "\"\nEND\n"
-        << true;
-    QTest::newRow("csv") << TFormat::Csv << "label,value,caf\xE9\nA," + chinese + "\n" << false;
-    QTest::newRow("ini") << TFormat::Ini
+    QTest::newRow("str") << "str"
+                         << "// caf\xE9\nA\n\"" + chinese + "\"\nEND\n"
+                         << false;
+    QTest::newRow("str in an archive") << "str"
+                                       << "// caf\xE9\nA\n\"" + chinese + "\"\nEND\n"
+                                       << true;
+    QTest::newRow("csv") << "csv"
+                         << "label,value,caf\xE9\nA," + chinese + "\n"
+                         << false;
+    QTest::newRow("ini") << "ini"
                          << "; caf\xE9\n[Header]\nLanguage=0\n[Table]\nA=" + chinese + "\n"
                          << false;
 }
 
 // The note of the line read as Latin-1 comes through, the rest stays UTF-8.
 void TestFormats::loadsTellLinesReadAsLatin1() {
-    QFETCH(TFormat, format);
+    QFETCH(QString, format);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, inArchive);
     QTemporaryDir dir;
@@ -256,16 +314,75 @@ void TestFormats::loadsTellLinesReadAsLatin1() {
                          BigBuilder().Add("x.csf").Add("Maps\\m.str", bytes).Bytes());
         TBIG index;
         QVERIFY(index.LoadIndex(path));
-        TFormat read = TFormat::Csf;
-        QVERIFY(mFormats::LoadArchiveTable(path, index, 2, read, table, &report));
-        QCOMPARE(read, format);
+        QCOMPARE(&mFormats::ReadArchiveTable(path, index, 2, table, &report), &Format(format));
     } else {
-        QVERIFY(mFormats::LoadTable(WriteFixture(dir, QStringLiteral("t") + Suffix(format), bytes),
-                                    format, table, &report));
+        Format(format).Read(WriteFixture(dir, QStringLiteral("t.") + format, bytes), table, {},
+                            &report);
     }
     QCOMPARE(report.Notes().size(), 1);
     QVERIFY2(report.Notes()[0].startsWith("Line 1, byte "), qPrintable(report.Notes()[0]));
     QCOMPARE(table.Value(1), QStringLiteral("\u4E2D\u6587"));
+}
+
+void TestFormats::readersTellWhatIsWrong_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file"); // in the test's folder; written when bytes are given
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("notTable"); // ENotTableError, else EConvertError
+    for (const TTableFormat* format : mFormats::All())
+        QTest::addRow("%s: no file", qPrintable(format->Name()))
+            << format->Name() << "missing." + format->Name() << QByteArray() << "File not found"
+            << true;
+    QTest::newRow("csf: a text file")
+        << "csf"
+        << "t.csf" << QByteArray("this is a text file, long enough for a header")
+        << "Invalid CSF File Format!" << true;
+    QTest::newRow("str: a quote not closed")
+        << "str"
+        << "t.str" << QByteArray("A\n\"open\nEND\n")
+        << "Line 2: the quoted text has no closing quote." << false;
+    QTest::newRow("str: a block without END")
+        << "str"
+        << "t.str" << QByteArray("A\n\"text\"\n")
+        << "Line 1: the block of \"A\" ends with the file, without END." << false;
+    QTest::newRow("ini: no sections")
+        << "ini"
+        << "t.ini" << QByteArray("a=b\n") << "This is not an valid language .ini file." << true;
+    QTest::newRow("ini: a language not a number")
+        << "ini"
+        << "t.ini" << QByteArray("[Header]\nLanguage=x\n[Table]\n")
+        << "'x' is not a valid integer value" << false;
+    QTest::newRow("csv: no value column") << "csv"
+                                          << "t.csv" << QByteArray("label,text\nA,b\n")
+                                          << "Line 1: the first row must name the columns label "
+                                             "and value."
+                                          << false;
+    QTest::newRow("po: not PO") << "po"
+                                << "t.po"
+                                << QByteArray("msgctxt \"a\"\nmsgid \"x\"\nmsgtxt \"y\"\n")
+                                << "Line 3: keyword \"msgtxt\" unknown" << false;
+}
+
+// A file a reader cannot take raises an error that says what is wrong with it.
+void TestFormats::readersTellWhatIsWrong() {
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(bool, notTable);
+    const QString path = bytes.isEmpty() ? dir.filePath(file) : WriteFixture(dir, file, bytes);
+    TCSF table;
+    try {
+        Format(format).Read(path, table);
+        QFAIL("the file was read");
+    } catch (const ENotTableError& raised) {
+        QVERIFY(notTable);
+        QCOMPARE(raised.Message(), error);
+    } catch (const EConvertError& raised) {
+        QVERIFY(!notTable);
+        QVERIFY2(raised.Message().contains(error), qPrintable(raised.Message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFormats)

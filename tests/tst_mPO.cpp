@@ -64,7 +64,7 @@ TPOFile TestPO::ExportAndRead(const TCSF& table, const TCSF* reference, const TM
 void TestPO::roundTripsEntryByEntry() {
     TCSF table = TableFrom(TextTableBytes());
     table.language = 2;
-    QVERIFY(mLosses::Of(table, TFormat::Po).IsEmpty());
+    QVERIFY(mLosses::Of(table, *mFormats::ByName("po")).IsEmpty());
     const QString path = dir.filePath(QStringLiteral("t.po"));
     mPO::SaveTable(table, path);
     TCSF back;
@@ -147,7 +147,7 @@ void TestPO::msgfmtAcceptsEveryExport() {
     TPOFile file;
     QVERIFY(mPO::ReadFile(path, file));
     QCOMPARE(file.messages.size(), table.LabelCount());
-    QCOMPARE(mLosses::Of(table, TFormat::Po).Count(TLoss::Characters), 1);
+    QCOMPARE(mLosses::Of(table, *mFormats::ByName("po")).Count(TLoss::Characters), 1);
     for (int i = 1; i <= table.LabelCount(); ++i)
         QCOMPARE(file.messages[i - 1].value, table.Value(i).replace(u'\x04', u'?'));
 }
@@ -368,7 +368,7 @@ void TestPO::refusesInvalidFiles() {
 
 void TestPO::leavesOutLaterDuplicates() {
     const TCSF table = TableOf(0, {{"A", "1"}, {"a", "2"}, {"A", "3"}});
-    const TLosses losses = mLosses::Of(table, TFormat::Po);
+    const TLosses losses = mLosses::Of(table, *mFormats::ByName("po"));
     QCOMPARE(losses.Count(TLoss::Duplicates), 1);
     QCOMPARE(losses.First(TLoss::Duplicates), 3);
     const TPOFile file = ExportAndRead(table, nullptr);
@@ -380,7 +380,7 @@ void TestPO::refusesContextSeparatorInNames() {
     const TCSF table = TableOf(0, {{"A\x04"
                                     "B",
                                     "1"}});
-    QCOMPARE(mLosses::Of(table, TFormat::Po).Count(TLoss::Names), 1);
+    QCOMPARE(mLosses::Of(table, *mFormats::ByName("po")).Count(TLoss::Names), 1);
     const QString path = dir.filePath(QStringLiteral("no.po"));
     QVERIFY_THROWS_EXCEPTION(EConvertError, mPO::SaveTable(table, path));
     QVERIFY(!QFile::exists(path));

@@ -91,14 +91,14 @@ void TestReview::statesAndCountsAgainstTheReference() {
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
-    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", Translation())));
+    document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
     QVERIFY(!review.HasReference());
     QCOMPARE(review.StateOf(1), TState::OnlyHere);
     QVERIFY(review.Missing().isEmpty());
     QList<TReviewChange::TKind> told;
     connect(&review, &TReview::Changed, this,
             [&told](const TReviewChange& change) { told.append(change.kind); });
-    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
     QCOMPARE(told, QList<TReviewChange::TKind>(
                        {TReviewChange::TKind::Reference, TReviewChange::TKind::Summary}));
     QCOMPARE(review.ReferenceName(), QStringLiteral("ref.csf"));
@@ -112,8 +112,9 @@ void TestReview::statesAndCountsAgainstTheReference() {
     QCOMPARE(review.Counts().missing, 4);
     QVERIFY(!review.ProblemsOf(4).isEmpty()); // a line break lost
     CompareWithFresh(review, document);
-    QVERIFY(!review.OpenReference(
-        WriteFixture(dir, "no.csf", "this is a text file and not a string table")));
+    QVERIFY_THROWS_EXCEPTION(ENotTableError,
+                             review.OpenReference(WriteFixture(
+                                 dir, "no.csf", "this is a text file and not a string table")));
     QVERIFY(review.HasReference()); // the one open stays
     review.CloseReference();
     QVERIFY(review.Missing().isEmpty());
@@ -126,8 +127,8 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
-    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", Translation())));
-    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
+    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
     const QList<QByteArray> names = {"GUI:OK",    "gui:ok",    "GUI:Twice", "GUI:New",
                                      "GUI:Lines", "MOD:Extra", "mod:EXTRA", "GUI:Number"};
     const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s",
@@ -197,8 +198,8 @@ void TestReview::tellsEachChangeThenWhatItRestated() {
     TCsfDocument document;
     TReview review(document);
     const QString path = WriteFixture(dir, "t.csf", Translation());
-    QVERIFY(document.LoadFile(path));
-    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    document.LoadFile(path);
+    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
     QList<TKind> told;
     QList<int> toldRestated;
     connect(&review, &TReview::Changed, this, [&](const TReviewChange& change) {
@@ -220,7 +221,7 @@ void TestReview::tellsEachChangeThenWhatItRestated() {
         document.Delete({2});
         break;
     case 4:
-        QVERIFY(document.LoadFile(path));
+        document.LoadFile(path);
         break;
     default:
         review.MarkTranslated(3, true);
@@ -233,8 +234,8 @@ void TestReview::addMissingIsOneStepThatUndoesExactly() {
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
-    QVERIFY(document.LoadFile(WriteFixture(dir, "t.csf", Translation())));
-    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
+    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
     const QByteArray before = document.Table().ToBytes();
     QSignalSpy inserted(&document, &TCsfDocument::EntriesInserted);
     QVERIFY(review.AddMissing(true));
@@ -263,8 +264,8 @@ void TestReview::marksSurviveSaveAndReload() {
     TCsfDocument document;
     TReview review(document);
     const QString path = WriteFixture(dir, "t.csf", Translation());
-    QVERIFY(document.LoadFile(path));
-    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    document.LoadFile(path);
+    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
     review.MarkTranslated(1, true);
     QCOMPARE(review.StateOf(1), TState::Translated);
     QVERIFY(document.IsModified()); // the mark is saved with the table
@@ -276,7 +277,7 @@ void TestReview::marksSurviveSaveAndReload() {
     QVERIFY(QFile::exists(mSidecar::PathFor(path)));
     document.Close();
     QVERIFY(review.Marks().IsEmpty());
-    QVERIFY(document.LoadFile(path));
+    document.LoadFile(path);
     QCOMPARE(review.Marks().Labels(), QList<QByteArray>{"GUI:OK"});
     QCOMPARE(review.StateOf(1), TState::Translated);
     review.MarkTranslated(1, false);
@@ -291,7 +292,7 @@ void TestReview::damagedMarksFileCostsOnlyTheMarks() {
     TReview review(document);
     const QString path = WriteFixture(dir, "t.csf", Translation());
     WriteFixture(dir, "t.csf.verbatel.json", "{ damaged");
-    QVERIFY(document.LoadFile(path));
+    document.LoadFile(path);
     QCOMPARE(document.Table().LabelCount(), 5);
     QVERIFY(review.Marks().IsEmpty());
     QVERIFY(!review.TakeMarksError().isEmpty());
@@ -304,7 +305,7 @@ void TestReview::damagedMarksFileCostsOnlyTheMarks() {
     const QString elsewhere = dir.filePath("copy.csf");
     document.SaveAs(elsewhere);
     QVERIFY(!review.KeepsUnreadMarksFile()); // another table's marks file
-    QVERIFY(document.LoadFile(path));
+    document.LoadFile(path);
     review.TakeMarksError();
     review.SaveMarks(true);
     QVERIFY(!review.KeepsUnreadMarksFile());
@@ -324,8 +325,8 @@ void TestReview::marksOfAnArchiveTableLiveBesideTheArchive() {
     QVERIFY(index.LoadIndex(path));
     TCsfDocument document;
     TReview review(document);
-    QVERIFY(document.LoadArchiveEntry(path, index, 2));
-    QVERIFY(review.OpenReference(WriteFixture(dir, "ref.csf", Reference())));
+    document.LoadArchiveEntry(path, index, 2);
+    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
     review.MarkTranslated(1, true);
     QVERIFY(document.Save(nullptr));
     review.SaveMarks();
@@ -337,7 +338,7 @@ void TestReview::marksOfAnArchiveTableLiveBesideTheArchive() {
     document.Close();
     QVERIFY(review.Marks().IsEmpty());
     QVERIFY(index.LoadIndex(path));
-    QVERIFY(document.LoadArchiveEntry(path, index, 2));
+    document.LoadArchiveEntry(path, index, 2);
     QCOMPARE(review.Marks().Labels(), QList<QByteArray>{"GUI:OK"});
     QCOMPARE(review.StateOf(1), TState::Translated);
 }

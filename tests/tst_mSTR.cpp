@@ -160,7 +160,7 @@ void TestSTR::writesExactLayout() {
 
 void TestSTR::roundTripsEveryValue() {
     const TCSF table = TableFrom(TextTableBytes());
-    QVERIFY(mLosses::Of(table, TFormat::Str).IsEmpty());
+    QVERIFY(mLosses::Of(table, *mFormats::ByName("str")).IsEmpty());
     QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(table));
 }
 
@@ -280,7 +280,7 @@ void TestSTR::refusesNamesItCannotWrite() {
     table.NewTable(0);
     table.AddEntry("Fine", QStringLiteral("x"));
     table.AddEntry(name, QStringLiteral("y"));
-    QCOMPARE(mLosses::Of(table, TFormat::Str).Count(TLoss::Names), 1);
+    QCOMPARE(mLosses::Of(table, *mFormats::ByName("str")).Count(TLoss::Names), 1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.str"));
     QVERIFY_THROWS_EXCEPTION(EConvertError, mSTR::SaveTable(table, path));

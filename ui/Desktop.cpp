@@ -10,6 +10,14 @@
 #include <QPushButton>
 #include <QUrl>
 
+QStringList FilterPairs(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        pairs.append(parts[i] + u'|' + parts[i + 1]);
+    return pairs;
+}
+
 QStringList NameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
@@ -98,13 +106,13 @@ bool QtDesktop::AskYesNo(QWidget* owner, const QString& question) {
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
     const QString path = dOpen->Run(owner, QString(), filter);
-    chosenFilter = path.isEmpty() ? -1 : dOpen->filterIndex;
+    chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dOpen->filterIndex);
     return path;
 }
 
 QString QtDesktop::SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) {
     const QString path = dSave->Run(owner, fileName, filter);
-    chosenFilter = path.isEmpty() ? -1 : dSave->filterIndex;
+    chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dSave->filterIndex);
     return path;
 }
 

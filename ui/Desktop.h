@@ -47,9 +47,9 @@ public:
     // Shows an operation described by text once it takes longer than a
     // moment, until the progress is destroyed.
     virtual std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) = 0;
-    // The filter pair (from 0) the last file dialog returned its file with;
-    // -1 when none was chosen.
-    virtual int ChosenFilter() const = 0;
+    // The filter pair ("description|patterns") the last file dialog returned
+    // its file with; empty when none was chosen.
+    virtual QString ChosenFilter() const = 0;
     // Asked before a table is written in a format that cannot hold all of
     // it: what will be simplified, one line each. True to write all the same,
     // false for Cancel.
@@ -75,15 +75,17 @@ public:
     int ChooseArchiveEntry(QWidget* owner, const QString& archive,
                            const QList<TArchiveEntry>& entries) override;
     std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) override;
-    int ChosenFilter() const override { return chosenFilter; }
+    QString ChosenFilter() const override { return chosenFilter; }
     bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) override;
 
 private:
     struct KeptDialog;
     KeptDialog* dOpen;
     KeptDialog* dSave;
-    int chosenFilter = -1;
+    QString chosenFilter;
 };
 
 // "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*" as Qt name filters.
 QStringList NameFilters(const QString& filter);
+// Its pairs: "Generals .CSF Files (*.csf)|*.csf", "All Files (*.*)|*.*".
+QStringList FilterPairs(const QString& filter);

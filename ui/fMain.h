@@ -85,7 +85,9 @@ private:
     void ApplyFilter();
     void ShowReview();
     bool OpenReferenceFile(const QString& path, TReadReport& report, QString& name);
-    void SaveTableAs(const QString& path, TFormat format);
+    bool OpenReferenceEntry(const QString& path, const TBIG& archive, TReadReport& report,
+                            QString& name);
+    void SaveTableAs(const QString& path, const TTableFormat& format);
     void ShowMarksError();
     void SaveMarks();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
@@ -102,23 +104,23 @@ private:
     void SetTitle(const QString& name);
     // Reads the file at path in the format, or entry (1-based) of the archive
     // there in the format its name gives; the notes of the read into report.
-    bool LoadTable(const QString& path, int entry, TFormat format, TReadReport& report);
+    void LoadTable(const QString& path, int entry, const TTableFormat& format, TReadReport& report);
     // The notes of a read of the file, in an information box; none without notes.
     void ShowReadNotes(const QString& file, const TReadReport& report);
     int ChooseArchiveTable(const TBIG& archive, const QString& path);
-    void OpenLoadedTable(const QString& path, TFormat format);
+    void OpenLoadedTable(const QString& path, const TTableFormat& format);
     bool SaveAsTable();
     bool SaveTableFirst();
     bool MaySetTableAside();
     QString ChooseFileToLoad(const QString& filter);
-    // The format the dialog's chosen filter names: .csf or .str, else the
-    // file's extension's.
-    TFormat ChosenTableFormat(const QString& path) const;
+    // The format the dialog's chosen filter names when that opens as a
+    // document, else the one the file's name opens in.
+    const TTableFormat& ChosenTableFormat(const QString& path) const;
     // Asks before the table is written in a format that cannot hold all of
     // it; true when nothing is lost or the user accepts the simplification.
-    bool MayWriteAs(TFormat format);
-    // Asks for a file and writes the table in that format to it.
-    void ExportAs(TFormat format, const QString& filter);
+    bool MayWriteAs(const TTableFormat& format);
+    // Asks for a file and writes the table in the format to it.
+    void ExportAs(const TTableFormat& format);
     // Gives the table's entries the values of labels read from a file, as one
     // step, and tells the notes of the read and what the file held that was
     // left out (a line a kind), and which labels the table lacks.

@@ -3,7 +3,6 @@
 #include "Desktop.h"
 #include "EntryActions.h"
 #include "fMain.h"
-#include "mCSV.h"
 #include "mConvert.h"
 #include "mDocument.h"
 #include "mGlobal.h"
@@ -15,9 +14,18 @@
 namespace {
 
 const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
-const QString IniFilter = QStringLiteral("INI Files (*.ini)|*.ini");
-const QString PoFilter = QStringLiteral("gettext PO Files (*.po)|*.po|All Files (*.*)|*.*");
-const QString CsvFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+
+const TTableFormat& Format(const char* name) {
+    return *mFormats::ByName(QString::fromLatin1(name));
+}
+
+// The exchange formats' own filters: INI files only, PO and CSV files or any file.
+QString IniFilter() {
+    return mFormats::DialogFilter({&Format("ini")}, mFormats::TAllFiles::Left);
+}
+QString FilterOf(const TTableFormat& format) {
+    return mFormats::DialogFilter({&format});
+}
 const QString ContactAddress = QStringLiteral("verbatel@example.org");
 const QString AboutText = QStringLiteral("Verbatel 1.00 Beta\n"
                                          "by the Verbatel developers\n"
@@ -47,12 +55,15 @@ void TfrmMain::mnuFileImportClick() {
     if (entry == 0)
         return; // the user keeps the table shown
     TReadReport report;
-    const bool isTable = LoadTable(path, entry, TFormat::Csf, report);
     const QString name =
         mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry));
+    try {
+        LoadTable(path, entry, mFormats::Csf(), report);
+    } catch (const ENotTableError&) {
+        SetTitle(name); // the entry that is not a table is named
+        throw;
+    }
     SetTitle(name);
-    if (!isTable)
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
     ShowReadNotes(name, report);
 }
 
@@ -75,28 +86,25 @@ void TfrmMain::mnuFileExportToINIClick() {
     if (actions->CurrentLine() >= 0 && !actions->CommitBoxes())
         return;
     mConvert::CheckINICanName(Table());
-    const QString path = desktop.SaveFileName(this, QString(), IniFilter);
+    const QString path = desktop.SaveFileName(this, QString(), IniFilter());
     if (path.isEmpty())
         return;
-    mConvert::SaveTableAsINI(Table(), path);
+    Format("ini").Write(Table(), path);
 }
 
 void TfrmMain::mnuFileImportFromINIClick() {
-    const QString path = ChooseFileToLoad(IniFilter);
+    const QString path = ChooseFileToLoad(IniFilter());
     if (path.isEmpty())
         return;
-    bool isTable = false;
     TReadReport report;
     try {
-        isTable = document->ImportINI(path, &report);
-    } catch (const EConvertError&) {
-        Reset(); // a document that is not a table, as below
-        throw;
-    }
-    if (!isTable) {
+        document->ImportINI(path, &report);
+    } catch (const ENotTableError&) {
         Reset();
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidIniMessage));
-        return;
+        throw;
+    } catch (const EConvertError&) {
+        Reset(); // a document that is not a table either
+        throw;
     }
     ResetView();
     SetTitle(mGlobal::FileNamePart(path));
@@ -121,21 +129,21 @@ QString NotFoundText(const QString& path, const QList<QByteArray>& notFound) {
 } // namespace
 
 // PO and CSV files hold what the user sees, edits in the boxes included.
-void TfrmMain::ExportAs(TFormat format, const QString& filter) {
+void TfrmMain::ExportAs(const TTableFormat& format) {
     if (actions->CurrentLine() >= 0 && !actions->CommitBoxes())
         return;
-    const QString path = desktop.SaveFileName(this, QString(), filter);
+    const QString path = desktop.SaveFileName(this, QString(), FilterOf(format));
     if (path.isEmpty() || !MayWriteAs(format))
         return;
-    mFormats::SaveTable(Table(), path, format, ReferenceTable(), ReferenceMarks());
+    format.Write(Table(), path, {ReferenceTable(), ReferenceMarks()});
 }
 
 void TfrmMain::mnuFileExportToPOClick() {
-    ExportAs(TFormat::Po, PoFilter);
+    ExportAs(Format("po"));
 }
 
 void TfrmMain::mnuFileExportToCSVClick() {
-    ExportAs(TFormat::Csv, CsvFilter);
+    ExportAs(Format("csv"));
 }
 
 void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels,
@@ -190,12 +198,12 @@ QStringList LeftOutText(const QString& path, const mPO::TLeftOut& leftOut) {
 // an untranslated message leaves its entry as it is. Fuzzy translations are
 // taken only when the user says so.
 void TfrmMain::mnuFileImportFromPOClick() {
-    const QString path = desktop.OpenFileName(this, PoFilter);
+    const QString path = desktop.OpenFileName(this, FilterOf(Format("po")));
     if (path.isEmpty())
         return;
     TPOFile file;
     if (!mPO::ReadFile(path, file))
-        throw EInOutError(QStringLiteral("Cannot find the file %1").arg(path));
+        throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
     const int fuzzy = mPO::LeftOutOf(file).fuzzy; // read without them: all of them
     if (fuzzy > 0 && desktop.AskYesNo(this, QStringLiteral("%1 translation(s) in the file are "
                                                            "marked fuzzy. Import them as "
@@ -215,13 +223,12 @@ void TfrmMain::mnuFileImportFromPOClick() {
 
 // Every row of a CSV file gives the entry of its label its value.
 void TfrmMain::mnuFileImportFromCSVClick() {
-    const QString path = desktop.OpenFileName(this, CsvFilter);
+    const QString path = desktop.OpenFileName(this, FilterOf(Format("csv")));
     if (path.isEmpty())
         return;
     TCSF rows;
     TReadReport report;
-    if (!mCSV::LoadTable(path, rows, &report))
-        throw EInOutError(QStringLiteral("Cannot find the file %1").arg(path));
+    Format("csv").Read(path, rows, {}, &report);
     QList<QByteArray> labels;
     QList<QString> values;
     for (int i = 1; i <= rows.LabelCount(); ++i) {

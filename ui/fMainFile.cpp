@@ -12,16 +12,8 @@
 
 namespace {
 
-// The table formats, in this order: the chosen filter decides the format.
-const QString TableFilter = QStringLiteral("Generals .CSF Files (*.csf)|*.csf|"
-                                           "Generals .STR Text Files (*.str)|*.str|"
-                                           "All Files (*.*)|*.*");
-
-// .str by its extension, any other name .csf.
-TFormat TableFormatOf(const QString& path) {
-    TFormat format = TFormat::Csf;
-    return mFormats::FromPath(path, format) && format == TFormat::Str ? format : TFormat::Csf;
-}
+// The formats a table opens as a document in; the chosen filter decides the format.
+const QString TableFilter = mFormats::DialogFilter(mFormats::DocumentFormats());
 
 } // namespace
 
@@ -29,33 +21,34 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
     if (arguments.size() < 2)
         return;
     const QString path = arguments[1];
-    Guarded([&] { OpenLoadedTable(path, TableFormatOf(path)); });
+    Guarded([&] { OpenLoadedTable(path, mFormats::DocumentFormatOf(path)); });
 }
 
 // Reads a table in place of the window's one; on success the window shows
-// it. A read that fails with an error (the disk, the memory) leaves the
-// window as it was; a file that is not a table leaves it reset.
-bool TfrmMain::LoadTable(const QString& path, int entry, TFormat format, TReadReport& report) {
-    const bool isTable = entry == 0 ? document->LoadFile(path, format, &report)
-                                    : document->LoadArchiveEntry(path, BIG, entry, &report);
-    if (!isTable) {
+// it. A read that fails with an error (the disk, the memory, a file its
+// reader refuses) leaves the window as it was; a file that is not a table
+// leaves it reset, the error raised.
+void TfrmMain::LoadTable(const QString& path, int entry, const TTableFormat& format,
+                         TReadReport& report) {
+    try {
+        if (entry == 0)
+            document->LoadFile(path, format, &report);
+        else
+            document->LoadArchiveEntry(path, BIG, entry, &report);
+    } catch (const ENotTableError&) {
         Reset();
-        return false;
+        throw;
     }
     ResetView();
     PresentTable();
     ShowMarksError();
-    return true;
 }
 
 // Opens the .csf or .str file at path in the reset window, which then saves
 // to it in that format.
-void TfrmMain::OpenLoadedTable(const QString& path, TFormat format) {
+void TfrmMain::OpenLoadedTable(const QString& path, const TTableFormat& format) {
     TReadReport report;
-    if (!LoadTable(path, 0, format, report)) {
-        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
-        return;
-    }
+    LoadTable(path, 0, format, report);
     SetTitle(mGlobal::FileNamePart(path));
     ShowReadNotes(mGlobal::FileNamePart(path), report);
 }
@@ -159,7 +152,7 @@ bool TfrmMain::SaveAsTable() {
     const QString path = desktop.SaveFileName(this, document->FileName(), TableFilter);
     if (path.isEmpty())
         return false;
-    const TFormat format = ChosenTableFormat(path);
+    const TTableFormat& format = ChosenTableFormat(path);
     actions->CommitBoxes();
     if (!MayWriteAs(format))
         return false;
@@ -168,25 +161,18 @@ bool TfrmMain::SaveAsTable() {
     return true;
 }
 
-TFormat TfrmMain::ChosenTableFormat(const QString& path) const {
-    switch (desktop.ChosenFilter()) {
-    case 0:
-        return TFormat::Csf;
-    case 1:
-        return TFormat::Str;
-    default:
-        break;
-    }
-    return TableFormatOf(path);
+const TTableFormat& TfrmMain::ChosenTableFormat(const QString& path) const {
+    const TTableFormat* chosen = mFormats::ByFilter(desktop.ChosenFilter());
+    return chosen && chosen->OpensAsDocument() ? *chosen : mFormats::DocumentFormatOf(path);
 }
 
-bool TfrmMain::MayWriteAs(TFormat format) {
+bool TfrmMain::MayWriteAs(const TTableFormat& format) {
     const TLosses losses = mLosses::Of(Table(), format);
     if (losses.IsEmpty())
         return true;
     if (losses.Refuses()) // the writer refuses with its own message
         return true;
-    return desktop.AcceptLosses(this, u'.' + mFormats::Name(format), losses.Lines(Table()));
+    return desktop.AcceptLosses(this, u'.' + format.Name(), losses.Lines(Table()));
 }
 
 void TfrmMain::mnuFileExitClick() {

@@ -15,32 +15,45 @@
 
 namespace {
 
-const QString ReferenceFilter =
-    QStringLiteral("Generals Tables (*.csf *.str *.big)|*.csf;*.str;*.big|"
-                   "Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|*.str|"
-                   "Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
+// Any table a document opens in or an archive, then each of them.
+QString ReferenceFilter() {
+    const QList<const TTableFormat*> formats = mFormats::DocumentFormats();
+    QStringList patterns;
+    for (const TTableFormat* format : formats) {
+        for (const QString& extension : format->Extensions())
+            patterns.append(QStringLiteral("*.") + extension);
+    }
+    const QStringList big = {QStringLiteral("*.big")};
+    return QStringList{mFormats::FilterPair(QStringLiteral("Generals Tables"), patterns + big),
+                       mFormats::DialogFilter(formats, mFormats::TAllFiles::Left),
+                       mFormats::FilterPair(QStringLiteral("Generals .BIG Files"), big),
+                       QString::fromLatin1(mFormats::AllFilesFilter)}
+        .join(u'|');
+}
 
 } // namespace
 
-// A .csf or .str file, or else a table of a .big archive, picked as the
-// import from an archive picks it; the notes of the read into report, with
-// the name of what was read.
+// A file in a format that opens as a document, or else (.csf by its name or
+// none) a table of a .big archive, picked as the import from an archive
+// picks it; the notes of the read into report, with the name of what was
+// read. A file that is neither is told with its reader's message.
 bool TfrmMain::OpenReferenceFile(const QString& path, TReadReport& report, QString& name) {
-    TFormat format = TFormat::Csf;
+    const TTableFormat& format = mFormats::DocumentFormatOf(path);
     name = mGlobal::FileNamePart(path);
-    if (mFormats::FromPath(path, format) && format == TFormat::Str) {
-        if (review->OpenReference(path, format, &report))
-            return true;
-        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
-        return false;
-    }
-    if (review->OpenReference(path))
+    try {
+        review->OpenReference(path, format, &report);
         return true;
-    TBIG archive;
-    if (!archive.LoadIndex(path)) {
-        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
+    } catch (const ENotTableError& error) {
+        TBIG archive;
+        if (&format == &mFormats::Csf() && archive.LoadIndex(path))
+            return OpenReferenceEntry(path, archive, report, name);
+        desktop.ShowError(this, error.Message());
         return false;
     }
+}
+
+bool TfrmMain::OpenReferenceEntry(const QString& path, const TBIG& archive, TReadReport& report,
+                                  QString& name) {
     if (archive.Tables().isEmpty()) {
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return false;
@@ -49,15 +62,17 @@ bool TfrmMain::OpenReferenceFile(const QString& path, TReadReport& report, QStri
     if (entry == 0)
         return false; // the user keeps the reference there was
     name += u':' + QString::fromLatin1(archive.EntryName(entry));
-    if (!review->OpenReferenceEntry(path, archive, entry, &report)) {
-        desktop.ShowError(this, QString::fromLatin1(mGlobal::InvalidCsfMessage));
+    try {
+        review->OpenReferenceEntry(path, archive, entry, &report);
+    } catch (const ENotTableError& error) {
+        desktop.ShowError(this, error.Message());
         return false;
     }
     return true;
 }
 
 void TfrmMain::mnuViewOpenReferenceClick() {
-    const QString path = desktop.OpenFileName(this, ReferenceFilter);
+    const QString path = desktop.OpenFileName(this, ReferenceFilter());
     if (path.isEmpty() || !actions->CommitBoxes())
         return;
     TReadReport report;
@@ -90,7 +105,7 @@ void TfrmMain::ShowReview() {
     reviewActions->SetEnabled(document->Origin() != TCsfDocument::TOrigin::None);
 }
 
-void TfrmMain::SaveTableAs(const QString& path, TFormat format) {
+void TfrmMain::SaveTableAs(const QString& path, const TTableFormat& format) {
     document->SaveAs(path, format);
     SaveMarks();
 }
