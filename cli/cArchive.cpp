@@ -3,17 +3,18 @@
 #include "cCommon.h"
 
 #include "mBIG.h"
+#include "mDocument.h"
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mReadReport.h"
+#include "mTableFiles.h"
 
 #include <algorithm>
 
 namespace {
 
 void LoadArchive(TBIG& archive, const QString& path) {
-    if (!archive.LoadIndex(path))
-        Refuse(mGlobal::NotReadMessage(path, mGlobal::InvalidBigMessage));
+    mTableFiles::IndexArchive(path, archive);
 }
 
 // Names are shown and typed as Latin-1, as the window shows them.
@@ -62,27 +63,24 @@ int Extract(const TArguments& args) {
         if (entry == 0)
             Refuse(mGlobal::NoLanguageFileMessage);
     }
-    TCSF table;
+    TCsfDocument document;
     TReadReport report;
-    mFormats::ReadArchiveTable(positional[0], archive, entry, table, &report);
+    document.LoadArchiveEntry(positional[0], archive, entry, &report);
     TellNotes(positional[0] + u':' + QString::fromLatin1(archive.EntryName(entry)), report);
-    table.SaveToFile(positional.last());
+    document.SaveAs(positional.last(), mFormats::Csf());
     return Success;
 }
 
 int Replace(const TArguments& args) {
     const QStringList& positional = args.Positional();
     // The table file and the entry each in the format its name opens in.
-    TCSF table;
-    LoadTableIn(table, positional[2], mFormats::DocumentFormatOf(positional[2]));
+    TCsfDocument document;
+    LoadDocumentIn(document, positional[2], mFormats::DocumentFormatOf(positional[2]));
     TBIG archive;
     LoadArchive(archive, positional[0]);
     const int entry = FindNamedEntry(archive, positional[1]);
-    const TTableFormat& to =
-        mFormats::DocumentFormatOf(QString::fromLatin1(archive.EntryName(entry)));
-    CheckLosses(args, table, to);
-    archive.ReplaceEntry(positional[0], archive.EntryName(entry), to.ToBytes(table), nullptr,
-                         archive.Occurrence(entry));
+    CheckLosses(args, document.Table(), TCsfDocument::EntryFormat(archive, entry));
+    document.SaveIntoArchive(positional[0], archive, entry);
     return Success;
 }
 

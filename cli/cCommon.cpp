@@ -5,6 +5,7 @@
 #include "mLosses.h"
 #include "mPO.h"
 #include "mReadReport.h"
+#include "mTableFiles.h"
 
 #include <QTextStream>
 #include <cerrno>
@@ -51,34 +52,20 @@ namespace {
 
 // Tells on standard error what a file held that the table did not take.
 void TellLeftOut(const QString& path, const TLeftOut& leftOut, bool useFuzzy) {
-    const QString file = mGlobal::FileNamePart(path);
     if (leftOut.fuzzy > 0 && !useFuzzy)
-        WriteError(QStringLiteral("%1 fuzzy translation(s) in %2 were read as untranslated; give "
-                                  "%3 to take them.")
-                       .arg(leftOut.fuzzy)
-                       .arg(file, UseFuzzy));
-    if (leftOut.withoutLabel > 0)
-        WriteError(QStringLiteral("%1 message(s) in %2 have no label (msgctxt) a table can hold "
-                                  "and were left out.")
-                       .arg(leftOut.withoutLabel)
-                       .arg(file));
-    if (leftOut.obsolete > 0)
-        WriteError(QStringLiteral("%1 obsolete message(s) (#~) in %2 were left out.")
-                       .arg(leftOut.obsolete)
-                       .arg(file));
-    if (leftOut.pluralForms > 0)
-        WriteError(QStringLiteral("%1 plural message(s) in %2 gave their first form only; the "
-                                  "other forms were left out.")
-                       .arg(leftOut.pluralForms)
-                       .arg(file));
-    if (leftOut.cutAtNul > 0)
-        WriteError(QStringLiteral("%1 message(s) in %2 hold a NUL character (\\0); their text "
-                                  "after it was left out.")
-                       .arg(leftOut.cutAtNul)
-                       .arg(file));
+        TellFuzzyLeft(path, leftOut.fuzzy);
+    for (const QString& line : mTableFiles::LeftOutLines(path, leftOut))
+        WriteError(line);
 }
 
 } // namespace
+
+void TellFuzzyLeft(const QString& path, int fuzzy) {
+    WriteError(QStringLiteral("%1 fuzzy translation(s) in %2 were read as untranslated; give %3 "
+                              "to take them.")
+                   .arg(fuzzy)
+                   .arg(mGlobal::FileNamePart(path), UseFuzzy));
+}
 
 void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format, bool useFuzzy) {
     TReadReport report;
@@ -87,28 +74,20 @@ void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format, b
     TellNotes(path, report);
 }
 
-void ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy,
-                QList<QByteArray>& labels, QStringList& values) {
-    // A PO file gives its translated messages only, not a table's every entry.
-    if (&format != mFormats::ByName(QStringLiteral("po"))) {
-        TCSF table;
-        LoadTableIn(table, path, format);
-        for (int i = 1; i <= table.LabelCount(); ++i) {
-            labels.append(table.GetName(i));
-            values.append(table.Value(i));
-        }
-        return;
-    }
-    TPOFile file;
-    if (!mPO::ReadFile(path, file, useFuzzy))
-        throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
-    TellLeftOut(path, mPO::LeftOutOf(file), useFuzzy);
-    for (const TPOMessage& message : file.messages) {
-        if (!message.translated)
-            continue;
-        labels.append(message.label);
-        values.append(message.value);
-    }
+void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format) {
+    TReadReport report;
+    document.LoadFile(path, format, &report);
+    TellNotes(path, report);
+}
+
+mTableFiles::TValues ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy) {
+    mTableFiles::TValues values = mTableFiles::ReadValues(path, format, useFuzzy);
+    if (values.fuzzyLeft > 0)
+        TellFuzzyLeft(path, values.fuzzyLeft);
+    for (const QString& line : values.leftOut)
+        WriteError(line);
+    TellNotes(path, values.notes);
+    return values;
 }
 
 void CheckLosses(const TArguments& args, const TCSF& table, const TTableFormat& format) {

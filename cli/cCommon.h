@@ -4,6 +4,7 @@
 
 #include "mCSF.h"
 #include "mFormats.h"
+#include "mTableFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,10 +44,14 @@ extern const QString UseFuzzy;
 void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format,
                  bool useFuzzy = false);
 
-// The values a file gives labels, in file order: every entry of a table, or
-// the translated messages of a PO file (fuzzy ones with useFuzzy).
-void ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy,
-                QList<QByteArray>& labels, QStringList& values);
+// The same into a document, which then saves to OUT as the command says.
+void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format);
+// Tells that a PO file's fuzzy translations were read as untranslated.
+void TellFuzzyLeft(const QString& path, int fuzzy);
+
+// The values a file gives labels (mTableFiles::ReadValues), with what the
+// read left out and its notes told on standard error.
+mTableFiles::TValues ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy);
 
 class TArguments;
 // The option that lets a table be written in a format that cannot hold all of it.

@@ -2,11 +2,12 @@
 // diff, update and import.
 #include "cCommon.h"
 
+#include "mDocument.h"
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mLosses.h"
-#include "mPairing.h"
 #include "mStates.h"
+#include "mTableFiles.h"
 
 #include <QFileInfo>
 
@@ -157,33 +158,18 @@ int Import(const TArguments& args) {
     const QString tablePath = args.Positional()[0];
     const QString valuesPath = args.Positional()[1];
     const QString out = args.Positional()[2];
-    TCSF table;
-    LoadTableIn(table, tablePath, FormatFor(args, QString(), tablePath, false));
-    QList<QByteArray> labels;
-    QStringList values;
-    ReadValues(valuesPath, FormatFor(args, QStringLiteral("--from"), valuesPath, false),
-               args.Has(UseFuzzy), labels, values);
+    TCsfDocument document;
+    LoadDocumentIn(document, tablePath, FormatFor(args, QString(), tablePath, false));
+    const mTableFiles::TValues values =
+        ReadValues(valuesPath, FormatFor(args, QStringLiteral("--from"), valuesPath, false),
+                   args.Has(UseFuzzy));
     const TTableFormat& to = FormatFor(args, QStringLiteral("--to"), out, true);
-    const std::vector<int> entries = TPairing::EntriesNamed(table, labels);
     int changed = 0;
-    QStringList notFound;
-    QString current;
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        const int entry = entries[size_t(i)];
-        if (entry == 0) {
-            notFound.append(mGlobal::Shortened(labels[i]));
-            continue;
-        }
-        table.ValueInto(entry, current);
-        if (current == values[i]) // the entry keeps its bytes
-            continue;
-        table.SetValue(entry, values[i]);
-        ++changed;
-    }
-    CheckLosses(args, table, to);
-    to.Write(table, out);
-    for (const QString& label : notFound)
-        WriteError(QStringLiteral("Not in the table: %1").arg(label));
+    const QList<QByteArray> notFound = document.ImportValues(values.entries, &changed);
+    CheckLosses(args, document.Table(), to);
+    document.SaveAs(out, to);
+    for (const QByteArray& label : notFound)
+        WriteError(QStringLiteral("Not in the table: %1").arg(mGlobal::Shortened(label)));
     WriteOut(QStringLiteral("Changed: %1\nNot found: %2\n").arg(changed).arg(notFound.size()));
     return Success;
 }

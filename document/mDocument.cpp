@@ -91,10 +91,29 @@ bool TCsfDocument::Save(const TBIG::TProgress& progress) {
         SaveAs(fileName);
         return true;
     }
+    return WriteIntoArchive(archive, *format, progress);
+}
+
+bool TCsfDocument::SaveIntoArchive(const QString& path, const TBIG& index, int i,
+                                   const TBIG::TProgress& progress) {
+    const TArchiveLink link{path, index.EntryName(i), index.Occurrence(i)};
+    return WriteIntoArchive(link, EntryFormat(index, i), progress);
+}
+
+const TTableFormat& TCsfDocument::EntryFormat(const TBIG& index, int i) {
+    return mFormats::DocumentFormatOf(QString::fromLatin1(index.EntryName(i)));
+}
+
+// The entry's bytes replaced, every other byte of the archive as it was;
+// the document then saves there, in that format.
+bool TCsfDocument::WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,
+                                    const TBIG::TProgress& progress) {
     TBIG index;
-    if (!index.ReplaceEntry(archive.path, archive.entry, format->ToBytes(table), progress,
-                            archive.nth))
+    if (!index.ReplaceEntry(link.path, link.entry, as.ToBytes(table), progress, link.nth))
         return false;
+    archive = link;
+    format = &as;
+    fileName.clear();
     RememberFileOnDisk();
     undoStack.setClean();
     return true;
@@ -122,7 +141,7 @@ void TCsfDocument::Delete(const QList<int>& positions) {
         undoStack.push(new TDeleteEntries(*this, unique));
 }
 
-QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values) {
+QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values, int* changed) {
     QList<QByteArray> notFound;
     QList<TSetValues::TChange> changes;
     QString current;
@@ -142,6 +161,8 @@ QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values) {
         if (current != imported.value)
             changes.append({position, imported.value});
     }
+    if (changed)
+        *changed = int(changes.size());
     if (!changes.isEmpty())
         undoStack.push(new TSetValues(*this, changes));
     return notFound;

@@ -62,6 +62,13 @@ public:
     // its archive with the rest of the archive as it was. False, with nothing
     // written and the document still changed, when progress stopped it.
     bool Save(const TBIG::TProgress& progress = nullptr);
+    // Writes the table into entry i of the archive at path, whose index is
+    // given, in the format the entry's name opens in (EntryFormat), every
+    // other byte of the archive as it was; Save writes there from then on.
+    // False, with nothing written, when progress stopped it.
+    bool SaveIntoArchive(const QString& path, const TBIG& index, int i,
+                         const TBIG::TProgress& progress = nullptr);
+    static const TTableFormat& EntryFormat(const TBIG& index, int i);
 
     // Edits, each one step on the undo stack. Positions are 1-based.
     void Rename(int i, const QByteArray& name);
@@ -77,7 +84,8 @@ public:
         QByteArray label;
         QString value;
     };
-    QList<QByteArray> ImportValues(const QList<TImported>& values);
+    // How many entries changed goes into changed, when given.
+    QList<QByteArray> ImportValues(const QList<TImported>& values, int* changed = nullptr);
 
     // The changes the commands make, each announced to the views.
     void SetName(int i, const QByteArray& name);
@@ -116,6 +124,8 @@ private:
     QUndoStack undoStack;
 
     void RememberFileOnDisk();
+    bool WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,
+                          const TBIG::TProgress& progress);
 
     // The views hear of the new table once its origin is all set.
     void Replace(TCSF&& loaded, TOrigin from, const QString& path, const TArchiveLink& link,

@@ -240,8 +240,8 @@ void TestMainFormats::importPoIsOneStepAndTellsLabelsNotFound() {
     QCOMPARE(editor.desktop.errors, QStringList());
     QCOMPARE(
         editor.desktop.informations,
-        QStringList{"1 message(s) of de.po have no label (msgctxt) a table can hold and were not "
-                    "imported.\n\n"
+        QStringList{"1 message(s) in de.po have no label (msgctxt) a table can hold and were left "
+                    "out.\n\n"
                     "1 label(s) of de.po are not in the table and were not imported:\n"
                     "GUI:Gone"});
     QCOMPARE(editor.Table().Value(1), "Angriff");
@@ -296,11 +296,11 @@ void TestMainFormats::importPoTellsWhatItLeftOut() {
     editor.Action("mnuFileImportFromPO")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
     QCOMPARE(editor.desktop.informations,
-             QStringList{"1 obsolete message(s) (#~) of de.po were not imported.\n\n"
-                         "1 plural message(s) of de.po were imported with their first form "
-                         "only.\n\n"
-                         "1 message(s) of de.po hold a NUL character (\\0) and were imported up "
-                         "to it only."});
+             QStringList{"1 obsolete message(s) (#~) in de.po were left out.\n\n"
+                         "1 plural message(s) in de.po gave their first form only; the other "
+                         "forms were left out.\n\n"
+                         "1 message(s) in de.po hold a NUL character (\\0); their text after "
+                         "it was left out."});
     QCOMPARE(editor.Table().Value(1), "Angriff");
     QCOMPARE(editor.Table().Value(2), "Zurck");
 }

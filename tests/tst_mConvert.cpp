@@ -1,8 +1,8 @@
+#include "IniDocument.h"
 #include "Tables.h"
 #include "mCSF.h"
 #include "mConvert.h"
 #include "mGlobal.h"
-#include "IniDocument.h"
 #include "mReadReport.h"
 
 #include <QTemporaryDir>

@@ -44,6 +44,8 @@ private slots:
     void stepsSayWhatTheyUndo();
     void loadingStartsAFreshStack();
     void savesBackIntoItsArchive();
+    void savesIntoAnArchiveInTheEntrysFormat_data();
+    void savesIntoAnArchiveInTheEntrysFormat();
     void strEntryOfAnArchiveSavesBackAsText();
 };
 
@@ -238,6 +240,41 @@ void TestDocument::savesBackIntoItsArchive() {
     QCOMPARE(document.ArchivePath(), QString());
     QCOMPARE(ReadAll(path), later);
     QCOMPARE(ReadAll(loose), saved);
+}
+
+void TestDocument::savesIntoAnArchiveInTheEntrysFormat_data() {
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("format");
+    QTest::newRow(".csf entry") << QByteArray("Data\\English\\generals.csf") << "csf";
+    QTest::newRow(".str entry") << QByteArray("Maps\\A\\map.str") << "str";
+    QTest::newRow("any other name") << QByteArray("Data\\table.bin") << "csf";
+}
+
+// A loose table written into an archive's entry takes the entry's format;
+// every other file of the archive stays, and Save writes there from then on.
+void TestDocument::savesIntoAnArchiveInTheEntrysFormat() {
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString archive = WriteFixture(
+        dir, "a.big", BigBuilder().Add("Data\\INI\\a.ini", "[x]").Add(entry, "old").Bytes());
+    TCsfDocument document;
+    document.LoadFile(WriteFixture(dir, "t.csf", RealLookingTable()));
+    document.ChangeValue(1, "new");
+    TBIG index;
+    QVERIFY(index.LoadIndex(archive));
+    QVERIFY(document.SaveIntoArchive(archive, index, 2));
+    QVERIFY(!document.IsModified());
+    QCOMPARE(document.SavePath(), archive);
+    QCOMPARE(document.Format().Name(), format);
+    QCOMPARE(Entry(archive, 1), QByteArray("[x]"));
+    QCOMPARE(Entry(archive, 2), document.Format().ToBytes(document.Table()));
+    document.ChangeValue(1, "newer");
+    QVERIFY(document.Save());
+    TCSF back;
+    mFormats::ByName(format)->Read(WriteFixture(dir, "back." + format, Entry(archive, 2)), back);
+    QCOMPARE(back.Value(1), "newer");
+    QCOMPARE(Entry(archive, 1), QByteArray("[x]"));
 }
 
 // A table kept as .str text inside an archive is read as text and written

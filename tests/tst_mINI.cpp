@@ -1,5 +1,5 @@
-#include "mGlobal.h"
 #include "IniDocument.h"
+#include "mGlobal.h"
 #include "mReadReport.h"
 
 #include <QTemporaryDir>

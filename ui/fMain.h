@@ -5,6 +5,7 @@
 
 #include "mBIG.h"
 #include "mFormats.h"
+#include "mTableFiles.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -121,11 +122,9 @@ private:
     bool MayWriteAs(const TTableFormat& format);
     // Asks for a file and writes the table in the format to it.
     void ExportAs(const TTableFormat& format);
-    // Gives the table's entries the values of labels read from a file, as one
-    // step, and tells the notes of the read and what the file held that was
-    // left out (a line a kind), and which labels the table lacks.
-    void ImportValues(const QString& path, const QList<QByteArray>& labels,
-                      const QList<QString>& values, const QStringList& toldBefore = {});
+    // Gives the table's entries the values read from a file, as one step, and
+    // tells what the read left out and which labels the table lacks.
+    void ImportValues(const QString& path, const mTableFiles::TValues& values);
     // The reference table the PO and CSV exports take their source texts
     // from, and its marks: none until the window opens a reference.
     // The open reference and its marks, for exports that carry them; null without one.

@@ -6,8 +6,8 @@
 #include "mConvert.h"
 #include "mDocument.h"
 #include "mGlobal.h"
-#include "mPO.h"
 #include "mReadReport.h"
+#include "mTableFiles.h"
 
 #include <QCoreApplication>
 
@@ -41,12 +41,14 @@ void TfrmMain::mnuFileImportClick() {
     const QString path = ChooseFileToLoad(BigFilter);
     if (path.isEmpty())
         return;
-    if (!BIG.LoadIndex(path)) {
+    QList<int> tables;
+    try {
+        tables = mTableFiles::IndexArchive(path, BIG);
+    } catch (const ENotTableError&) {
         Reset();
-        desktop.ShowError(this, mGlobal::NotReadMessage(path, mGlobal::InvalidBigMessage));
-        return;
+        throw;
     }
-    if (BIG.Tables().isEmpty()) {
+    if (tables.isEmpty()) {
         Reset();
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return;
@@ -112,22 +114,6 @@ void TfrmMain::mnuFileImportFromINIClick() {
     ShowReadNotes(mGlobal::FileNamePart(path), report);
 }
 
-namespace {
-
-// The labels an import found no entry for, the first ten of them named.
-QString NotFoundText(const QString& path, const QList<QByteArray>& notFound) {
-    QStringList shown;
-    for (qsizetype i = 0; i < qMin<qsizetype>(notFound.size(), 10); ++i)
-        shown.append(QString::fromLatin1(notFound[i]));
-    if (notFound.size() > shown.size())
-        shown.append(QStringLiteral("..."));
-    return QStringLiteral("%1 label(s) of %2 are not in the table and were not imported:\n%3")
-        .arg(notFound.size())
-        .arg(mGlobal::FileNamePart(path), shown.join(u'\n'));
-}
-
-} // namespace
-
 // PO and CSV files hold what the user sees, edits in the boxes included.
 void TfrmMain::ExportAs(const TTableFormat& format) {
     if (actions->CurrentLine() >= 0 && !actions->CommitBoxes())
@@ -146,96 +132,45 @@ void TfrmMain::mnuFileExportToCSVClick() {
     ExportAs(Format("csv"));
 }
 
-void TfrmMain::ImportValues(const QString& path, const QList<QByteArray>& labels,
-                            const QList<QString>& values, const QStringList& toldBefore) {
+// The values go into the entries of their labels as one step; the user is
+// told what the read left out and which labels the table lacks.
+void TfrmMain::ImportValues(const QString& path, const mTableFiles::TValues& values) {
     if (actions->CurrentLine() >= 0)
         actions->CommitBoxes();
-    QList<TCsfDocument::TImported> imported;
-    imported.reserve(labels.size());
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        imported.append({labels[i], values[i]});
-    const QList<QByteArray> notFound = document->ImportValues(imported);
+    const QList<QByteArray> notFound = document->ImportValues(values.entries);
     if (actions->CurrentLine() >= 0)
         actions->lstItemsClick(); // the boxes show the imported text
-    QStringList told = toldBefore;
+    QStringList told = values.leftOut + values.notes.Lines(mGlobal::FileNamePart(path));
     if (!notFound.isEmpty())
-        told.append(NotFoundText(path, notFound));
+        told.append(mTableFiles::NotFoundText(path, notFound));
     if (!told.isEmpty())
         desktop.ShowInformation(this, told.join(QStringLiteral("\n\n")));
 }
-
-namespace {
-
-// What a PO file held that an import does not take, one line a kind.
-QStringList LeftOutText(const QString& path, const mPO::TLeftOut& leftOut) {
-    const QString file = mGlobal::FileNamePart(path);
-    QStringList told;
-    if (leftOut.withoutLabel > 0)
-        told.append(QStringLiteral("%1 message(s) of %2 have no label (msgctxt) a table can "
-                                   "hold and were not imported.")
-                        .arg(leftOut.withoutLabel)
-                        .arg(file));
-    if (leftOut.obsolete > 0)
-        told.append(QStringLiteral("%1 obsolete message(s) (#~) of %2 were not imported.")
-                        .arg(leftOut.obsolete)
-                        .arg(file));
-    if (leftOut.pluralForms > 0)
-        told.append(QStringLiteral("%1 plural message(s) of %2 were imported with their first "
-                                   "form only.")
-                        .arg(leftOut.pluralForms)
-                        .arg(file));
-    if (leftOut.cutAtNul > 0)
-        told.append(QStringLiteral("%1 message(s) of %2 hold a NUL character (\\0) and were "
-                                   "imported up to it only.")
-                        .arg(leftOut.cutAtNul)
-                        .arg(file));
-    return told;
-}
-
-} // namespace
 
 // The translated messages of a PO file go into the entries of their labels;
 // an untranslated message leaves its entry as it is. Fuzzy translations are
 // taken only when the user says so.
 void TfrmMain::mnuFileImportFromPOClick() {
-    const QString path = desktop.OpenFileName(this, FilterOf(Format("po")));
+    const TTableFormat& po = Format("po");
+    const QString path = desktop.OpenFileName(this, FilterOf(po));
     if (path.isEmpty())
         return;
-    TPOFile file;
-    if (!mPO::ReadFile(path, file))
-        throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
-    const int fuzzy = mPO::LeftOutOf(file).fuzzy; // read without them: all of them
-    if (fuzzy > 0 && desktop.AskYesNo(this, QStringLiteral("%1 translation(s) in the file are "
-                                                           "marked fuzzy. Import them as "
-                                                           "translated?")
-                                                .arg(fuzzy)))
-        mPO::ReadFile(path, file, true);
-    QList<QByteArray> labels;
-    QList<QString> values;
-    for (const TPOMessage& message : file.messages) {
-        if (!message.translated)
-            continue;
-        labels.append(message.label);
-        values.append(message.value);
-    }
-    ImportValues(path, labels, values, LeftOutText(path, mPO::LeftOutOf(file)));
+    mTableFiles::TValues values = mTableFiles::ReadValues(path, po, false);
+    if (values.fuzzyLeft > 0 &&
+        desktop.AskYesNo(this, QStringLiteral("%1 translation(s) in the file are marked fuzzy. "
+                                              "Import them as translated?")
+                                   .arg(values.fuzzyLeft)))
+        values = mTableFiles::ReadValues(path, po, true);
+    ImportValues(path, values);
 }
 
 // Every row of a CSV file gives the entry of its label its value.
 void TfrmMain::mnuFileImportFromCSVClick() {
-    const QString path = desktop.OpenFileName(this, FilterOf(Format("csv")));
+    const TTableFormat& csv = Format("csv");
+    const QString path = desktop.OpenFileName(this, FilterOf(csv));
     if (path.isEmpty())
         return;
-    TCSF rows;
-    TReadReport report;
-    Format("csv").Read(path, rows, {}, &report);
-    QList<QByteArray> labels;
-    QList<QString> values;
-    for (int i = 1; i <= rows.LabelCount(); ++i) {
-        labels.append(rows.GetName(i));
-        values.append(rows.Value(i));
-    }
-    ImportValues(path, labels, values, report.Lines(mGlobal::FileNamePart(path)));
+    ImportValues(path, mTableFiles::ReadValues(path, csv, false));
 }
 
 void TfrmMain::mnuHelpAboutClick() {
