@@ -8,11 +8,7 @@
 namespace {
 
 QByteArray Folded(QByteArrayView label) {
-    QByteArray folded = label.toByteArray();
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return folded;
+    return mGlobal::LowerCaseASCII(label.toByteArray());
 }
 
 // How many entries ahead a walk asks for the reference's entry.
