@@ -25,7 +25,7 @@ bool Inserting(QSet<QByteArray>& keys, const QByteArray& key) {
 
 bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
     for (const mChecks::TProblem& problem : problems)
-        if (problem.kind == QLatin1String(mChecks::CaseDuplicate))
+        if (problem.kind == TProblemKind::CaseDuplicate)
             return true;
     return false;
 }

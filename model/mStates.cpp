@@ -1,6 +1,6 @@
 #include "mStates.h"
 
-#include "mChecks.h"
+#include "mPlaceholders.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -73,7 +73,7 @@ TState mStates::StateOf(QStringView value, QStringView reference, bool marked) {
     if (value.isEmpty())
         return TState::Untranslated;
     // "%d" or "%s: %d" stays as it is in every language.
-    if (value == reference && !marked && HasLetters(mChecks::WithoutPlaceholders(reference)))
+    if (value == reference && !marked && HasLetters(mPlaceholders::WithoutPlaceholders(reference)))
         return TState::Untranslated;
     return TState::Translated;
 }

@@ -169,14 +169,12 @@ void TEntryEditor::ShowProblems() {
             problems =
                 mChecks::CompareWithReference(BoxValue(txtMain), review.Reference().Value(r));
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
-            const bool againstReference = problem.kind != QLatin1String(mChecks::CaseDuplicate) &&
-                                          problem.kind != QLatin1String(mChecks::StringCount) &&
-                                          problem.kind != QLatin1String(mChecks::ControlCharacter);
-            if (!typed || !againstReference)
+            if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
                 problems.append(problem);
         }
         for (const mChecks::TProblem& problem : problems)
-            lines.append(QStringLiteral("\u26A0 %1: %2").arg(problem.kind, problem.detail));
+            lines.append(QStringLiteral("\u26A0 %1: %2")
+                             .arg(mChecks::KindName(problem.kind), problem.detail));
     }
     lblProblems->setText(lines.join(u'\n'));
     lblProblems->setVisible(!lines.isEmpty());
