@@ -1,6 +1,7 @@
 #include "mCSF.h"
 
 #include "mGlobal.h"
+#include "mLanguages.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -245,16 +246,7 @@ qsizetype EntrySize(const t_csf_stringheader& entry) {
 } // namespace
 
 QString TCSF::LanguageName(qint32 code) {
-    switch (code) {
-    case 0:
-        return QStringLiteral("English");
-    case 2:
-        return QStringLiteral("German");
-    case 8:
-        return QStringLiteral("Korean");
-    default:
-        return QString();
-    }
+    return mLanguages::NameOf(code);
 }
 
 void TCSF::ResetTable() {

@@ -1,6 +1,7 @@
 #include "Builders.h"
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mLanguages.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -139,6 +140,7 @@ private slots:
     void tableInArchiveEntryMustFit_data();
     void tableInArchiveEntryMustFit();
     void convertsLineBreaks();
+    void languagesHaveOneTable();
     void valueEditsDecideTheStringRecord_data();
     void valueEditsDecideTheStringRecord();
     void addAndDeleteKeepOrderAndCounts();
@@ -641,6 +643,24 @@ void TestCSF::convertsLineBreaks() {
     QCOMPARE(table.Entry(1).value, QStringLiteral("a\rb"));
     table.SetValue(1, QStringLiteral("a\r\nb"));
     QCOMPARE(table.Value(1), QStringLiteral("a\r\nb"));
+}
+
+// Every language has one id, a name and a tag; an id outside the table has
+// neither.
+void TestCSF::languagesHaveOneTable() {
+    QSet<qint32> codes;
+    for (const TLanguage& language : mLanguages::Languages) {
+        QVERIFY(!codes.contains(language.code));
+        codes.insert(language.code);
+        QCOMPARE(mLanguages::Find(language.code), &language);
+        QCOMPARE(TCSF::LanguageName(language.code), QLatin1String(language.name));
+        QCOMPARE(mLanguages::TagOf(language.code), QLatin1String(language.tag));
+    }
+    QCOMPARE(TCSF::LanguageName(2), QStringLiteral("German"));
+    QCOMPARE(mLanguages::TagOf(8), QStringLiteral("ko"));
+    QCOMPARE(mLanguages::Find(1), nullptr);
+    QVERIFY(TCSF::LanguageName(-1).isEmpty());
+    QVERIFY(mLanguages::TagOf(1).isEmpty());
 }
 
 void TestCSF::valueEditsDecideTheStringRecord_data() {

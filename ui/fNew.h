@@ -11,8 +11,8 @@ class TfrmNew : public TPlainDialog {
 public:
     explicit TfrmNew(QWidget* owner);
 
-    // Shows the dialog; the chosen index (0 English, 1 German, 2 Korean), or
-    // -1 when the user cancels or closes it.
+    // Shows the dialog; the chosen index in mLanguages::Languages, or -1 when
+    // the user cancels or closes it.
     int Execute();
     int Result() const { return result; }
     // The language code a list index stands for.
