@@ -9,6 +9,7 @@
 #pragma once
 
 #include "mCSF.h"
+#include "mNameIndex.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -28,14 +29,7 @@ inline quint64 Below(std::mt19937_64& random, quint64 n) {
 
 // The old hash, unseeded: folds ASCII capitals eight bytes at a time, then
 // mixes.
-inline quint64 FoldWord(quint64 bytes) {
-    constexpr quint64 ones = 0x0101010101010101ull;
-    const quint64 low = bytes & (0x7F * ones);
-    const quint64 atLeastA = low + (0x80 - 'A') * ones;
-    const quint64 beyondZ = low + (0x80 - 'Z' - 1) * ones;
-    const quint64 capitals = atLeastA & ~beyondZ & ~bytes & (0x80 * ones);
-    return bytes | (capitals >> 2);
-}
+using mNameIndex::FoldWord;
 
 inline quint64 MixWord(quint64 hash, quint64 word) {
     hash = (hash ^ FoldWord(word)) * 0x9E3779B97F4A7C15ull;

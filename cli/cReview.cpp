@@ -63,8 +63,8 @@ int Check(const TArguments& args) {
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
     QByteArray out;
     for (const mChecks::TProblem& problem : problems)
-        out += Printable(problem.label) + '\t' + problem.kind.toUtf8() + '\t' +
-               Printable(problem.detail.toUtf8()) + '\n';
+        out += Printable(problem.label) + '\t' + QByteArray(mChecks::InfoOf(problem.kind).name) +
+               '\t' + Printable(problem.detail.toUtf8()) + '\n';
     WriteOut(out);
     return problems.isEmpty() ? Success : Refused;
 }

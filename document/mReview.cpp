@@ -35,7 +35,7 @@ QList<int> PositionsOf(int position) {
 
 bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
     for (const mChecks::TProblem& problem : problems)
-        if (problem.kind == QLatin1String(mChecks::CaseDuplicate))
+        if (problem.kind == TProblemKind::CaseDuplicate)
             return true;
     return false;
 }

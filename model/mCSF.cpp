@@ -1,6 +1,7 @@
 #include "mCSF.h"
 
 #include "mGlobal.h"
+#include "mLanguages.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -245,16 +246,7 @@ qsizetype EntrySize(const t_csf_stringheader& entry) {
 } // namespace
 
 QString TCSF::LanguageName(qint32 code) {
-    switch (code) {
-    case 0:
-        return QStringLiteral("English");
-    case 2:
-        return QStringLiteral("German");
-    case 8:
-        return QStringLiteral("Korean");
-    default:
-        return QString();
-    }
+    return mLanguages::NameOf(code);
 }
 
 void TCSF::ResetTable() {
@@ -327,10 +319,6 @@ void TCSF::ValueInto(int i, QString& text) const {
     DecodeValueInto(string + 8, WordAt(string + 4), text);
 }
 
-QString TCSF::GetValue(int i) const {
-    return mGlobal::ReplaceAll(Value(i), QStringLiteral("\n"), QStringLiteral("\r\n"));
-}
-
 // The entry, held whole from now on so that it can be changed.
 t_csf_stringheader& TCSF::EditableEntry(int i) {
     Record& record = records[size_t(i - 1)];
@@ -364,7 +352,7 @@ void TCSF::ReleaseEdited(const Record& record) {
 
 void TCSF::SetValue(int i, const QString& text) {
     t_csf_stringheader& entry = EditableEntry(i);
-    entry.value = mGlobal::ReplaceAll(text, QStringLiteral("\r\n"), QStringLiteral("\n"));
+    entry.value = text;
     entry.valueTail.clear();
     // An emptied value drops its string record; a value given to an entry
     // without one gets a plain string record, so that it is written.

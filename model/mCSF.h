@@ -72,12 +72,12 @@ public:
     // The name without copying it; valid until the table next changes.
     QByteArrayView NameView(int i) const;
     QByteArray GetName(int i) const { return NameView(i).toByteArray(); }
-    // The value as stored: line breaks are single LF characters.
+    // The value as stored: line breaks are single LF characters. The model
+    // speaks LF only; the editor's boxes convert to their own lines (ui/Widgets).
     QString Value(int i) const;
     // The same into text, reusing its memory: for walks over every value.
     void ValueInto(int i, QString& text) const;
-    // The value as shown and searched: every LF becomes CR LF.
-    QString GetValue(int i) const;
+    // Stores text as it is, with LF line breaks: a CR is a character of the value.
     void SetValue(int i, const QString& text);
     void SetName(int i, const QByteArray& text);
     // The first entry in table order whose name matches ignoring ASCII case; 0 if none.

@@ -1,112 +1,39 @@
 #include "mChecks.h"
 
+#include "mPlaceholders.h"
+
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
-
-const char* const mChecks::Placeholder = "placeholder";
-const char* const mChecks::Hotkey = "hotkey";
-const char* const mChecks::LineBreaks = "line-breaks";
-const char* const mChecks::Blanks = "blanks";
-const char* const mChecks::Empty = "empty";
-const char* const mChecks::CaseDuplicate = "case-duplicate";
-const char* const mChecks::TrailingBytes = "trailing-bytes";
-const char* const mChecks::StringCount = "string-count";
-const char* const mChecks::ControlCharacter = "control-character";
 
 namespace {
 
 // How many entries ahead CheckTable asks for the reference's entry.
 constexpr int PrefetchDistance = 8;
 
-// A placeholder found in a text: where it is, and what it takes from the
-// argument list (its length modifier and conversion, "d", "ls", "S").
-struct TFound {
-    qsizetype at = 0;
-    qsizetype length = 0;
-    qsizetype kindAt = 0; // the length modifier or conversion
-};
-
-bool IsDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool IsConversion(QChar c) {
-    return QStringView(u"diuxXcsSf").contains(c);
-}
-
-// The placeholder that starts with the "%" at "at", when there is one: flags
-// "-", "0", "+", a width, a precision, "l" or "h", then a conversion. Length
-// 0 when the "%" is text: "%%", "% ", "100%", "%." and every other form.
-TFound PlaceholderAt(QStringView text, qsizetype at) {
-    const qsizetype n = text.size();
-    qsizetype i = at + 1;
-    while (i < n && QStringView(u"-0+").contains(text[i]))
-        ++i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-    }
-    const qsizetype kindAt = i;
-    if (i < n && (text[i] == QLatin1Char('l') || text[i] == QLatin1Char('h')))
-        ++i;
-    if (i >= n || !IsConversion(text[i]))
-        return {};
-    return {at, i + 1 - at, kindAt};
-}
-
-// The placeholders of a text, in order. Most texts have no "%" at all.
-void FindPlaceholders(QStringView text, std::vector<TFound>& found) {
-    found.clear();
-    for (qsizetype i = text.indexOf(QLatin1Char('%')); i >= 0;
-         i = text.indexOf(QLatin1Char('%'), i)) {
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('%')) {
-            i += 2;
-            continue;
-        }
-        const TFound placeholder = PlaceholderAt(text, i);
-        if (placeholder.length == 0) {
-            ++i;
-            continue;
-        }
-        found.push_back(placeholder);
-        i += placeholder.length;
-    }
-}
-
-QStringView Written(QStringView text, const TFound& found) {
-    return text.mid(found.at, found.length);
-}
-
-QStringView Kind(QStringView text, const TFound& found) {
-    return text.mid(found.kindAt, found.at + found.length - found.kindAt);
-}
-
-QString Joined(QStringView text, const std::vector<TFound>& found) {
+QString Joined(QStringView text, const std::vector<TPlaceholder>& found) {
     QStringList written;
-    for (const TFound& placeholder : found)
-        written.append(Written(text, placeholder).toString());
+    for (const TPlaceholder& placeholder : found)
+        written.append(mPlaceholders::Written(text, placeholder).toString());
     return written.join(QLatin1Char(' '));
 }
 
 // The placeholders of "from" whose kinds "other" lacks, each as often as it lacks it.
-QStringList Lacking(QStringView fromText, const std::vector<TFound>& from, QStringView otherText,
-                    const std::vector<TFound>& other) {
+QStringList Lacking(QStringView fromText, const std::vector<TPlaceholder>& from,
+                    QStringView otherText, const std::vector<TPlaceholder>& other) {
     std::vector<bool> used(other.size());
     QStringList lacking;
-    for (const TFound& placeholder : from) {
+    for (const TPlaceholder& placeholder : from) {
         bool matched = false;
         for (size_t j = 0; j < other.size() && !matched; ++j) {
-            if (!used[j] && Kind(otherText, other[j]) == Kind(fromText, placeholder)) {
+            if (!used[j] && mPlaceholders::Kind(otherText, other[j]) ==
+                                mPlaceholders::Kind(fromText, placeholder)) {
                 used[j] = true;
                 matched = true;
             }
         }
         if (!matched)
-            lacking.append(Written(fromText, placeholder).toString());
+            lacking.append(mPlaceholders::Written(fromText, placeholder).toString());
     }
     return lacking;
 }
@@ -114,10 +41,10 @@ QStringList Lacking(QStringView fromText, const std::vector<TFound>& from, QStri
 // What differs between the reference's placeholders and the value's, or
 // nothing when they agree in number, kind and order. Flags, width and
 // precision may differ: they change the look, not what is read.
-QString PlaceholderDifference(QStringView value, const std::vector<TFound>& here,
-                              QStringView reference, const std::vector<TFound>& expected) {
-    const auto sameKind = [&](const TFound& a, const TFound& b) {
-        return Kind(reference, a) == Kind(value, b);
+QString PlaceholderDifference(QStringView value, const std::vector<TPlaceholder>& here,
+                              QStringView reference, const std::vector<TPlaceholder>& expected) {
+    const auto sameKind = [&](const TPlaceholder& a, const TPlaceholder& b) {
+        return mPlaceholders::Kind(reference, a) == mPlaceholders::Kind(value, b);
     };
     if (std::equal(expected.begin(), expected.end(), here.begin(), here.end(), sameKind))
         return QString();
@@ -131,7 +58,8 @@ QString PlaceholderDifference(QStringView value, const std::vector<TFound>& here
         while (sameKind(expected[i], here[i]))
             ++i;
         return QStringLiteral("%1 expected, %2 found")
-            .arg(Written(reference, expected[i]), Written(value, here[i]));
+            .arg(mPlaceholders::Written(reference, expected[i]),
+                 mPlaceholders::Written(value, here[i]));
     }
     QStringList parts;
     if (!missing.isEmpty())
@@ -176,8 +104,8 @@ qsizetype TrailingBlanks(QStringView text) {
     return n;
 }
 
-mChecks::TProblem Problem(const char* kind, const QString& detail) {
-    return {0, QByteArray(), QString::fromLatin1(kind), detail};
+mChecks::TProblem Problem(TProblemKind kind, const QString& detail) {
+    return {0, QByteArray(), kind, detail};
 }
 
 QString Blanks(qsizetype n) {
@@ -195,7 +123,7 @@ void CompareBlanks(QStringView value, QStringView reference, QList<mChecks::TPro
         parts.append(QStringLiteral("trailing: %1 expected, %2 found")
                          .arg(Blanks(trailing), Blanks(trailingHere)));
     if (!parts.isEmpty())
-        problems.append(Problem(mChecks::Blanks, parts.join(QStringLiteral("; "))));
+        problems.append(Problem(TProblemKind::Blanks, parts.join(QStringLiteral("; "))));
 }
 
 // A control character other than a line break (LF or CR LF) or a tab.
@@ -225,7 +153,7 @@ void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
     QString detail = QStringLiteral("U+%1 at character %2").arg(code).arg(first + 1);
     if (count > 1)
         detail += QStringLiteral(" (%1 in all)").arg(count);
-    problems.append(Problem(mChecks::ControlCharacter, detail));
+    problems.append(Problem(TProblemKind::ControlCharacter, detail));
 }
 
 // An entry carries one string, or none when its value is empty (the form
@@ -234,7 +162,7 @@ void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
 void CheckStringCount(qint32 count, QList<mChecks::TProblem>& problems) {
     if (count == 0 || count == 1)
         return;
-    problems.append(Problem(mChecks::StringCount,
+    problems.append(Problem(TProblemKind::StringCount,
                             count < 0 ? QStringLiteral("string count %1").arg(count)
                                       : QStringLiteral("%1 strings, one expected").arg(count)));
 }
@@ -266,29 +194,29 @@ void CheckAlone(QStringView value, qint32 stringCount, QList<mChecks::TProblem>&
     CheckControls(value, problems);
 }
 
-void CompareInto(QStringView value, QStringView reference, std::vector<TFound>& here,
-                 std::vector<TFound>& expected, QList<mChecks::TProblem>& problems) {
+void CompareInto(QStringView value, QStringView reference, std::vector<TPlaceholder>& here,
+                 std::vector<TPlaceholder>& expected, QList<mChecks::TProblem>& problems) {
     if (value.isEmpty()) {
         if (!reference.isEmpty())
-            problems.append(Problem(mChecks::Empty, QStringLiteral("the reference has text")));
+            problems.append(Problem(TProblemKind::Empty, QStringLiteral("the reference has text")));
         return;
     }
-    FindPlaceholders(value, here);
-    FindPlaceholders(reference, expected);
+    mPlaceholders::Find(value, here);
+    mPlaceholders::Find(reference, expected);
     const QString placeholders = PlaceholderDifference(value, here, reference, expected);
     if (!placeholders.isEmpty())
-        problems.append(Problem(mChecks::Placeholder, placeholders));
+        problems.append(Problem(TProblemKind::Placeholder, placeholders));
     const QChar hotkey = HotkeyOf(reference), hotkeyHere = HotkeyOf(value);
     if (hotkey.isNull() != hotkeyHere.isNull())
         problems.append(Problem(
-            mChecks::Hotkey, hotkey.isNull()
-                                 ? QStringLiteral("&%1 here, none in the reference").arg(hotkeyHere)
-                                 : QStringLiteral("&%1 in the reference, none here").arg(hotkey)));
+            TProblemKind::Hotkey,
+            hotkey.isNull() ? QStringLiteral("&%1 here, none in the reference").arg(hotkeyHere)
+                            : QStringLiteral("&%1 in the reference, none here").arg(hotkey)));
     const qsizetype breaks = reference.count(QLatin1Char('\n'));
     const qsizetype breaksHere = value.count(QLatin1Char('\n'));
     if (breaks != breaksHere)
         problems.append(
-            Problem(mChecks::LineBreaks,
+            Problem(TProblemKind::LineBreaks,
                     QStringLiteral("%1 expected, %2 found").arg(breaks).arg(breaksHere)));
     CompareBlanks(value, reference, problems);
 }
@@ -303,7 +231,7 @@ void Place(QList<mChecks::TProblem>& problems, qsizetype from, int position, QBy
 // Bytes after the last label the header announces: the game reads as many
 // labels as the header says and never sees them.
 mChecks::TProblem TrailingProblem(const TCSF& table) {
-    return Problem(mChecks::TrailingBytes,
+    return Problem(TProblemKind::TrailingBytes,
                    QStringLiteral("the header announces %1 label(s); %2 byte(s) follow the last "
                                   "of them (%3 label record(s)), which the game does not read")
                        .arg(table.LabelCount())
@@ -313,30 +241,20 @@ mChecks::TProblem TrailingProblem(const TCSF& table) {
 
 } // namespace
 
-QStringList mChecks::Placeholders(QStringView text) {
-    std::vector<TFound> found;
-    FindPlaceholders(text, found);
-    QStringList written;
-    for (const TFound& placeholder : found)
-        written.append(Written(text, placeholder).toString());
-    return written;
+QString mChecks::KindName(TProblemKind kind) {
+    return QString::fromLatin1(InfoOf(kind).name);
 }
 
-QString mChecks::WithoutPlaceholders(QStringView text) {
-    std::vector<TFound> found;
-    FindPlaceholders(text, found);
-    QString rest;
-    qsizetype from = 0;
-    for (const TFound& placeholder : found) {
-        rest += text.mid(from, placeholder.at - from);
-        from = placeholder.at + placeholder.length;
+std::optional<TProblemKind> mChecks::KindNamed(QStringView name) {
+    for (const TKindInfo& info : Kinds) {
+        if (name == QLatin1String(info.name))
+            return info.kind;
     }
-    rest += text.mid(from);
-    return rest;
+    return std::nullopt;
 }
 
 QList<mChecks::TProblem> mChecks::CompareWithReference(QStringView value, QStringView reference) {
-    std::vector<TFound> here, expected;
+    std::vector<TPlaceholder> here, expected;
     QList<TProblem> problems;
     CompareInto(value, reference, here, expected, problems);
     return problems;
@@ -352,21 +270,23 @@ QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, co
     const int sharing = table.CountLabel(name);
     if (sharing > 1)
         problems.append(
-            Problem(CaseDuplicate,
+            Problem(TProblemKind::CaseDuplicate,
                     OthersOf(table, position, table.FindLabels(name, OthersNamed + 1), sharing)));
     CheckAlone(value, table.StringCountOf(position), problems);
     Place(problems, 0, position, name);
     return problems;
 }
 
+bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {
+    if (a.label != b.label)
+        return a.label < b.label;
+    if (a.position != b.position)
+        return a.position < b.position;
+    return a.kind < b.kind;
+}
+
 void mChecks::SortProblems(QList<TProblem>& problems) {
-    std::stable_sort(problems.begin(), problems.end(), [](const TProblem& a, const TProblem& b) {
-        if (a.label != b.label)
-            return a.label < b.label;
-        if (a.position != b.position)
-            return a.position < b.position;
-        return a.kind < b.kind;
-    });
+    std::stable_sort(problems.begin(), problems.end(), ProblemBefore);
 }
 
 QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
@@ -374,7 +294,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
     QList<TProblem> problems;
     const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
     QString value, referenceText;
-    std::vector<TFound> here, expected;
+    std::vector<TPlaceholder> here, expected;
     for (int i = 1; i <= table.LabelCount(); ++i) {
         const qsizetype from = problems.size();
         table.ValueInto(i, value);
@@ -390,7 +310,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
             const auto group = groups.constFind(mGlobal::LowerCaseASCII(name.toByteArray()));
             if (group != groups.cend())
                 problems.append(
-                    Problem(CaseDuplicate,
+                    Problem(TProblemKind::CaseDuplicate,
                             OthersOf(table, i,
                                      group->first(qMin<qsizetype>(group->size(), OthersNamed + 1)),
                                      int(group->size()))));

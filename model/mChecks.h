@@ -10,19 +10,52 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
+#include <optional>
+
+// The kinds of problem, declared in the order of their names, so that
+// problems sorted by kind stand in the order of the names printed.
+enum class TProblemKind : quint8 {
+    Blanks,
+    CaseDuplicate,
+    ControlCharacter,
+    Empty,
+    Hotkey,
+    LineBreaks,
+    Placeholder,
+    StringCount,
+    TrailingBytes,
+};
 
 namespace mChecks {
 
-// The kinds of problem, as the command line prints them.
-extern const char* const Placeholder;      // "placeholder"
-extern const char* const Hotkey;           // "hotkey"
-extern const char* const LineBreaks;       // "line-breaks"
-extern const char* const Blanks;           // "blanks"
-extern const char* const Empty;            // "empty"
-extern const char* const CaseDuplicate;    // "case-duplicate"
-extern const char* const TrailingBytes;    // "trailing-bytes", of the table: position 0
-extern const char* const StringCount;      // "string-count"
-extern const char* const ControlCharacter; // "control-character"
+// What a kind is called and where it comes from.
+struct TKindInfo {
+    TProblemKind kind;
+    const char* name;      // as the command line prints it
+    bool againstReference; // found by comparing with the reference's text
+    bool ofTable;          // about the whole table, at position 0
+};
+
+// One line per kind, in the order of the enumeration.
+inline constexpr std::array<TKindInfo, 9> Kinds{{
+    {TProblemKind::Blanks, "blanks", true, false},
+    {TProblemKind::CaseDuplicate, "case-duplicate", false, false},
+    {TProblemKind::ControlCharacter, "control-character", false, false},
+    {TProblemKind::Empty, "empty", true, false},
+    {TProblemKind::Hotkey, "hotkey", true, false},
+    {TProblemKind::LineBreaks, "line-breaks", true, false},
+    {TProblemKind::Placeholder, "placeholder", true, false},
+    {TProblemKind::StringCount, "string-count", false, false},
+    {TProblemKind::TrailingBytes, "trailing-bytes", false, true},
+}};
+
+constexpr const TKindInfo& InfoOf(TProblemKind kind) {
+    return Kinds[size_t(kind)];
+}
+QString KindName(TProblemKind kind);
+// The kind called name, if any.
+std::optional<TProblemKind> KindNamed(QStringView name);
 
 // How many of the other entries of a case-duplicate group are named.
 constexpr int OthersNamed = 3;
@@ -30,15 +63,9 @@ constexpr int OthersNamed = 3;
 struct TProblem {
     int position = 0; // the table's entry, 1-based
     QByteArray label; // as stored
-    QString kind;     // one of the kinds above
-    QString detail;   // for the user: what differs, in a few words
+    TProblemKind kind = TProblemKind::Placeholder;
+    QString detail; // for the user: what differs, in a few words
 };
-
-// The printf-style placeholders the game formats in a text, in order: "%d",
-// "%-5.2f", "%ls" and the like; "%%" and a "%" followed by a blank are text.
-QStringList Placeholders(QStringView text);
-// The text with its placeholders taken out: "%d left" gives " left".
-QString WithoutPlaceholders(QStringView text);
 
 // The problems of a value against the reference's text of its label, both
 // with line breaks as single LF characters. Positions and labels are left empty.
@@ -49,8 +76,10 @@ QList<TProblem> CompareWithReference(QStringView value, QStringView reference);
 QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* reference,
                            int referencePosition);
 
-// Sorts problems by label (stored bytes), then position, then kind; problems
-// alike in all three keep their order.
+// The order problems are listed in: by label (stored bytes), then position,
+// then kind.
+bool ProblemBefore(const TProblem& a, const TProblem& b);
+// Sorts problems by ProblemBefore; problems alike in all three keep their order.
 void SortProblems(QList<TProblem>& problems);
 
 // Every problem of the table, in the order SortProblems gives. The reference

@@ -440,30 +440,23 @@ QString DirectoryPart(const QString& path) {
 
 QByteArray LowerCaseASCII(const QByteArray& text) {
     QByteArray result = text;
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
-    }
+    for (char& c : result)
+        c = FoldedASCII(c);
     return result;
 }
 
 QString LowerCaseASCII(const QString& text) {
     QString result = text;
-    for (QChar& c : result) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
+    for (QChar& c : result)
+        c = QChar(FoldedASCII(c.unicode()));
     return result;
 }
 
 bool SameTextASCII(QStringView a, QStringView b) {
     if (a.size() != b.size())
         return false;
-    const auto fold = [](QChar c) {
-        return (c >= u'A' && c <= u'Z') ? char16_t(c.unicode() + ('a' - 'A')) : c.unicode();
-    };
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i]))
+        if (FoldedASCII(a[i].unicode()) != FoldedASCII(b[i].unicode()))
             return false;
     }
     return true;

@@ -208,8 +208,18 @@ QString FileNamePart(const QString& path);
 // The text up to and including the last path separator, or the whole path.
 QString DirectoryPart(const QString& path);
 
-// Folds only the ASCII letters A to Z to lower case; every other character
-// stays as it is.
+// How label names compare: the ASCII letters A to Z fold to a to z, and
+// every other character, a letter outside ASCII included, stays as it is.
+// The one rule every name comparison, lookup and sort follows
+// (mNameIndex::FoldWord folds eight bytes at once by it).
+constexpr char FoldedASCII(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+constexpr char16_t FoldedASCII(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The text with FoldedASCII applied to each character.
 QByteArray LowerCaseASCII(const QByteArray& text);
 QString LowerCaseASCII(const QString& text);
 bool SameTextASCII(QStringView a, QStringView b);

@@ -6,17 +6,6 @@
 
 namespace {
 
-// Folds the ASCII capitals among eight bytes at once: a byte below 0x80 in
-// 'A'..'Z' gains 0x20; no sum carries into the next byte.
-inline quint64 FoldWord(quint64 bytes) {
-    constexpr quint64 ones = 0x0101010101010101ull;
-    const quint64 low = bytes & (0x7F * ones);
-    const quint64 atLeastA = low + (0x80 - 'A') * ones;
-    const quint64 beyondZ = low + (0x80 - 'Z' - 1) * ones;
-    const quint64 capitals = atLeastA & ~beyondZ & ~bytes & (0x80 * ones);
-    return bytes | (capitals >> 2);
-}
-
 inline quint64 LoadWord(const char* bytes) {
     return qFromLittleEndian<quint64>(bytes);
 }
@@ -86,8 +75,8 @@ quint64 FoldedHash(QByteArrayView name) {
     const size_t size = size_t(name.size());
     size_t at = 0;
     for (; at + 8 <= size; at += 8)
-        hash.Absorb(FoldWord(LoadWord(bytes + at)));
-    hash.Absorb(FoldWord(LoadTail(bytes + at, size - at)) | (quint64(size) << 56));
+        hash.Absorb(mNameIndex::FoldWord(LoadWord(bytes + at)));
+    hash.Absorb(mNameIndex::FoldWord(LoadTail(bytes + at, size - at)) | (quint64(size) << 56));
     return hash.Finish();
 }
 
@@ -97,11 +86,12 @@ bool SameFolded(QByteArrayView a, QByteArrayView b) {
     const size_t size = size_t(a.size());
     size_t at = 0;
     for (; at + 8 <= size; at += 8) {
-        if (FoldWord(LoadWord(a.data() + at)) != FoldWord(LoadWord(b.data() + at)))
+        if (mNameIndex::FoldWord(LoadWord(a.data() + at)) !=
+            mNameIndex::FoldWord(LoadWord(b.data() + at)))
             return false;
     }
-    return at == size || FoldWord(LoadTail(a.data() + at, size - at)) ==
-                             FoldWord(LoadTail(b.data() + at, size - at));
+    return at == size || mNameIndex::FoldWord(LoadTail(a.data() + at, size - at)) ==
+                             mNameIndex::FoldWord(LoadTail(b.data() + at, size - at));
 }
 
 } // namespace mNameIndex

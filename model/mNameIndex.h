@@ -9,6 +9,17 @@
 
 namespace mNameIndex {
 
+// mGlobal::FoldedASCII on eight bytes at once: a byte below 0x80 in
+// 'A'..'Z' gains 0x20; no sum carries into the next byte.
+constexpr quint64 FoldWord(quint64 bytes) {
+    constexpr quint64 ones = 0x0101010101010101ull;
+    const quint64 low = bytes & (0x7F * ones);
+    const quint64 atLeastA = low + (0x80 - 'A') * ones;
+    const quint64 beyondZ = low + (0x80 - 'Z' - 1) * ones;
+    const quint64 capitals = atLeastA & ~beyondZ & ~bytes & (0x80 * ones);
+    return bytes | (capitals >> 2);
+}
+
 // The name's hash with the ASCII capitals folded to lower case: names that
 // differ only in those letters hash alike. SipHash-1-3 under the process key.
 quint64 FoldedHash(QByteArrayView name);

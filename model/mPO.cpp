@@ -2,6 +2,7 @@
 
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mLanguages.h"
 #include "mPONul.h"
 #include "mStates.h"
 
@@ -101,22 +102,9 @@ po_file_t ReadWithLibrary(const char* path, const QString& fallback) {
     return std::exchange(file.file, nullptr);
 }
 
-QString LanguageTag(qint32 code) {
-    switch (code) {
-    case 0:
-        return QStringLiteral("en");
-    case 2:
-        return QStringLiteral("de");
-    case 8:
-        return QStringLiteral("ko");
-    default:
-        return QString();
-    }
-}
-
 QByteArray Header(qint32 language) {
     QString header = QStringLiteral("Project-Id-Version: Generals string table\n");
-    const QString tag = LanguageTag(language);
+    const QString tag = mLanguages::TagOf(language);
     if (!tag.isEmpty())
         header += QStringLiteral("Language: %1\n").arg(tag);
     header += QStringLiteral("MIME-Version: 1.0\n"

@@ -18,11 +18,10 @@ bool IsBlank(char c) {
     return uchar(c) <= 32;
 }
 
-// END in any letter case. Setting the bit 0x20 makes only 'E' and 'e' an
-// 'e', and so on.
+// END in any letter case.
 bool IsEnd(QByteArrayView text) {
-    return text.size() == 3 && (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' &&
-           (text[2] | 0x20) == 'd';
+    return text.size() == 3 && mGlobal::FoldedASCII(text[0]) == 'e' &&
+           mGlobal::FoldedASCII(text[1]) == 'n' && mGlobal::FoldedASCII(text[2]) == 'd';
 }
 
 QByteArrayView Trimmed(QByteArrayView line) {

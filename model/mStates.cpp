@@ -1,6 +1,6 @@
 #include "mStates.h"
 
-#include "mChecks.h"
+#include "mPlaceholders.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -8,11 +8,7 @@
 namespace {
 
 QByteArray Folded(QByteArrayView label) {
-    QByteArray folded = label.toByteArray();
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return folded;
+    return mGlobal::LowerCaseASCII(label.toByteArray());
 }
 
 // How many entries ahead a walk asks for the reference's entry.
@@ -77,7 +73,7 @@ TState mStates::StateOf(QStringView value, QStringView reference, bool marked) {
     if (value.isEmpty())
         return TState::Untranslated;
     // "%d" or "%s: %d" stays as it is in every language.
-    if (value == reference && !marked && HasLetters(mChecks::WithoutPlaceholders(reference)))
+    if (value == reference && !marked && HasLetters(mPlaceholders::WithoutPlaceholders(reference)))
         return TState::Untranslated;
     return TState::Translated;
 }

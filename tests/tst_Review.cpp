@@ -339,8 +339,8 @@ void TestReview::problemsPanelGoesToTheEntry() {
 }
 
 void TestReview::progressFollowsTheEdits() {
-    QCOMPARE(TStatusStrip::ProgressText(5421, 6422), "5,421 of 6,422 translated (84%)");
-    QCOMPARE(TStatusStrip::ProgressText(0, 0), "0 of 0 translated (100%)");
+    QCOMPARE(mStates::ProgressText({5421, 1000, 1, 7}), "5,421 of 6,422 translated (84%)");
+    QCOMPARE(mStates::ProgressText({0, 0, 0, 0}), "0 of 0 translated (100%)");
     Reviewing review;
     Editor& editor = review.editor;
     QCOMPARE(review.Progress(), "3 of 7 translated (42%)");

@@ -214,7 +214,7 @@ void TestMain::commitsEditWhenAnotherLineIsPicked() {
     editor.ClickLine(2);
     QCOMPARE(editor.Value(), "two");
     editor.TypeValue("new\nvalue");
-    QCOMPARE(editor.Table().GetValue(3), "two");
+    QCOMPARE(editor.Table().Value(3), "two");
     editor.ClickLine(4);
     QCOMPARE(editor.Table().Entry(3).value, "new\nvalue");
     QCOMPARE(editor.Name(), "E4");

@@ -1,6 +1,7 @@
 #include "Builders.h"
 #include "mCSF.h"
 #include "mGlobal.h"
+#include "mLanguages.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -77,9 +78,9 @@ int ScanEntries(const QList<t_csf_stringheader>& entries, const QByteArray& name
     return 0;
 }
 
-// What SetValue does to a whole entry.
+// What SetValue does to a whole entry: the text is kept as given.
 void SetReferenceValue(t_csf_stringheader& entry, const QString& text) {
-    entry.value = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    entry.value = text;
     entry.valueTail.clear();
     if (entry.value.isEmpty() && entry.stringCount == 1) {
         entry.stringCount = 0;
@@ -139,6 +140,7 @@ private slots:
     void tableInArchiveEntryMustFit_data();
     void tableInArchiveEntryMustFit();
     void convertsLineBreaks();
+    void languagesHaveOneTable();
     void valueEditsDecideTheStringRecord_data();
     void valueEditsDecideTheStringRecord();
     void addAndDeleteKeepOrderAndCounts();
@@ -168,7 +170,7 @@ void TestCSF::decodesValueUnits() {
     QFETCH(QString, value);
     TCSF table;
     QCOMPARE(Load(table, CsfBuilder().Header(1, 1).Label("L").Units(units).bytes), 1);
-    QCOMPARE(table.GetValue(1), value);
+    QCOMPARE(table.Value(1), value);
     QCOMPARE(TCSF::EncodeValue(QStringLiteral("A")), QByteArray("\xBE\xFF", 2));
 }
 
@@ -282,11 +284,11 @@ void TestCSF::keepsFieldsAsRead() {
     QCOMPARE(table.LabelCount(), 4);
     QCOMPARE(table.StringCount(), 9);
     QCOMPARE(table.Language(), 2);
-    QCOMPARE(table.GetValue(1), QString());
-    QCOMPARE(table.GetValue(2), QStringLiteral("first"));
+    QCOMPARE(table.Value(1), QString());
+    QCOMPARE(table.Value(2), QStringLiteral("first"));
     QCOMPARE(table.Entry(2).stringCount, 2);
     QCOMPARE(table.Entry(3).extra, QByteArray("extra"));
-    QCOMPARE(table.GetValue(4), QStringLiteral("A"));
+    QCOMPARE(table.Value(4), QStringLiteral("A"));
     QCOMPARE(table.Entry(4).ValueLength(), 3u);
 }
 
@@ -367,7 +369,7 @@ void TestCSF::loadsFilesFromDisk() {
     const QByteArray bytes = CsfBuilder().Header(1, 1).Entry("A", "b").bytes;
     const QString path = WriteFile(dir, "a.csf", QByteArray(7, '\0') + bytes);
     QVERIFY(table.LoadFromFile(path, 7));
-    QCOMPARE(table.GetValue(1), QStringLiteral("b"));
+    QCOMPARE(table.Value(1), QStringLiteral("b"));
     const QString empty = WriteFile(dir, "empty.csf", QByteArray());
     QVERIFY_THROWS_EXCEPTION(EInOutError, table.LoadFromFile(empty, 0));
 }
@@ -435,8 +437,8 @@ void TestCSF::editsMatchWholeEntryReference() {
     QList<QByteArray> pool = {"Dup", "dup", "DUP", "", "None", "Plain", "a", "A"};
     for (int i = 0; i < 150; ++i)
         pool.append("OBJECT:Name" + QByteArray::number(i * 7919 % 1000));
-    const QList<QString> values = {QString(), "x", "line\r\nbreak", QString::fromUtf8("値 😀"),
-                                   "lone\rcr"};
+    const QList<QString> values = {QString(),  "x",       "line\nbreak", QString::fromUtf8("値 😀"),
+                                   "lone\rcr", "cr\r\nlf"};
     QRandomGenerator random(20261216);
     const auto any = [&](const auto& list) { return list[random.bounded(int(list.size()))]; };
     TCSF table;
@@ -626,16 +628,39 @@ void TestCSF::tableInArchiveEntryMustFit() {
     QCOMPARE(table.LabelCount(), result == 1 ? 2 : 0);
 }
 
+// The model gives and takes values with LF line breaks and keeps every other
+// character, a CR included, as it is: converting is the editor's work.
 void TestCSF::convertsLineBreaks() {
     TCSF table;
     table.NewTable(0);
     table.AddEntry("A", "a\nb");
-    QCOMPARE(table.GetValue(1), QStringLiteral("a\r\nb"));
-    table.SetValue(1, QStringLiteral("a\r\nb"));
-    QCOMPARE(table.Entry(1).value, QStringLiteral("a\nb"));
+    QCOMPARE(table.Value(1), QStringLiteral("a\nb"));
     QCOMPARE(table.Entry(1).ValueLength(), 3u);
+    table.SetValue(1, QStringLiteral("c\nd\n"));
+    QCOMPARE(table.Value(1), QStringLiteral("c\nd\n"));
+    QCOMPARE(table.Entry(1).ValueLength(), 4u);
     table.SetValue(1, QStringLiteral("a\rb"));
     QCOMPARE(table.Entry(1).value, QStringLiteral("a\rb"));
+    table.SetValue(1, QStringLiteral("a\r\nb"));
+    QCOMPARE(table.Value(1), QStringLiteral("a\r\nb"));
+}
+
+// Every language has one id, a name and a tag; an id outside the table has
+// neither.
+void TestCSF::languagesHaveOneTable() {
+    QSet<qint32> codes;
+    for (const TLanguage& language : mLanguages::Languages) {
+        QVERIFY(!codes.contains(language.code));
+        codes.insert(language.code);
+        QCOMPARE(mLanguages::Find(language.code), &language);
+        QCOMPARE(TCSF::LanguageName(language.code), QLatin1String(language.name));
+        QCOMPARE(mLanguages::TagOf(language.code), QLatin1String(language.tag));
+    }
+    QCOMPARE(TCSF::LanguageName(2), QStringLiteral("German"));
+    QCOMPARE(mLanguages::TagOf(8), QStringLiteral("ko"));
+    QCOMPARE(mLanguages::Find(1), nullptr);
+    QVERIFY(TCSF::LanguageName(-1).isEmpty());
+    QVERIFY(mLanguages::TagOf(1).isEmpty());
 }
 
 void TestCSF::valueEditsDecideTheStringRecord_data() {

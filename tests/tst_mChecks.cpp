@@ -10,7 +10,7 @@ namespace {
 QStringList Described(const QList<mChecks::TProblem>& problems) {
     QStringList lines;
     for (const mChecks::TProblem& problem : problems)
-        lines.append(problem.kind + QStringLiteral(": ") + problem.detail);
+        lines.append(mChecks::KindName(problem.kind) + QStringLiteral(": ") + problem.detail);
     return lines;
 }
 
@@ -35,8 +35,7 @@ class TestChecks : public QObject {
     Q_OBJECT
 
 private slots:
-    void placeholders_data();
-    void placeholders();
+    void kindTableRoundTrips();
     void compareWithReference_data();
     void compareWithReference();
     void checksOnTheTableAlone_data();
@@ -47,38 +46,28 @@ private slots:
     void bytesBeyondTheHeaderCountAreReported();
 };
 
-void TestChecks::placeholders_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("found");
-    QTest::newRow("plain") << "%d units" << QStringList{"%d"};
-    QTest::newRow("each kind") << "%d %i %u %x %X %c %s %ls %hs %S %f"
-                               << QStringList{"%d", "%i",  "%u",  "%x", "%X", "%c",
-                                              "%s", "%ls", "%hs", "%S", "%f"};
-    QTest::newRow("flags, width, precision")
-        << "%-5.2f %05d %+d %.3s %10ls" << QStringList{"%-5.2f", "%05d", "%+d", "%.3s", "%10ls"};
-    QTest::newRow("percent sign written twice") << "100%%" << QStringList();
-    QTest::newRow("percent sign written twice before d") << "%%d" << QStringList();
-    QTest::newRow("three percent signs") << "%%%d" << QStringList{"%d"};
-    QTest::newRow("adjacent") << "%d%s" << QStringList{"%d", "%s"};
-    QTest::newRow("percent before a blank") << "+25% damage" << QStringList();
-    QTest::newRow("percent before a blank, then one")
-        << "5% enemy value, %d left" << QStringList{"%d"};
-    QTest::newRow("percent at the end") << "100%" << QStringList();
-    QTest::newRow("percent before a full stop") << "Armor up by 100%." << QStringList();
-    QTest::newRow("only a percent sign") << "%" << QStringList();
-    QTest::newRow("percent, width, blank") << "%5 of them" << QStringList();
-    QTest::newRow("percent before a letter that is no conversion") << "50%off" << QStringList();
-    QTest::newRow("percent before a line break") << "50%\nmore" << QStringList();
-    QTest::newRow("flag without conversion") << "%-" << QStringList();
-    QTest::newRow("percent after digits, then text") << "%+25 damage" << QStringList();
-    QTest::newRow("Cyrillic around")
-        << QString::fromUtf8("Осталось %d из %d") << QStringList{"%d", "%d"};
-}
-
-void TestChecks::placeholders() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, found);
-    QCOMPARE(mChecks::Placeholders(text), found);
+// Every kind has one line in the table, at its own place, and its name
+// leads back to it; the names stand in the order of the kinds, so that a
+// sort by kind is a sort by the names printed.
+void TestChecks::kindTableRoundTrips() {
+    QSet<QString> names;
+    for (size_t i = 0; i < mChecks::Kinds.size(); ++i) {
+        const mChecks::TKindInfo& info = mChecks::Kinds[i];
+        QCOMPARE(size_t(info.kind), i);
+        QCOMPARE(&mChecks::InfoOf(info.kind), &info);
+        const QString name = mChecks::KindName(info.kind);
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(mChecks::KindNamed(name), std::optional<TProblemKind>(info.kind));
+        names.insert(name);
+        if (i > 0)
+            QVERIFY2(QLatin1String(mChecks::Kinds[i - 1].name) < name, info.name);
+    }
+    QCOMPARE(names.size(), qsizetype(mChecks::Kinds.size()));
+    QCOMPARE(mChecks::KindNamed(u"Placeholder"), std::nullopt);
+    QCOMPARE(mChecks::KindNamed(u""), std::nullopt);
+    QCOMPARE(mChecks::KindNamed(u"trailing-bytes "), std::nullopt);
+    QVERIFY(mChecks::InfoOf(TProblemKind::Hotkey).againstReference);
+    QVERIFY(!mChecks::InfoOf(TProblemKind::CaseDuplicate).againstReference);
 }
 
 void TestChecks::compareWithReference_data() {
@@ -244,7 +233,8 @@ void TestChecks::checksOnTheTableAlone() {
     QStringList atPosition;
     for (const mChecks::TProblem& problem : all)
         if (problem.position == position)
-            atPosition.append(problem.kind + QStringLiteral(": ") + problem.detail);
+            atPosition.append(mChecks::KindName(problem.kind) + QStringLiteral(": ") +
+                              problem.detail);
     QCOMPARE(atPosition, problems);
 }
 
@@ -278,7 +268,7 @@ void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
         lines.append(QStringLiteral("%1 %2 %3")
                          .arg(QString::fromLatin1(problem.label))
                          .arg(problem.position)
-                         .arg(problem.kind));
+                         .arg(mChecks::KindName(problem.kind)));
     // By stored bytes: capitals before small letters; then position, then kind.
     QCOMPARE(lines,
              (QStringList{"A 6 blanks", "A 6 case-duplicate", "B 4 case-duplicate", "B 4 hotkey",
@@ -288,10 +278,10 @@ void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
         QStringList fromEntry, fromTable;
         for (const mChecks::TProblem& problem :
              mChecks::CheckEntry(table, i, &reference, match.ReferenceOf(i)))
-            fromEntry.append(problem.kind + problem.detail);
+            fromEntry.append(mChecks::KindName(problem.kind) + problem.detail);
         for (const mChecks::TProblem& problem : problems)
             if (problem.position == i)
-                fromTable.append(problem.kind + problem.detail);
+                fromTable.append(mChecks::KindName(problem.kind) + problem.detail);
         fromEntry.sort();
         QCOMPARE(fromTable, fromEntry);
     }
@@ -322,7 +312,8 @@ void TestChecks::bytesBeyondTheHeaderCountAreReported() {
     const QList<mChecks::TProblem> problems = mChecks::CheckTable(table, nullptr, nullptr);
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems[0].position, 0);
-    QCOMPARE(problems[0].kind, QString::fromLatin1(mChecks::TrailingBytes));
+    QCOMPARE(mChecks::KindName(problems[0].kind), QStringLiteral("trailing-bytes"));
+    QVERIFY(mChecks::InfoOf(problems[0].kind).ofTable);
     QCOMPARE(problems[0].detail,
              QStringLiteral("the header announces 1 label(s); 23 byte(s) follow "
                             "the last of them (1 label record(s)), which the "

@@ -141,7 +141,7 @@ void TestConvert::importReadsUtf16WithByteOrderMark() {
     const QString text = QString::fromUtf8("[Header]\r\nLanguage=8\r\n[Table]\r\nK=한국 😀|x\r\n");
     TCSF fromUtf8;
     QVERIFY(mConvert::TableFromINIText(text.toUtf8(), fromUtf8));
-    QCOMPARE(fromUtf8.GetValue(1), QString::fromUtf8("한국 😀\r\nx"));
+    QCOMPARE(fromUtf8.Value(1), QString::fromUtf8("한국 😀\nx"));
     for (QStringConverter::Encoding encoding :
          {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
         QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);

@@ -57,7 +57,7 @@ void TestDocument::undoAndRedoEveryEditExactly() {
     TCsfDocument document;
     document.LoadFile(WriteTable(dir, original));
     const QList<QByteArray> names = {"GUI:Case", "gui:case", "OBJECT:Unit7", "", "NEW", "new"};
-    const QList<QString> values = {QString(), "x", "two\r\nlines", QString::fromUtf8("値 😀")};
+    const QList<QString> values = {QString(), "x", "two\nlines", QString::fromUtf8("値 😀")};
     QRandomGenerator random(20261218);
     std::map<int, QByteArray> states{{0, original}}; // bytes at each index of the stack
     for (int step = 0; step < 3000; ++step) {

@@ -1,4 +1,5 @@
 #include "mGlobal.h"
+#include "mNameIndex.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -42,6 +43,9 @@ private slots:
     void pathParts_data();
     void pathParts();
     void lowerCaseASCII();
+    void foldsOnlyASCIICapitals_data();
+    void foldsOnlyASCIICapitals();
+    void wordFoldAgreesWithFoldedASCII();
     void strToInt_data();
     void strToInt();
     void strToIntRefuses_data();
@@ -149,6 +153,51 @@ void TestGlobal::lowerCaseASCII() {
     QVERIFY(mGlobal::SameTextASCII(u"Header", u"hEADER"));
     QVERIFY(!mGlobal::SameTextASCII(u"Header", u"Headers"));
     QVERIFY(!mGlobal::SameTextASCII(QString::fromUtf8("É"), QString::fromUtf8("é")));
+}
+
+void TestGlobal::foldsOnlyASCIICapitals_data() {
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("folded");
+    QTest::newRow("A") << int('A') << int('a');
+    QTest::newRow("Z") << int('Z') << int('z');
+    QTest::newRow("a stays") << int('a') << int('a');
+    QTest::newRow("z stays") << int('z') << int('z');
+    QTest::newRow("@ before A") << int('@') << int('@');
+    QTest::newRow("[ after Z") << int('[') << int('[');
+    QTest::newRow("` before a") << int('`') << int('`');
+    QTest::newRow("digit") << int('7') << int('7');
+    QTest::newRow("E acute, Latin-1") << 0xC9 << 0xC9;
+    QTest::newRow("capital sharp s") << 0x1E9E << 0x1E9E;
+    QTest::newRow("Cyrillic De") << 0x0414 << 0x0414;
+    QTest::newRow("fullwidth A") << 0xFF21 << 0xFF21;
+    QTest::newRow("Kelvin sign") << 0x212A << 0x212A;
+}
+
+// A letter outside ASCII is never folded, in bytes or in UTF-16 units: the
+// game compares names with ASCII folding only.
+void TestGlobal::foldsOnlyASCIICapitals() {
+    QFETCH(int, unit);
+    QFETCH(int, folded);
+    QCOMPARE(int(mGlobal::FoldedASCII(char16_t(unit))), folded);
+    if (unit <= 0xFF)
+        QCOMPARE(int(uchar(mGlobal::FoldedASCII(char(unit)))), folded);
+}
+
+// The name index folds eight bytes at once; every byte, wherever it stands in
+// the word, folds as FoldedASCII folds it.
+void TestGlobal::wordFoldAgreesWithFoldedASCII() {
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int place = 0; place < 8; ++place) {
+            const quint64 around = 0x4180C15A7B40DF61ull; // capitals, bounds and high bytes
+            const int shift = 8 * place;
+            const quint64 word = (around & ~(0xFFull << shift)) | (quint64(byte) << shift);
+            quint64 expected = 0;
+            for (int k = 0; k < 8; ++k)
+                expected |= quint64(uchar(mGlobal::FoldedASCII(char(word >> (8 * k) & 0xFF))))
+                            << (8 * k);
+            QCOMPARE(mNameIndex::FoldWord(word), expected);
+        }
+    }
 }
 
 void TestGlobal::strToInt_data() {

@@ -57,7 +57,7 @@ void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
     for (qsizetype k = 0; k < fresh.size(); ++k) {
         QCOMPARE(held[k].position, fresh[k].position);
         QCOMPARE(held[k].label, fresh[k].label);
-        QCOMPARE(held[k].kind, fresh[k].kind);
+        QVERIFY(held[k].kind == fresh[k].kind);
         QCOMPARE(held[k].detail, fresh[k].detail);
     }
     QCOMPARE(review.ProblemCount(), int(fresh.size()));

@@ -1,6 +1,6 @@
 #include "mStates.h"
 
-#include "mChecks.h"
+#include "mPlaceholders.h"
 
 #include <QtTest>
 #include <random>
@@ -239,7 +239,8 @@ void TestStates::matchAgreesWithNaivePairing() {
                 const QString value = table.Value(i), text = reference.Value(r);
                 const bool untranslated =
                     value.isEmpty() ||
-                    (value == text && mStates::HasLetters(mChecks::WithoutPlaceholders(text)) &&
+                    (value == text &&
+                     mStates::HasLetters(mPlaceholders::WithoutPlaceholders(text)) &&
                      !marks.Contains(table.NameView(i)));
                 ++(untranslated ? expected.untranslated : expected.translated);
             }

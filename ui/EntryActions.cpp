@@ -222,9 +222,7 @@ void TEntryActions::mnuActionInsertClick() {
         desktop.ShowError(&window, QStringLiteral("String item name already exists!"));
         return;
     }
-    const int position =
-        document.Insert(name, mGlobal::ReplaceAll(frmInsert->ResultValue(), QStringLiteral("\r\n"),
-                                                  QStringLiteral("\n")));
+    const int position = document.Insert(name, frmInsert->ResultValue());
     Q_UNUSED(position);
     editor.ShowNone();
     SelectLine(0);

@@ -7,20 +7,9 @@
 #include "mReview.h"
 
 #include <QLabel>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
-
-// The value box's text as the table shows values: lines joined by CR LF.
-// Read block by block, so that characters such as a no-break space come
-// back exactly as they were put in.
-QString ValueBoxText(const QPlainTextEdit* box) {
-    QStringList lines;
-    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    return lines.join(QStringLiteral("\r\n"));
-}
 
 QByteArray NameBoxText(const QLineEdit* box) {
     return box->text().toLatin1();
@@ -130,7 +119,7 @@ void TEntryEditor::Show(int position) {
     shown = position;
     shownMissing = 0;
     const TCSF& table = document.Table();
-    txtMain->setPlainText(table.GetValue(position));
+    ShowValue(txtMain, table.Value(position));
     txtName->setText(QString::fromLatin1(table.GetName(position)));
     txtName->setModified(false);
     txtMain->document()->setModified(false);
@@ -169,7 +158,7 @@ void TEntryEditor::ShowReference() {
     const int r =
         shownMissing > 0 ? shownMissing : (open && shown > 0 ? review.ReferenceOf(shown) : 0);
     if (r > 0)
-        txtReference->setPlainText(review.Reference().GetValue(r));
+        ShowValue(txtReference, review.Reference().Value(r));
     else if (open && shown > 0)
         txtReference->setPlainText(QStringLiteral("(not in the reference)"));
     else
@@ -189,19 +178,15 @@ void TEntryEditor::ShowProblems() {
         const int r = review.HasReference() ? review.ReferenceOf(shown) : 0;
         QList<mChecks::TProblem> problems;
         if (typed && r > 0)
-            problems = mChecks::CompareWithReference(mGlobal::ReplaceAll(ValueBoxText(txtMain),
-                                                                         QStringLiteral("\r\n"),
-                                                                         QStringLiteral("\n")),
-                                                     review.Reference().Value(r));
+            problems =
+                mChecks::CompareWithReference(BoxValue(txtMain), review.Reference().Value(r));
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
-            const bool againstReference = problem.kind != QLatin1String(mChecks::CaseDuplicate) &&
-                                          problem.kind != QLatin1String(mChecks::StringCount) &&
-                                          problem.kind != QLatin1String(mChecks::ControlCharacter);
-            if (!typed || !againstReference)
+            if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
                 problems.append(problem);
         }
         for (const mChecks::TProblem& problem : problems)
-            lines.append(QStringLiteral("\u26A0 %1: %2").arg(problem.kind, problem.detail));
+            lines.append(QStringLiteral("\u26A0 %1: %2")
+                             .arg(mChecks::KindName(problem.kind), problem.detail));
     }
     lblProblems->setText(lines.join(u'\n'));
     lblProblems->setVisible(!lines.isEmpty());
@@ -209,12 +194,12 @@ void TEntryEditor::ShowProblems() {
 
 bool TEntryEditor::HasTypedChanges() const {
     if (shownMissing > 0)
-        return txtMain->document()->isModified() && !ValueBoxText(txtMain).isEmpty();
+        return txtMain->document()->isModified() && !BoxValue(txtMain).isEmpty();
     if (shown == 0)
         return false;
     const TCSF& table = document.Table();
     return (txtName->isModified() && NameBoxText(txtName) != table.GetName(shown)) ||
-           (txtMain->document()->isModified() && ValueBoxText(txtMain) != table.GetValue(shown));
+           (txtMain->document()->isModified() && BoxValue(txtMain) != table.Value(shown));
 }
 
 // Only text the user changed is stored, so showing an entry never alters it.
@@ -235,8 +220,8 @@ bool TEntryEditor::Commit() {
     txtName->setModified(false);
     if (!txtMain->document()->isModified())
         return true;
-    const QString value = ValueBoxText(txtMain);
-    if (table.GetValue(shown) != value)
+    const QString value = BoxValue(txtMain);
+    if (table.Value(shown) != value)
         document.ChangeValue(shown, value);
     txtMain->document()->setModified(false);
     return true;
@@ -245,14 +230,13 @@ bool TEntryEditor::Commit() {
 // A value typed for a missing label adds the label with it; the boxes then
 // show the new entry.
 bool TEntryEditor::CommitMissing() {
-    const QString value = ValueBoxText(txtMain);
+    const QString value = BoxValue(txtMain);
     if (!txtMain->document()->isModified() || value.isEmpty())
         return true;
     const QByteArray name = review.Reference().GetName(shownMissing);
     if (document.Table().FindLabel(name) > 0)
         return Refuse(QStringLiteral("String entry already exists!"));
-    const int position = document.Insert(
-        name, mGlobal::ReplaceAll(value, QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const int position = document.Insert(name, value);
     shown = position;
     shownMissing = 0;
     txtName->setReadOnly(false);

@@ -2,16 +2,9 @@
 
 #include "EntryModel.h"
 #include "mDocument.h"
+#include "mGlobal.h"
 #include "mReview.h"
 #include "mSearch.h"
-
-namespace {
-
-inline char Folded(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-} // namespace
 
 TEntryFilter::TEntryFilter(TEntryModel& lines, const TCsfDocument& document, const TReview& review,
                            QObject* parent)
@@ -35,7 +28,7 @@ void TEntryFilter::SetFilter(TShow wanted, const QString& wantedText) {
     for (QChar c : text) {
         if (c.unicode() > 0xFF)
             nameCanMatch = false;
-        foldedName.append(Folded(char(c.unicode())));
+        foldedName.append(mGlobal::FoldedASCII(char(c.unicode())));
     }
     NoteStarts();
     NoteHolders(narrowing);
@@ -157,7 +150,7 @@ bool TEntryFilter::NameHolds(QByteArrayView name) const {
     const qsizetype last = name.size() - foldedName.size();
     for (qsizetype at = 0; at <= last; ++at) {
         qsizetype k = 0;
-        while (k < foldedName.size() && Folded(name[at + k]) == foldedName[k])
+        while (k < foldedName.size() && mGlobal::FoldedASCII(name[at + k]) == foldedName[k])
             ++k;
         if (k == foldedName.size())
             return true;

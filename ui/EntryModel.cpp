@@ -2,6 +2,7 @@
 
 #include "StateIcons.h"
 #include "mDocument.h"
+#include "mGlobal.h"
 #include "mReview.h"
 
 #include <QFont>
@@ -12,8 +13,9 @@
 
 namespace {
 
+// A name's byte folded as names compare, as an unsigned number for ordering.
 inline uchar Folded(char c) {
-    return uchar((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c);
+    return uchar(mGlobal::FoldedASCII(c));
 }
 
 // ASCII letters folded, then byte for byte; 0 when the names are equal.

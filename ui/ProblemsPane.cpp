@@ -24,13 +24,8 @@ void TProblemModel::Refresh() {
         for (int k = 0; k < review.ProblemsOf(p).size(); ++k)
             listed.push_back({p, k});
     std::stable_sort(listed.begin(), listed.end(), [this](const TLine& a, const TLine& b) {
-        const mChecks::TProblem& x = review.ProblemsOf(a.position)[a.problem];
-        const mChecks::TProblem& y = review.ProblemsOf(b.position)[b.problem];
-        if (x.label != y.label)
-            return x.label < y.label;
-        if (a.position != b.position)
-            return a.position < b.position;
-        return x.kind < y.kind;
+        return mChecks::ProblemBefore(review.ProblemsOf(a.position)[a.problem],
+                                      review.ProblemsOf(b.position)[b.problem]);
     });
     beginResetModel();
     lines.swap(listed);
@@ -55,7 +50,7 @@ QVariant TProblemModel::data(const QModelIndex& index, int role) const {
     case 0:
         return QString::fromLatin1(problem.label);
     case 1:
-        return problem.kind;
+        return mChecks::KindName(problem.kind);
     default:
         return problem.detail;
     }

@@ -109,9 +109,11 @@ QString StateIcons::LineHint(TState state, const QList<mChecks::TProblem>& probl
     if (problems.isEmpty())
         return hint;
     QStringList kinds;
-    for (const mChecks::TProblem& problem : problems)
-        if (!kinds.contains(problem.kind))
-            kinds.append(problem.kind);
+    for (const mChecks::TProblem& problem : problems) {
+        const QString kind = mChecks::KindName(problem.kind);
+        if (!kinds.contains(kind))
+            kinds.append(kind);
+    }
     if (!hint.isEmpty())
         hint += QStringLiteral("; ");
     return hint +

@@ -3,6 +3,7 @@
 #include "mCSF.h"
 #include "mDocument.h"
 #include "mReview.h"
+#include "mStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,15 +39,6 @@ TStatusStrip::TStatusStrip(QWidget* parent) : QWidget(parent) {
     pnlCount = panel("pnlCount");
 }
 
-QString TStatusStrip::ProgressText(int translated, int total) {
-    const QLocale numbers(QLocale::English);
-    // Rounded down, so that 100% means every label is done.
-    const int percent = total == 0 ? 100 : int(qint64(translated) * 100 / total);
-    return QStringLiteral("%1 of %2 translated (%3%)")
-        .arg(numbers.toString(translated), numbers.toString(total))
-        .arg(percent);
-}
-
 void TStatusStrip::ShowReview(const TReview& review) {
     const bool open = review.HasReference();
     pnlReference->setVisible(open);
@@ -58,9 +50,7 @@ void TStatusStrip::ShowReview(const TReview& review) {
     pnlReference->setText(pnlReference->fontMetrics().elidedText(
         QStringLiteral("Reference: ") + name, Qt::ElideMiddle, pnlReference->width() - 6));
     pnlReference->setToolTip(QStringLiteral("Reference: ") + name);
-    const TStateCounts counts = review.Counts();
-    pnlProgress->setText(
-        ProgressText(counts.translated, counts.translated + counts.untranslated + counts.missing));
+    pnlProgress->setText(mStates::ProgressText(review.Counts()));
 }
 
 void TStatusStrip::ShowHint(const QString& hint) {

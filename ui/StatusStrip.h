@@ -22,9 +22,6 @@ public:
     // The reference's name and "5,421 of 6,422 translated (84%)"; hidden
     // without a reference.
     void ShowReview(const TReview& review);
-    // "5,421 of 6,422 translated (84%)": of the reference's labels, how many
-    // the table has translated.
-    static QString ProgressText(int translated, int total);
 
 private:
     QStatusBar* sbHint;

@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include <QTextBlock>
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -63,4 +65,15 @@ void TCurrentLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->fillRect(option.rect, marker);
     }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+void ShowValue(QPlainTextEdit* box, const QString& value) {
+    box->setPlainText(value);
+}
+
+QString BoxValue(const QPlainTextEdit* box) {
+    QStringList lines;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines.join(u'\n');
 }

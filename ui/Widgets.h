@@ -73,3 +73,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 };
+
+// A value box and the model's text: the model gives and takes values with
+// LF line breaks; a box holds one block per line. ShowValue puts a value's
+// lines into the box; BoxValue gives them back joined by LF, read block by
+// block, so that characters such as a no-break space come back exactly as
+// they were put in (toPlainText would turn it into a space).
+void ShowValue(QPlainTextEdit* box, const QString& value);
+QString BoxValue(const QPlainTextEdit* box);

@@ -1,6 +1,7 @@
 #include "fNew.h"
 
 #include "Widgets.h"
+#include "mLanguages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,8 +11,8 @@ TfrmNew::TfrmNew(QWidget* owner)
     : TPlainDialog(owner, "frmNew", QStringLiteral("New String Table"), 265, 114) {
     Place(new QLabel(QStringLiteral("Language:"), this), "lblLanguage", 8, 16);
     cboLanguage = Place(new QComboBox(this), "cboLanguage", 8, 32, 249, 24);
-    cboLanguage->addItems(
-        {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Korean")});
+    for (const TLanguage& language : mLanguages::Languages)
+        cboLanguage->addItem(QString::fromLatin1(language.name));
     cboLanguage->setCurrentIndex(0);
     cmdOk = Place(new TPlainButton(QStringLiteral("&Ok"), this), "cmdOk", 160, 80, 97, 25);
     cmdCancel =
@@ -34,6 +35,5 @@ int TfrmNew::Execute() {
 }
 
 qint32 TfrmNew::LanguageCode(int index) {
-    static const qint32 codes[] = {0, 2, 8};
-    return codes[index];
+    return mLanguages::Languages[size_t(index)].code;
 }

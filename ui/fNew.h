@@ -11,8 +11,8 @@ class TfrmNew : public TPlainDialog {
 public:
     explicit TfrmNew(QWidget* owner);
 
-    // Shows the dialog; the chosen index (0 English, 1 German, 2 Korean), or
-    // -1 when the user cancels or closes it.
+    // Shows the dialog; the chosen index in mLanguages::Languages, or -1 when
+    // the user cancels or closes it.
     int Execute();
     // The language code a list index stands for.
     static qint32 LanguageCode(int index);
