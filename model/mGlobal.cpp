@@ -462,16 +462,6 @@ bool SameTextASCII(QStringView a, QStringView b) {
     return true;
 }
 
-static int HexDigit(QChar c) {
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - '0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - 'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
 // Length of the hexadecimal prefix at position at ("$", "x", "0x"), 0 if none.
 static int HexPrefixLength(const QString& text, qsizetype at) {
     const QChar first = at < text.size() ? text[at] : QChar();
@@ -488,7 +478,7 @@ static bool ParseHex(const QString& digits, qint32& value) {
         return false;
     quint32 result = 0;
     for (QChar c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c.unicode());
         if (digit < 0)
             return false;
         result = (result << 4) | quint32(digit);

@@ -219,6 +219,18 @@ constexpr char16_t FoldedASCII(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
+// The value of an ASCII hexadecimal digit (0-9, a-f, A-F); -1 for any other
+// character.
+constexpr int HexDigitValue(char32_t c) {
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
+    return -1;
+}
+
 // The text with FoldedASCII applied to each character.
 QByteArray LowerCaseASCII(const QByteArray& text);
 QString LowerCaseASCII(const QString& text);

@@ -1,5 +1,7 @@
 #include "mPONul.h"
 
+#include "mGlobal.h"
+
 #include <cstring>
 
 namespace {
@@ -17,14 +19,9 @@ bool GoesOnName(int c) {
     return StartsName(c) || (c >= '0' && c <= '9');
 }
 
-int HexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+// d is a character of the file, or -1 at its end.
+int HexDigit(int d) {
+    return d < 0 ? -1 : mGlobal::HexDigitValue(char32_t(d));
 }
 
 } // namespace
@@ -121,12 +118,12 @@ int TNulFinder::Escape() {
     if (c == 'x') {
         qsizetype mark = at;
         int d = Get();
-        if (HexValue(d) < 0) {
+        if (HexDigit(d) < 0) {
             at = mark;
             return ' '; // refused by the library
         }
-        while (HexValue(d) >= 0) {
-            value = value * 16 + unsigned(HexValue(d));
+        while (HexDigit(d) >= 0) {
+            value = value * 16 + unsigned(HexDigit(d));
             mark = at;
             d = Get();
         }

@@ -34,23 +34,13 @@ QByteArrayView Trimmed(QByteArrayView line) {
     return line.sliced(start, end - start);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "\uXXXX" at text[at]: the unit, or -1 when the digits are not there.
 int UnicodeEscape(QByteArrayView text, qsizetype at) {
     if (at + 6 > text.size() || text[at + 1] != 'u')
         return -1;
     int unit = 0;
     for (qsizetype i = at + 2; i < at + 6; ++i) {
-        const int digit = HexDigit(text[i]);
+        const int digit = mGlobal::HexDigitValue(uchar(text[i]));
         if (digit < 0)
             return -1;
         unit = unit * 16 + digit;

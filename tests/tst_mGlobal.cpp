@@ -38,6 +38,8 @@ class TestGlobal : public QObject {
     Q_OBJECT
 
 private slots:
+    void hexDigitValue_data();
+    void hexDigitValue();
     void replaceAll_data();
     void replaceAll();
     void pathParts_data();
@@ -75,6 +77,24 @@ private slots:
     void firstNotUtf8();
     void firstNotUtf8AgreesWithQt();
 };
+
+void TestGlobal::hexDigitValue_data() {
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<int>("value");
+    const QList<std::pair<char32_t, int>> cases = {
+        {U'0', 0},     {U'9', 9},  {U'a', 10}, {U'f', 15}, {U'A', 10}, {U'F', 15},   {U'/', -1},
+        {U':', -1},    {U'@', -1}, {U'G', -1}, {U'`', -1}, {U'g', -1}, {0xFF21, -1}, // fullwidth A
+        {0x10030, -1}, // beyond the 16-bit range, low bits those of '0'
+    };
+    for (const auto& [character, value] : cases)
+        QTest::addRow("U+%04X", uint(character)) << uint(character) << value;
+}
+
+void TestGlobal::hexDigitValue() {
+    QFETCH(uint, character);
+    QFETCH(int, value);
+    QCOMPARE(mGlobal::HexDigitValue(char32_t(character)), value);
+}
 
 void TestGlobal::replaceAll_data() {
     QTest::addColumn<QString>("text");
