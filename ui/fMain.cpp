@@ -49,6 +49,8 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     reviewActions =
         new TReviewActions(*review, desktop, *this, *items, *editor, *actions, guard,
                            [this](const QString& message) { pnlStatus->ShowHint(message); });
+    fileActions =
+        new TFileActions(*document, *review, desktop, *this, *this, *actions, *editor, guard);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -71,7 +73,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     CreateProblemsPane();
     setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
     WireDocument();
-    Reset();
+    fileActions->Reset();
 }
 
 // The views follow the review; the title and the Undo and Redo commands
@@ -97,7 +99,12 @@ const TCSF& TfrmMain::Table() const {
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
-    return document->IsModified() || editor->HasTypedChanges();
+    return fileActions->HasUnsavedChanges();
+}
+
+void TfrmMain::OpenStartupFile(const QStringList& arguments) {
+    if (arguments.size() >= 2)
+        fileActions->OpenStartupFile(arguments[1]);
 }
 
 void TfrmMain::PresentTable() {
@@ -108,7 +115,7 @@ void TfrmMain::PresentTable() {
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
-    frmNew = newTable;
+    fileActions->SetNewDialog(newTable);
     actions->SetDialogs(insert, search);
 }
 
@@ -124,37 +131,6 @@ QAction* TfrmMain::MakeAction(const char* name, const QString& text, const QStri
 }
 
 void TfrmMain::CreateActions() {
-    mnuFileNew =
-        MakeAction("mnuFileNew", "&New", "Create a new language file", &TfrmMain::mnuFileNewClick);
-    mnuFileOpen = MakeAction("mnuFileOpen", "&Open", "Open an existing language file",
-                             &TfrmMain::mnuFileOpenClick);
-    mnuFileClose = MakeAction("mnuFileClose", "&Close", "Close the currently opened language file",
-                              &TfrmMain::mnuFileCloseClick);
-    mnuFileSave = MakeAction("mnuFileSave", "&Save", "Save the changes to the language file",
-                             &TfrmMain::mnuFileSaveClick);
-    mnuFileSaveAs =
-        MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
-                   &TfrmMain::mnuFileSaveAsClick);
-    mnuFileNew->setShortcut(QKeySequence::New);
-    mnuFileOpen->setShortcut(QKeySequence::Open);
-    mnuFileSave->setShortcut(QKeySequence::Save);
-    mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
-    mnuFileImportFromBIG =
-        MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "", &TfrmMain::mnuFileImportClick);
-    mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
-                                      &TfrmMain::mnuFileImportFromINIClick);
-    mnuFileExportToINI =
-        MakeAction("mnuFileExportToINI", "To .&INI File", "", &TfrmMain::mnuFileExportToINIClick);
-    mnuFileImportFromPO = MakeAction("mnuFileImportFromPO", "From gettext .&PO File", "",
-                                     &TfrmMain::mnuFileImportFromPOClick);
-    mnuFileImportFromCSV = MakeAction("mnuFileImportFromCSV", "From .&CSV File", "",
-                                      &TfrmMain::mnuFileImportFromCSVClick);
-    mnuFileExportToPO = MakeAction("mnuFileExportToPO", "To gettext .&PO File", "",
-                                   &TfrmMain::mnuFileExportToPOClick);
-    mnuFileExportToCSV =
-        MakeAction("mnuFileExportToCSV", "To .&CSV File", "", &TfrmMain::mnuFileExportToCSVClick);
-    mnuFileExit =
-        MakeAction("mnuFileExit", "&Exit", "Exit this application", &TfrmMain::mnuFileExitClick);
     mnuViewOpenReference = MakeAction("mnuViewOpenReference", "Open &Reference...",
                                       "Open a table to translate from, beside this one",
                                       &TfrmMain::mnuViewOpenReferenceClick);
@@ -178,19 +154,21 @@ void TfrmMain::CreateMenus() {
         return menu;
     };
     QMenu* file = addMenu("mnuFile", "&File");
-    file->addActions({mnuFileNew, mnuFileOpen, mnuFileClose});
+    const TFileActions::TCommands& files = fileActions->Commands();
+    file->addActions({files.mnuFileNew, files.mnuFileOpen, files.mnuFileClose});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileLine0"));
-    file->addActions({mnuFileSave, mnuFileSaveAs});
+    file->addActions({files.mnuFileSave, files.mnuFileSaveAs});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
     QMenu* import = file->addMenu(QStringLiteral("&Import"));
     import->setObjectName(QStringLiteral("mnuFileImport"));
-    import->addActions(
-        {mnuFileImportFromBIG, mnuFileImportFromINI, mnuFileImportFromPO, mnuFileImportFromCSV});
+    import->addActions({files.mnuFileImportFromBIG, files.mnuFileImportFromINI,
+                        files.mnuFileImportFromPO, files.mnuFileImportFromCSV});
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mnuFileExport"));
-    exportMenu->addActions({mnuFileExportToINI, mnuFileExportToPO, mnuFileExportToCSV});
+    exportMenu->addActions(
+        {files.mnuFileExportToINI, files.mnuFileExportToPO, files.mnuFileExportToCSV});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
-    file->addAction(mnuFileExit);
+    file->addAction(files.mnuFileExit);
     QMenu* edit = addMenu("mnuEdit", "&Edit");
     const TEntryActions::TCommands& entry = actions->Commands();
     const TReviewActions::TCommands& reviewing = reviewActions->Commands();
@@ -234,9 +212,10 @@ void TfrmMain::CreateToolbar() {
         tbToolbar->addSeparator()->setObjectName(QLatin1String(name));
     };
     const TEntryActions::TCommands& entry = actions->Commands();
-    button(mnuFileNew, "new");
-    button(mnuFileOpen, "open");
-    button(mnuFileSave, "save");
+    const TFileActions::TCommands& files = fileActions->Commands();
+    button(files.mnuFileNew, "new");
+    button(files.mnuFileOpen, "open");
+    button(files.mnuFileSave, "save");
     separator("tbsFile");
     button(entry.mnuActionInsert, "insert");
     button(entry.mnuActionDelete, "delete");
@@ -327,7 +306,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     bool allowed = false;
-    Guarded([&] { allowed = MaySetTableAside(); });
+    Guarded([&] { allowed = fileActions->MaySetTableAside(); });
     if (allowed)
         event->accept();
     else
@@ -358,19 +337,10 @@ void TfrmMain::UpdateTitle() {
 }
 
 void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
-    for (QAction* action :
-         {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuFileExportToINI, mnuFileExportToPO,
-          mnuFileExportToCSV, mnuFileImportFromPO, mnuFileImportFromCSV})
-        action->setEnabled(enabled);
+    fileActions->SetEnabled(enabled);
     actions->SetEnabled(enabled);
     reviewActions->SetEnabled(enabled);
     editor->setEnabled(enabled);
-}
-
-// The Close command's reset: back to the state without a table.
-void TfrmMain::Reset() {
-    document->Close();
-    ResetView();
 }
 
 // The window as for a table just read: nothing shown, searched or filtered.

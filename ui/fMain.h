@@ -1,11 +1,13 @@
 // The main window: builds the controls and menus and wires them to the
 // document it shows. The table, its origin and its undo stack live in the
-// document; the boxes in the entry editor; the list is a view of the document.
+// document; the boxes in the entry editor; the list is a view of the review.
+// The commands live in action handlers: the file and exchange commands in
+// TFileActions, the entry commands in TEntryActions, the review's in
+// TReviewActions; the window keeps the reference and help commands and the
+// view routines the handlers call.
 #pragma once
 
-#include "mBIG.h"
-#include "mFormats.h"
-#include "mTableFiles.h"
+#include "FileActions.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -13,7 +15,6 @@
 class IDesktop;
 class TCSF;
 class TCsfDocument;
-class TMarks;
 class TReadReport;
 class TEntryActions;
 class TEntryEditor;
@@ -32,7 +33,7 @@ class QMenu;
 class QSplitter;
 class QToolBar;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private IFileView {
     Q_OBJECT
 
 public:
@@ -57,21 +58,8 @@ protected:
 
 private:
     // Commands, named as the users' guide names them.
-    void mnuFileNewClick();
-    void mnuFileOpenClick();
-    void mnuFileCloseClick();
-    void mnuFileSaveClick();
-    void mnuFileSaveAsClick();
-    void mnuFileExitClick();
-    void mnuFileImportClick();
-    void mnuFileImportFromINIClick();
-    void mnuFileExportToINIClick();
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
-    void mnuFileImportFromPOClick();
-    void mnuFileImportFromCSVClick();
-    void mnuFileExportToPOClick();
-    void mnuFileExportToCSVClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -88,56 +76,23 @@ private:
     bool OpenReferenceFile(const QString& path, TReadReport& report, QString& name);
     bool OpenReferenceEntry(const QString& path, const TBIG& archive, TReadReport& report,
                             QString& name);
-    void SaveTableAs(const QString& path, const TTableFormat& format);
-    void ShowMarksError();
-    void SaveMarks();
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
     void WireDocument();
 
-    // Shared routines.
-    void Reset();
-    void ResetView();
+    // The view routines the file commands call (IFileView).
+    void ResetView() override;
+    void PresentTable() override;
+    void SetTitle(const QString& name) override;
+    void UpdateTitle() override;
+    void UpdateStatusPanels() override;
     void SetDocumentCommandsEnabled(bool enabled);
-    void PresentTable();
-    void UpdateStatusPanels();
-    void UpdateTitle();
-    void SetTitle(const QString& name);
-    // Reads the file at path in the format, or entry (1-based) of the archive
-    // there in the format its name gives; the notes of the read into report.
-    void LoadTable(const QString& path, int entry, const TTableFormat& format, TReadReport& report);
-    // The notes of a read of the file, in an information box; none without notes.
-    void ShowReadNotes(const QString& file, const TReadReport& report);
-    int ChooseArchiveTable(const TBIG& archive, const QString& path);
-    void OpenLoadedTable(const QString& path, const TTableFormat& format);
-    bool SaveAsTable();
-    bool SaveTableFirst();
-    bool MaySetTableAside();
-    QString ChooseFileToLoad(const QString& filter);
-    // The format the dialog's chosen filter names when that opens as a
-    // document, else the one the file's name opens in.
-    const TTableFormat& ChosenTableFormat(const QString& path) const;
-    // Asks before the table is written in a format that cannot hold all of
-    // it; true when nothing is lost or the user accepts the simplification.
-    bool MayWriteAs(const TTableFormat& format);
-    // Asks for a file and writes the table in the format to it.
-    void ExportAs(const TTableFormat& format);
-    // Gives the table's entries the values read from a file, as one step, and
-    // tells what the read left out and which labels the table lacks.
-    void ImportValues(const QString& path, const mTableFiles::TValues& values);
-    // The reference table the PO and CSV exports take their source texts
-    // from, and its marks: none until the window opens a reference.
-    // The open reference and its marks, for exports that carry them; null without one.
-    const TCSF* ReferenceTable() const;
-    const TMarks* ReferenceMarks() const;
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
     IDesktop& desktop;
     TCsfDocument* document;
     TReview* review;
-    TBIG BIG;
-    TfrmNew* frmNew = nullptr;
     QString title; // the file or entry named in the title; empty without a table
 
     // Controls, named as the users' guide names them.
@@ -150,12 +105,10 @@ private:
     QSplitter* sSplitter;
     TEntryEditor* editor;
     TEntryActions* actions;
+    TFileActions* fileActions;
     TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
-    QAction *mnuFileNew, *mnuFileOpen, *mnuFileClose, *mnuFileSave, *mnuFileSaveAs;
-    QAction *mnuFileImportFromBIG, *mnuFileImportFromINI, *mnuFileExportToINI, *mnuFileExit;
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems;
-    QAction *mnuFileImportFromPO, *mnuFileImportFromCSV, *mnuFileExportToPO, *mnuFileExportToCSV;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };

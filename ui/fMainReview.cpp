@@ -1,5 +1,5 @@
-// The reference beside the table: Open Reference and Close Reference, the
-// strip's progress, and the marks saved with the table.
+// The reference beside the table: Open Reference and Close Reference and the
+// strip's progress.
 #include "Desktop.h"
 #include "EntryActions.h"
 #include "EntryEditor.h"
@@ -58,7 +58,7 @@ bool TfrmMain::OpenReferenceEntry(const QString& path, const TBIG& archive, TRea
         desktop.ShowInformation(this, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
         return false;
     }
-    const int entry = ChooseArchiveTable(archive, path);
+    const int entry = ChooseArchiveTable(desktop, this, archive, path);
     if (entry == 0)
         return false; // the user keeps the reference there was
     name += u':' + QString::fromLatin1(archive.EntryName(entry));
@@ -82,7 +82,7 @@ void TfrmMain::mnuViewOpenReferenceClick() {
     ShowReview();
     if (review->ProblemCount() > 0)
         dckProblems->show();
-    ShowReadNotes(name, report);
+    ShowReadNotes(desktop, this, name, report);
 }
 
 void TfrmMain::mnuViewCloseReferenceClick() {
@@ -103,36 +103,4 @@ void TfrmMain::ShowReview() {
              document->Origin() != TCsfDocument::TOrigin::None)
         actions->GoToLine(0);
     reviewActions->SetEnabled(document->Origin() != TCsfDocument::TOrigin::None);
-}
-
-void TfrmMain::SaveTableAs(const QString& path, const TTableFormat& format) {
-    document->SaveAs(path, format);
-    SaveMarks();
-}
-
-// A marks file that could not be read is replaced only with the user's yes.
-void TfrmMain::SaveMarks() {
-    const bool replace =
-        review->KeepsUnreadMarksFile() &&
-        desktop.AskYesNo(this, QStringLiteral("The marks file %1 could not be read when the table "
-                                              "was opened and was kept as it is. Replace it with "
-                                              "the marks the table has now?")
-                                   .arg(review->MarksPath()));
-    review->SaveMarks(replace);
-}
-
-void TfrmMain::ShowMarksError() {
-    const QString error = review->TakeMarksError();
-    if (!error.isEmpty())
-        desktop.ShowError(this, error + QStringLiteral("\n\nThe table was opened without its "
-                                                       "marks. The marks file is kept as it is; "
-                                                       "Save asks before it replaces it."));
-}
-
-const TCSF* TfrmMain::ReferenceTable() const {
-    return review->HasReference() ? &review->Reference() : nullptr;
-}
-
-const TMarks* TfrmMain::ReferenceMarks() const {
-    return review->HasReference() ? &review->Marks() : nullptr;
 }

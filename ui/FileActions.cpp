@@ -1,0 +1,436 @@
+#include "FileActions.h"
+
+#include "Desktop.h"
+#include "EntryActions.h"
+#include "EntryEditor.h"
+#include "fNew.h"
+#include "mConvert.h"
+#include "mDocument.h"
+#include "mFormats.h"
+#include "mGlobal.h"
+#include "mLosses.h"
+#include "mReadReport.h"
+#include "mReview.h"
+#include "mTableFiles.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QWidget>
+
+namespace {
+
+const TTableFormat& Format(const char* name) {
+    return *mFormats::ByName(QString::fromLatin1(name));
+}
+
+// The formats a table opens as a document in; the chosen filter decides the format.
+QString TableFilter() {
+    return mFormats::DialogFilter(mFormats::DocumentFormats());
+}
+
+const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
+
+// The exchange formats' own filters: INI files only, PO and CSV files or any file.
+QString IniFilter() {
+    return mFormats::DialogFilter({&Format("ini")}, mFormats::TAllFiles::Left);
+}
+
+QString FilterOf(const TTableFormat& format) {
+    return mFormats::DialogFilter({&format});
+}
+
+} // namespace
+
+int ChooseArchiveTable(IDesktop& desktop, QWidget* owner, const TBIG& archive,
+                       const QString& path) {
+    const QList<int> tables = archive.Tables();
+    if (tables.size() == 1)
+        return tables.first();
+    QList<IDesktop::TArchiveEntry> offered;
+    for (int i : tables)
+        offered.append({QString::fromLatin1(archive.EntryName(i)), archive.EntrySize(i)});
+    const int chosen = desktop.ChooseArchiveEntry(owner, mGlobal::FileNamePart(path), offered);
+    return chosen < 0 ? 0 : tables[chosen];
+}
+
+void ShowReadNotes(IDesktop& desktop, QWidget* owner, const QString& file,
+                   const TReadReport& report) {
+    if (!report.IsEmpty())
+        desktop.ShowInformation(owner, report.Lines(file).join(u'\n'));
+}
+
+TFileActions::TFileActions(TCsfDocument& document, TReview& review, IDesktop& desktop,
+                           QWidget& window, IFileView& view, TEntryActions& actions,
+                           TEntryEditor& editor,
+                           std::function<void(const std::function<void()>&)> guard)
+    : QObject(&window), document(document), review(review), desktop(desktop), window(window),
+      view(view), actions(actions), editor(editor), guard(std::move(guard)) {
+    CreateActions();
+}
+
+QAction* TFileActions::MakeAction(const char* name, const QString& text, const QString& hint,
+                                  void (TFileActions::*command)()) {
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this,
+            [this, command] { guard([=] { (this->*command)(); }); });
+    return action;
+}
+
+void TFileActions::CreateActions() {
+    TCommands& c = commands;
+    c.mnuFileNew = MakeAction("mnuFileNew", "&New", "Create a new language file",
+                              &TFileActions::mnuFileNewClick);
+    c.mnuFileOpen = MakeAction("mnuFileOpen", "&Open", "Open an existing language file",
+                               &TFileActions::mnuFileOpenClick);
+    c.mnuFileClose =
+        MakeAction("mnuFileClose", "&Close", "Close the currently opened language file",
+                   &TFileActions::mnuFileCloseClick);
+    c.mnuFileSave = MakeAction("mnuFileSave", "&Save", "Save the changes to the language file",
+                               &TFileActions::mnuFileSaveClick);
+    c.mnuFileSaveAs =
+        MakeAction("mnuFileSaveAs", "Save &As", "Save the changes to a new language file",
+                   &TFileActions::mnuFileSaveAsClick);
+    c.mnuFileNew->setShortcut(QKeySequence::New);
+    c.mnuFileOpen->setShortcut(QKeySequence::Open);
+    c.mnuFileSave->setShortcut(QKeySequence::Save);
+    c.mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
+    c.mnuFileImportFromBIG = MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "",
+                                        &TFileActions::mnuFileImportClick);
+    c.mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
+                                        &TFileActions::mnuFileImportFromINIClick);
+    c.mnuFileExportToINI = MakeAction("mnuFileExportToINI", "To .&INI File", "",
+                                      &TFileActions::mnuFileExportToINIClick);
+    c.mnuFileImportFromPO = MakeAction("mnuFileImportFromPO", "From gettext .&PO File", "",
+                                       &TFileActions::mnuFileImportFromPOClick);
+    c.mnuFileImportFromCSV = MakeAction("mnuFileImportFromCSV", "From .&CSV File", "",
+                                        &TFileActions::mnuFileImportFromCSVClick);
+    c.mnuFileExportToPO = MakeAction("mnuFileExportToPO", "To gettext .&PO File", "",
+                                     &TFileActions::mnuFileExportToPOClick);
+    c.mnuFileExportToCSV = MakeAction("mnuFileExportToCSV", "To .&CSV File", "",
+                                      &TFileActions::mnuFileExportToCSVClick);
+    c.mnuFileExit = MakeAction("mnuFileExit", "&Exit", "Exit this application",
+                               &TFileActions::mnuFileExitClick);
+}
+
+void TFileActions::SetEnabled(bool tableOpen) {
+    const TCommands& c = commands;
+    for (QAction* action :
+         {c.mnuFileClose, c.mnuFileSave, c.mnuFileSaveAs, c.mnuFileExportToINI, c.mnuFileExportToPO,
+          c.mnuFileExportToCSV, c.mnuFileImportFromPO, c.mnuFileImportFromCSV})
+        action->setEnabled(tableOpen);
+}
+
+const TCSF& TFileActions::Table() const {
+    return document.Table();
+}
+
+bool TFileActions::HasUnsavedChanges() const {
+    return document.IsModified() || editor.HasTypedChanges();
+}
+
+void TFileActions::OpenStartupFile(const QString& path) {
+    guard([&] { OpenLoadedTable(path, mFormats::DocumentFormatOf(path)); });
+}
+
+void TFileActions::Reset() {
+    document.Close();
+    view.ResetView();
+}
+
+void TFileActions::LoadTable(const QString& path, int entry, const TTableFormat& format,
+                             TReadReport& report) {
+    try {
+        if (entry == 0)
+            document.LoadFile(path, format, &report);
+        else
+            document.LoadArchiveEntry(path, BIG, entry, &report);
+    } catch (const ENotTableError&) {
+        Reset();
+        throw;
+    }
+    view.ResetView();
+    view.PresentTable();
+    ShowMarksError();
+}
+
+// Opens the .csf or .str file at path in the reset window, which then saves
+// to it in that format.
+void TFileActions::OpenLoadedTable(const QString& path, const TTableFormat& format) {
+    TReadReport report;
+    LoadTable(path, 0, format, report);
+    view.SetTitle(mGlobal::FileNamePart(path));
+    ShowReadNotes(desktop, &window, mGlobal::FileNamePart(path), report);
+}
+
+bool TFileActions::MaySetTableAside() {
+    if (!HasUnsavedChanges())
+        return true;
+    switch (desktop.AskToSaveChanges(&window)) {
+    case IDesktop::Answer::Save:
+        return SaveTableFirst();
+    case IDesktop::Answer::Discard:
+        return true;
+    case IDesktop::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TFileActions::SaveTableFirst() {
+    try {
+        if (document.SavePath().isEmpty())
+            return SaveAsTable() && !HasUnsavedChanges();
+        mnuFileSaveClick();
+        return !HasUnsavedChanges();
+    } catch (const EInOutError& error) {
+        desktop.ShowError(&window, error.Message());
+        return false;
+    }
+}
+
+void TFileActions::mnuFileNewClick() {
+    if (!MaySetTableAside())
+        return;
+    const int choice = frmNew->Execute();
+    if (choice < 0)
+        return;
+    document.NewTable(TfrmNew::LanguageCode(choice));
+    view.ResetView();
+    view.SetTitle(QStringLiteral("Untitled"));
+    view.PresentTable();
+    view.UpdateStatusPanels();
+}
+
+QString TFileActions::ChooseFileToLoad(const QString& filter) {
+    if (!MaySetTableAside())
+        return QString();
+    return desktop.OpenFileName(&window, filter);
+}
+
+void TFileActions::mnuFileOpenClick() {
+    const QString path = ChooseFileToLoad(TableFilter());
+    if (!path.isEmpty())
+        OpenLoadedTable(path, ChosenTableFormat(path));
+}
+
+void TFileActions::mnuFileCloseClick() {
+    if (MaySetTableAside())
+        Reset();
+}
+
+void TFileActions::mnuFileSaveClick() {
+    if (document.SavePath().isEmpty()) {
+        SaveAsTable();
+        return;
+    }
+    actions.CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
+    if (!MayWriteAs(document.Format()))
+        return;
+    const bool inArchive = !document.ArchivePath().isEmpty();
+    const QString question =
+        inArchive ? QStringLiteral("The archive has been changed by another program since the "
+                                   "table was read from it. Write the table into it all the same?")
+                  : QStringLiteral("The file has been changed by another program since it was "
+                                   "opened. Overwrite it?");
+    if (document.FileChangedOnDisk() && !desktop.AskYesNo(&window, question))
+        return;
+    // Writing an archive anew can take a while: the user sees it and may stop it.
+    const auto progress =
+        desktop.StartProgress(&window, QStringLiteral("Writing the table into %1...")
+                                           .arg(mGlobal::FileNamePart(document.SavePath())));
+    if (!document.Save([&](qint64 done, qint64 total) { return progress->Advance(done, total); }))
+        return;
+    SaveMarks();
+    view.UpdateTitle();
+}
+
+void TFileActions::mnuFileSaveAsClick() {
+    SaveAsTable();
+}
+
+bool TFileActions::SaveAsTable() {
+    const QString path = desktop.SaveFileName(&window, document.FileName(), TableFilter());
+    if (path.isEmpty())
+        return false;
+    const TTableFormat& format = ChosenTableFormat(path);
+    actions.CommitBoxes();
+    if (!MayWriteAs(format))
+        return false;
+    SaveTableAs(path, format);
+    view.SetTitle(mGlobal::FileNamePart(path));
+    return true;
+}
+
+void TFileActions::SaveTableAs(const QString& path, const TTableFormat& format) {
+    document.SaveAs(path, format);
+    SaveMarks();
+}
+
+// A marks file that could not be read is replaced only with the user's yes.
+void TFileActions::SaveMarks() {
+    const bool replace =
+        review.KeepsUnreadMarksFile() &&
+        desktop.AskYesNo(&window,
+                         QStringLiteral("The marks file %1 could not be read when the table "
+                                        "was opened and was kept as it is. Replace it with "
+                                        "the marks the table has now?")
+                             .arg(review.MarksPath()));
+    review.SaveMarks(replace);
+}
+
+void TFileActions::ShowMarksError() {
+    const QString error = review.TakeMarksError();
+    if (!error.isEmpty())
+        desktop.ShowError(&window, error + QStringLiteral("\n\nThe table was opened without its "
+                                                          "marks. The marks file is kept as it "
+                                                          "is; Save asks before it replaces it."));
+}
+
+const TTableFormat& TFileActions::ChosenTableFormat(const QString& path) const {
+    const TTableFormat* chosen = mFormats::ByFilter(desktop.ChosenFilter());
+    return chosen && chosen->OpensAsDocument() ? *chosen : mFormats::DocumentFormatOf(path);
+}
+
+bool TFileActions::MayWriteAs(const TTableFormat& format) {
+    const TLosses losses = mLosses::Of(Table(), format);
+    if (losses.IsEmpty())
+        return true;
+    if (losses.Refuses()) // the writer refuses with its own message
+        return true;
+    return desktop.AcceptLosses(&window, u'.' + format.Name(), losses.Lines(Table()));
+}
+
+void TFileActions::mnuFileExitClick() {
+    window.close();
+}
+
+void TFileActions::mnuFileImportClick() {
+    const QString path = ChooseFileToLoad(BigFilter);
+    if (path.isEmpty())
+        return;
+    QList<int> tables;
+    try {
+        tables = mTableFiles::IndexArchive(path, BIG);
+    } catch (const ENotTableError&) {
+        Reset();
+        throw;
+    }
+    if (tables.isEmpty()) {
+        Reset();
+        desktop.ShowInformation(&window, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
+        return;
+    }
+    const int entry = ChooseArchiveTable(desktop, &window, BIG, path);
+    if (entry == 0)
+        return; // the user keeps the table shown
+    TReadReport report;
+    const QString name =
+        mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry));
+    try {
+        LoadTable(path, entry, mFormats::Csf(), report);
+    } catch (const ENotTableError&) {
+        view.SetTitle(name); // the entry that is not a table is named
+        throw;
+    }
+    view.SetTitle(name);
+    ShowReadNotes(desktop, &window, name, report);
+}
+
+void TFileActions::mnuFileExportToINIClick() {
+    // The file holds what the user sees, edits in the boxes included; a
+    // table the layout cannot give back is refused before a name is asked.
+    if (actions.CurrentLine() >= 0 && !actions.CommitBoxes())
+        return;
+    mConvert::CheckINICanName(Table());
+    const QString path = desktop.SaveFileName(&window, QString(), IniFilter());
+    if (path.isEmpty())
+        return;
+    Format("ini").Write(Table(), path);
+}
+
+void TFileActions::mnuFileImportFromINIClick() {
+    const QString path = ChooseFileToLoad(IniFilter());
+    if (path.isEmpty())
+        return;
+    TReadReport report;
+    try {
+        document.ImportINI(path, &report);
+    } catch (const ENotTableError&) {
+        Reset();
+        throw;
+    } catch (const EConvertError&) {
+        Reset(); // a document that is not a table either
+        throw;
+    }
+    view.ResetView();
+    view.SetTitle(mGlobal::FileNamePart(path));
+    view.PresentTable();
+    ShowReadNotes(desktop, &window, mGlobal::FileNamePart(path), report);
+}
+
+// PO and CSV files hold what the user sees, edits in the boxes included.
+void TFileActions::ExportAs(const TTableFormat& format) {
+    if (actions.CurrentLine() >= 0 && !actions.CommitBoxes())
+        return;
+    const QString path = desktop.SaveFileName(&window, QString(), FilterOf(format));
+    if (path.isEmpty() || !MayWriteAs(format))
+        return;
+    format.Write(Table(), path, {ReferenceTable(), ReferenceMarks()});
+}
+
+void TFileActions::mnuFileExportToPOClick() {
+    ExportAs(Format("po"));
+}
+
+void TFileActions::mnuFileExportToCSVClick() {
+    ExportAs(Format("csv"));
+}
+
+void TFileActions::ImportValues(const QString& path, const mTableFiles::TValues& values) {
+    if (actions.CurrentLine() >= 0)
+        actions.CommitBoxes();
+    const QList<QByteArray> notFound = document.ImportValues(values.entries);
+    if (actions.CurrentLine() >= 0)
+        actions.lstItemsClick(); // the boxes show the imported text
+    QStringList told = values.leftOut + values.notes.Lines(mGlobal::FileNamePart(path));
+    if (!notFound.isEmpty())
+        told.append(mTableFiles::NotFoundText(path, notFound));
+    if (!told.isEmpty())
+        desktop.ShowInformation(&window, told.join(QStringLiteral("\n\n")));
+}
+
+// The translated messages of a PO file go into the entries of their labels;
+// an untranslated message leaves its entry as it is. Fuzzy translations are
+// taken only when the user says so.
+void TFileActions::mnuFileImportFromPOClick() {
+    const TTableFormat& po = Format("po");
+    const QString path = desktop.OpenFileName(&window, FilterOf(po));
+    if (path.isEmpty())
+        return;
+    mTableFiles::TValues values = mTableFiles::ReadValues(path, po, false);
+    if (values.fuzzyLeft > 0 &&
+        desktop.AskYesNo(&window, QStringLiteral("%1 translation(s) in the file are marked "
+                                                 "fuzzy. Import them as translated?")
+                                      .arg(values.fuzzyLeft)))
+        values = mTableFiles::ReadValues(path, po, true);
+    ImportValues(path, values);
+}
+
+// Every row of a CSV file gives the entry of its label its value.
+void TFileActions::mnuFileImportFromCSVClick() {
+    const TTableFormat& csv = Format("csv");
+    const QString path = desktop.OpenFileName(&window, FilterOf(csv));
+    if (path.isEmpty())
+        return;
+    ImportValues(path, mTableFiles::ReadValues(path, csv, false));
+}
+
+const TCSF* TFileActions::ReferenceTable() const {
+    return review.HasReference() ? &review.Reference() : nullptr;
+}
+
+const TMarks* TFileActions::ReferenceMarks() const {
+    return review.HasReference() ? &review.Marks() : nullptr;
+}
