@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "EntryEditor.h"
 #include "EntryFilter.h"
+#include "Widgets.h"
 #include "fInsert.h"
 #include "fSearch.h"
 #include "mDocument.h"
@@ -48,12 +49,9 @@ const TCSF& TEntryActions::Table() const {
 
 QAction* TEntryActions::MakeAction(const char* name, const QString& text, const QString& hint,
                                    void (TEntryActions::*command)(), const QKeySequence& keys) {
-    auto* action = new QAction(text, &window);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setStatusTip(hint);
+    QAction* action = MakeCommandAction(window, this, name, text, hint,
+                                        [this, command] { guard([=] { (this->*command)(); }); });
     action->setShortcut(keys);
-    connect(action, &QAction::triggered, this,
-            [this, command] { guard([=] { (this->*command)(); }); });
     return action;
 }
 

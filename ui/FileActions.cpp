@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "EntryActions.h"
 #include "EntryEditor.h"
+#include "Widgets.h"
 #include "fNew.h"
 #include "mConvert.h"
 #include "mDocument.h"
@@ -70,12 +71,8 @@ TFileActions::TFileActions(TCsfDocument& document, TReview& review, IDesktop& de
 
 QAction* TFileActions::MakeAction(const char* name, const QString& text, const QString& hint,
                                   void (TFileActions::*command)()) {
-    auto* action = new QAction(text, &window);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setStatusTip(hint);
-    connect(action, &QAction::triggered, this,
-            [this, command] { guard([=] { (this->*command)(); }); });
-    return action;
+    return MakeCommandAction(window, this, name, text, hint,
+                             [this, command] { guard([=] { (this->*command)(); }); });
 }
 
 void TFileActions::CreateActions() {

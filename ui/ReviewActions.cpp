@@ -4,6 +4,7 @@
 #include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryFilter.h"
+#include "Widgets.h"
 #include "mDocument.h"
 #include "mReview.h"
 
@@ -47,12 +48,8 @@ TReviewActions::TReviewActions(TReview& review, IDesktop& desktop, QWidget& wind
 
 QAction* TReviewActions::MakeAction(const char* name, const QString& text, const QString& hint,
                                     void (TReviewActions::*command)()) {
-    auto* action = new QAction(text, &window);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setStatusTip(hint);
-    connect(action, &QAction::triggered, this,
-            [this, command] { guard([=] { (this->*command)(); }); });
-    return action;
+    return MakeCommandAction(window, this, name, text, hint,
+                             [this, command] { guard([=] { (this->*command)(); }); });
 }
 
 void TReviewActions::SetEnabled(bool open) {

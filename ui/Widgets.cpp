@@ -77,3 +77,12 @@ QString BoxValue(const QPlainTextEdit* box) {
         lines.append(block.text());
     return lines.join(u'\n');
 }
+
+QAction* MakeCommandAction(QWidget& window, QObject* context, const char* name, const QString& text,
+                           const QString& hint, std::function<void()> run) {
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(hint);
+    QObject::connect(action, &QAction::triggered, context, std::move(run));
+    return action;
+}

@@ -1,10 +1,12 @@
 // Small widget helpers shared by the windows.
 #pragma once
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <functional>
 
 // Gives a child its object name and, where given, its place and size.
 template <typename W>
@@ -18,6 +20,12 @@ W* Place(W* widget, const char* name, int x, int y, int width = -1, int height =
     }
     return widget;
 }
+
+// A command's action, named as the users' guide names it, owned by the
+// window, its hint shown in the status strip; triggering it runs the
+// command while context lives.
+QAction* MakeCommandAction(QWidget& window, QObject* context, const char* name, const QString& text,
+                           const QString& hint, std::function<void()> run);
 
 #include <QDialog>
 

@@ -9,6 +9,7 @@
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
 #include "StatusStrip.h"
+#include "Widgets.h"
 #include "mDocument.h"
 #include "mGlobal.h"
 #include "mReview.h"
@@ -121,13 +122,8 @@ void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* sea
 
 QAction* TfrmMain::MakeAction(const char* name, const QString& text, const QString& hint,
                               void (TfrmMain::*command)()) {
-    auto* action = new QAction(text, this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setStatusTip(hint);
-    if (command)
-        connect(action, &QAction::triggered, this,
-                [this, command] { Guarded([=] { (this->*command)(); }); });
-    return action;
+    return MakeCommandAction(*this, this, name, text, hint,
+                             [this, command] { Guarded([=] { (this->*command)(); }); });
 }
 
 void TfrmMain::CreateActions() {
