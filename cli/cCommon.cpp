@@ -50,12 +50,15 @@ const QString UseFuzzy = QStringLiteral("--use-fuzzy");
 
 namespace {
 
-// Tells on standard error what a file held that the table did not take.
-void TellLeftOut(const QString& path, const TLeftOut& leftOut, bool useFuzzy) {
+// Tells on standard error what a file held that the table did not take, and
+// the notes of the read.
+void TellRead(const QString& path, const TReadReport& report, bool useFuzzy) {
+    const TLeftOut& leftOut = report.LeftOut();
     if (leftOut.fuzzy > 0 && !useFuzzy)
         TellFuzzyLeft(path, leftOut.fuzzy);
     for (const QString& line : mTableFiles::LeftOutLines(path, leftOut))
         WriteError(line);
+    TellNotes(path, report);
 }
 
 } // namespace
@@ -70,14 +73,13 @@ void TellFuzzyLeft(const QString& path, int fuzzy) {
 void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format, bool useFuzzy) {
     TReadReport report;
     format.Read(path, table, {useFuzzy}, &report);
-    TellLeftOut(path, report.LeftOut(), useFuzzy);
-    TellNotes(path, report);
+    TellRead(path, report, useFuzzy);
 }
 
 void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format) {
     TReadReport report;
     document.LoadFile(path, format, &report);
-    TellNotes(path, report);
+    TellRead(path, report, false);
 }
 
 mTableFiles::TValues ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy) {

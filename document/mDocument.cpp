@@ -97,11 +97,7 @@ bool TCsfDocument::Save(const TBIG::TProgress& progress) {
 bool TCsfDocument::SaveIntoArchive(const QString& path, const TBIG& index, int i,
                                    const TBIG::TProgress& progress) {
     const TArchiveLink link{path, index.EntryName(i), index.Occurrence(i)};
-    return WriteIntoArchive(link, EntryFormat(index, i), progress);
-}
-
-const TTableFormat& TCsfDocument::EntryFormat(const TBIG& index, int i) {
-    return mFormats::DocumentFormatOf(QString::fromLatin1(index.EntryName(i)));
+    return WriteIntoArchive(link, mFormats::EntryFormat(index, i), progress);
 }
 
 // The entry's bytes replaced, every other byte of the archive as it was;

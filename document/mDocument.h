@@ -63,12 +63,11 @@ public:
     // written and the document still changed, when progress stopped it.
     bool Save(const TBIG::TProgress& progress = nullptr);
     // Writes the table into entry i of the archive at path, whose index is
-    // given, in the format the entry's name opens in (EntryFormat), every
+    // given, in the format the entry is kept in (mFormats::EntryFormat), every
     // other byte of the archive as it was; Save writes there from then on.
     // False, with nothing written, when progress stopped it.
     bool SaveIntoArchive(const QString& path, const TBIG& index, int i,
                          const TBIG::TProgress& progress = nullptr);
-    static const TTableFormat& EntryFormat(const TBIG& index, int i);
 
     // Edits, each one step on the undo stack. Positions are 1-based.
     void Rename(int i, const QByteArray& name);

@@ -112,9 +112,13 @@ QString DialogFilter(const QList<const TTableFormat*>& formats, TAllFiles allFil
     return pairs.join(u'|');
 }
 
+const TTableFormat& EntryFormat(const TBIG& index, int i) {
+    return DocumentFormatOf(QString::fromLatin1(index.EntryName(i)));
+}
+
 const TTableFormat& ReadArchiveTable(const QString& path, const TBIG& index, int i, TCSF& table,
                                      TReadReport* report) {
-    const TTableFormat& format = DocumentFormatOf(QString::fromLatin1(index.EntryName(i)));
+    const TTableFormat& format = EntryFormat(index, i);
     format.ReadPart(path, index.EntryOffset(i), index.EntrySize(i), table, report);
     return format;
 }

@@ -135,9 +135,11 @@ QString DialogFilter(const QList<const TTableFormat*>& formats,
                      TAllFiles allFiles = TAllFiles::Offered);
 extern const char* const AllFilesFilter; // "All Files (*.*)|*.*"
 
+// The format entry i of the archive's index is kept in: the one its name
+// opens in (DocumentFormatOf).
+const TTableFormat& EntryFormat(const TBIG& index, int i);
 // Reads the table in entry i of the archive at path, whose index is given,
-// in the format the entry's name opens in (DocumentFormatOf), which is
-// returned; raises as TTableFormat::Read does.
+// in its EntryFormat, which is returned; raises as TTableFormat::Read does.
 const TTableFormat& ReadArchiveTable(const QString& path, const TBIG& index, int i, TCSF& table,
                                      TReadReport* report = nullptr);
 
