@@ -110,11 +110,16 @@ bool ReadsTheSame(const mPlatform::TFile& file, const char* bytes, qint64 size, 
 }
 
 // A file of the system's own (such as /proc/self/status) says it is empty and
-// has content: it is refused as the special file it is.
+// has content: it is refused as the special file it is. An empty file that
+// another program has written to since it was opened has a new stamp: that
+// is a change during the read, not a special file.
 void RefuseSizelessFile(const mPlatform::TFile& file, const mPlatform::TStamp& stamp) {
     char first;
-    if (stamp.size == 0 && mPlatform::ReadAt(file, &first, 1, 0) > 0)
-        throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
+    if (stamp.size != 0 || mPlatform::ReadAt(file, &first, 1, 0) <= 0)
+        return;
+    if (mPlatform::StampOf(file) != stamp)
+        RaiseChanged();
+    throw EInOutError(QString::fromLatin1(NotRegularFileMessage));
 }
 
 // Refuses a read during which the file changed: its stamp differs, it holds

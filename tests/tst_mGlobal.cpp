@@ -368,7 +368,8 @@ void TestGlobal::fileRewrittenWhileReadIsRefused() {
     QElapsedTimer timer;
     timer.start();
     int reads = 0;
-    for (; reads < 100 || (refused == 0 && timer.elapsed() < 3000); ++reads) {
+    QByteArray mixed;
+    for (; mixed.isEmpty() && (reads < 100 || (refused == 0 && timer.elapsed() < 3000)); ++reads) {
         const QByteArray outcome = ReadOutcome(path);
         const bool oneMoment =
             outcome.size() <= versions[0].size() &&
@@ -376,10 +377,11 @@ void TestGlobal::fileRewrittenWhileReadIsRefused() {
         if (outcome == mGlobal::ChangedWhileReadMessage)
             ++refused;
         else if (!oneMoment)
-            QFAIL("a read gave a mix of two moments of the file");
+            mixed = outcome.left(80);
     }
     done = true;
     rewriter.join();
+    QVERIFY2(mixed.isEmpty(), "a read gave a mix of two moments of the file: " + mixed);
     qInfo("%d of %d reads met a file being written", refused, reads);
 }
 
