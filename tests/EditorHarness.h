@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FakeDesktop.h"
+#include "Settings.h"
 #include "Widgets.h"
 #include "fInsert.h"
 #include "fMain.h"
@@ -22,8 +23,16 @@
 #include <QtTest>
 #include <functional>
 
+// Keeps a window's settings in a file of its own, so that no test sees
+// what another one, or the user, left there.
+struct TestSettings {
+    QTemporaryDir folder;
+    TestSettings() { Settings::UseFile(folder.filePath(QStringLiteral("settings.ini"))); }
+};
+
 // The program as the entry builds it, answered by a fake desktop.
 struct Editor {
+    TestSettings settings;
     FakeDesktop desktop;
     TfrmMain window{desktop};
     TfrmInsert insert{desktop, &window};
