@@ -165,27 +165,32 @@ QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values, int
 }
 
 void TCsfDocument::SetName(int i, const QByteArray& name) {
+    emit AboutToEdit();
     table.SetName(i, name);
     emit EntryChanged(i);
 }
 
 void TCsfDocument::SetValue(int i, const QString& value) {
+    emit AboutToEdit();
     table.SetValue(i, value);
     emit EntryChanged(i);
 }
 
 void TCsfDocument::SetEntry(int i, const t_csf_stringheader& entry) {
+    emit AboutToEdit();
     table.SetEntry(i, entry);
     emit EntryChanged(i);
 }
 
 int TCsfDocument::Append(const QByteArray& name, const QString& value) {
+    emit AboutToEdit();
     table.AddEntry(name, value);
     emit EntriesInserted({table.LabelCount()});
     return table.LabelCount();
 }
 
 QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& entries) {
+    emit AboutToEdit();
     QList<int> positions;
     positions.reserve(entries.size());
     for (const auto& [name, value] : entries) {
@@ -198,6 +203,7 @@ QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& 
 }
 
 QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
+    emit AboutToEdit();
     QList<TCSF::TTakenEntry> taken = table.TakeEntries(positions);
     QList<int> removed;
     removed.reserve(taken.size());
@@ -208,6 +214,7 @@ QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
 }
 
 void TCsfDocument::PutBack(const QList<TCSF::TTakenEntry>& taken) {
+    emit AboutToEdit();
     table.PutBackEntries(taken);
     QList<int> inserted;
     inserted.reserve(taken.size());

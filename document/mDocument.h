@@ -97,6 +97,8 @@ public:
     void PutBack(const QList<TCSF::TTakenEntry>& taken);
 
 signals:
+    // An edit is about to change the table (the set functions above).
+    void AboutToEdit();
     // The whole table was replaced.
     void TableReset();
     // Entries now stand at these positions (ascending).

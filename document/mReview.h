@@ -4,6 +4,11 @@
 // labels marked as rightly equal to the reference. It follows the
 // document's signals and tells each change on to the views once it has
 // taken it in, so views follow the review alone.
+//
+// States are known at once; the checks of a table just opened (or
+// reviewed anew) are done in idle slices after the window shows it, an
+// entry asked for first. Before the document changes, whatever is still
+// unchecked is checked, so every change finds the review whole.
 #pragma once
 
 #include "mChecks.h"
@@ -12,6 +17,7 @@
 
 #include <QObject>
 #include <QUndoCommand>
+#include <QTimer>
 #include <vector>
 
 class TCsfDocument;
@@ -58,9 +64,8 @@ public:
     // label matches (0: none); the state (only here without a reference).
     int ReferenceOf(int position) const { return entries[size_t(position - 1)].reference; }
     TState StateOf(int position) const { return entries[size_t(position - 1)].state; }
-    const QList<mChecks::TProblem>& ProblemsOf(int position) const {
-        return entries[size_t(position - 1)].problems;
-    }
+    // Checked first if it was not yet.
+    QList<mChecks::TProblem> ProblemsOf(int position) const;
     bool IsMarked(int position) const;
     // The reference's entries whose label the table lacks, in reference
     // order; none while the window has no table. The number rises whenever
@@ -68,9 +73,17 @@ public:
     const QList<int>& Missing() const { return missing; }
     quint64 MissingGeneration() const { return missingGeneration; }
     TStateCounts Counts() const { return counts; }
-    int ProblemCount() const { return problemCount; }
+    // Both check whatever is unchecked first.
+    int ProblemCount() const;
     // Every problem, sorted as mChecks::CheckTable sorts them.
     QList<mChecks::TProblem> AllProblems() const;
+    // True while some entries wait to be checked; a summary is told once
+    // the last one is.
+    bool ChecksPending() const { return pendingCount > 0; }
+    // The entries with problems among those checked so far, ascending.
+    QList<int> PositionsWithProblems() const;
+    // Checks whatever is unchecked now, and tells the summary if it did.
+    void FinishChecks();
 
     // Labels whose text rightly equals the reference's; kept in the sidecar
     // file beside the table.
@@ -103,11 +116,16 @@ signals:
     void Changed(const TReviewChange& change);
 
 private:
+    // Small, as a table may hold millions of entries; most have no problem.
     struct TEntryReview {
         int reference = 0;
+        quint32 foldedKey = 0; // the name's hash, ASCII letters folded, once checked
         TState state = TState::OnlyHere;
-        size_t foldedKey = 0; // the name's hash, ASCII letters folded
-        size_t nameKey = 0;   // the name's hash as stored
+        bool pending = false; // not checked yet
+    };
+    // The problems of one entry that has some.
+    struct TEntryProblems {
+        int position;
         QList<mChecks::TProblem> problems;
     };
 
@@ -116,11 +134,16 @@ private:
     bool hasReference = false;
     QString referenceName;
     std::vector<int> matchedBy; // reference entry -> table entries it is the match of
-    std::vector<TEntryReview> entries;
+    // The check results are filled in as entries are asked for.
+    mutable std::vector<TEntryReview> entries;
+    mutable std::vector<TEntryProblems> problems; // by position
+    mutable int problemCount = 0;
+    mutable qsizetype pendingCount = 0;
+    mutable size_t pendingFrom = 0; // no entry before it is pending
+    QTimer slicer;
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
-    int problemCount = 0;
     TMarks marks;
     QString marksError;
     QString unreadMarksPath;  // a marks file that could not be read, kept
@@ -138,7 +161,14 @@ private:
     void ChangedEntry(int position);
     void Match(int position);
     void Restate(int position);
-    void Recheck(int position);
+    void Recheck(int position) const;
+    void CheckAll() const;
+    void CheckSome();
+    const QList<mChecks::TProblem>* Stored(int position) const;
+    void Store(int position, QList<mChecks::TProblem>&& found) const;
+    bool HasCaseDuplicate(int position) const;
+    void ShiftInserted(const QList<int>& positions);
+    void ShiftRemoved(const QList<int>& positions);
     QList<int> SameFoldedNames(const QSet<size_t>& keys) const;
     void Touch(QList<int> positions);
     void Announce(const QList<int>& restated = {});
