@@ -147,6 +147,12 @@ void TReview::CheckAll() const {
         if (entries[i].pending)
             Recheck(int(i) + 1);
     pendingFrom = entries.size();
+    ReleaseOrder();
+}
+
+void TReview::ReleaseOrder() const {
+    order = TNameOrder();
+    sharedGroupOf.clear();
 }
 
 void TReview::FinishChecks() {
@@ -171,6 +177,7 @@ void TReview::CheckSome() {
             return;
     }
     slicer.stop();
+    ReleaseOrder();
     Announce();
 }
 
@@ -213,6 +220,11 @@ void TReview::Rebuild() {
     problemCount = 0;
     pendingCount = qsizetype(entries.size());
     pendingFrom = 0;
+    order = mNameOrder::Sort(table);
+    sharedGroupOf.clear();
+    for (size_t g = 0; g < order.shared.size(); ++g)
+        for (int p : order.shared[g])
+            sharedGroupOf.insert(p, qsizetype(g));
     if (hasReference) {
         TPairing pairing;
         pairing.Pair(table, reference);
@@ -328,9 +340,18 @@ void TReview::Recheck(int position) const {
         entry.pending = false;
         --pendingCount;
     }
-    entry.foldedKey = FoldedKey(document.Table().NameView(position));
-    Store(position, mChecks::CheckEntry(document.Table(), position,
-                                        hasReference ? &reference : nullptr, entry.reference));
+    const TCSF& table = document.Table();
+    entry.foldedKey = FoldedKey(table.NameView(position));
+    const TCSF* against = hasReference ? &reference : nullptr;
+    if (order.positions.empty()) { // changed since: looked up by name
+        Store(position, mChecks::CheckEntry(table, position, against, entry.reference));
+        return;
+    }
+    const auto group = sharedGroupOf.constFind(position);
+    Store(position,
+          mChecks::CheckEntry(table, position, against, entry.reference,
+                              group == sharedGroupOf.cend() ? QList<int>()
+                                                            : order.shared[size_t(*group)]));
 }
 
 // The entries whose folded name hashes to one of keys (and maybe a few

@@ -13,11 +13,13 @@
 
 #include "mChecks.h"
 #include "mFormats.h"
+#include "mNameOrder.h"
 #include "mStates.h"
 
+#include <QHash>
 #include <QObject>
-#include <QUndoCommand>
 #include <QTimer>
+#include <QUndoCommand>
 #include <vector>
 
 class TCsfDocument;
@@ -67,6 +69,10 @@ public:
     // Checked first if it was not yet.
     QList<mChecks::TProblem> ProblemsOf(int position) const;
     bool IsMarked(int position) const;
+    // The table's entries in the entry list's order (mNameOrder), as the
+    // table was when last reviewed anew; empty once it changed or was
+    // checked whole.
+    const std::vector<int>& NameOrder() const { return order.positions; }
     // The reference's entries whose label the table lacks, in reference
     // order; none while the window has no table. The number rises whenever
     // the list changes.
@@ -141,6 +147,10 @@ private:
     mutable qsizetype pendingCount = 0;
     mutable size_t pendingFrom = 0; // no entry before it is pending
     QTimer slicer;
+    // While entries are pending the table is as it was reviewed anew: the
+    // groups of shared names come from its order, with no lookups by name.
+    mutable TNameOrder order;
+    mutable QHash<int, qsizetype> sharedGroupOf; // position -> order.shared
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
@@ -163,6 +173,7 @@ private:
     void Restate(int position);
     void Recheck(int position) const;
     void CheckAll() const;
+    void ReleaseOrder() const;
     void CheckSome();
     const QList<mChecks::TProblem>* Stored(int position) const;
     void Store(int position, QList<mChecks::TProblem>&& found) const;

@@ -183,8 +183,9 @@ void TestReview::checksLeftForLaterComeOutAsWhole() {
     const int size = 1200;
     builder.Header(size, size);
     QRandomGenerator random(20261217);
-    const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s", "New &Game",
-                                   " padded ", "tab\there", QString::fromUtf8("Новая &игра")};
+    const QList<QString> values = {
+        QString(),   "OK",       "one\ntwo",  "%d %s",
+        "New &Game", " padded ", "tab\there", QString::fromUtf8("Новая &игра")};
     for (int i = 0; i < size; ++i) {
         const QByteArray name = "GUI:Name" + QByteArray::number(random.bounded(size / 3));
         builder.Entry(random.bounded(4) == 0 ? name.toUpper() : name,

@@ -3,6 +3,7 @@
 #include "StateIcons.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mNameOrder.h"
 #include "mReview.h"
 
 #include <QFont>
@@ -28,15 +29,6 @@ int CompareNames(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return a.compare(b);
-}
-
-// The first eight folded bytes, so that most comparisons of a sort end at
-// one integer comparison. Names hold no zero bytes.
-quint64 SortPrefix(QByteArrayView name) {
-    quint64 prefix = 0;
-    for (qsizetype i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < name.size() ? Folded(name[i]) : 0);
-    return prefix;
 }
 
 } // namespace
@@ -162,45 +154,12 @@ void TEntryModel::PutMissingLines() {
     positions.insert(positions.end(), missing.begin(), missing.end());
 }
 
-// Sorted once, each name's key computed once: all names folded into one
-// buffer, compared with memcmp; only names equal when folded are compared
-// again as they are.
+// The review has the table's lines in order, sorted as it reviewed the
+// table anew.
 void TEntryModel::Rebuild() {
-    const TCSF& table = document.Table();
-    struct Key {
-        quint64 prefix;
-        quint32 at; // where the folded name starts in foldedNames
-        quint32 size;
-        int position;
-    };
-    std::vector<Key> keys(size_t(table.LabelCount()));
-    qsizetype total = 0;
-    for (int p = 1; p <= table.LabelCount(); ++p)
-        total += table.NameView(p).size();
-    std::vector<char> foldedNames(static_cast<size_t>(total));
-    size_t at = 0;
-    for (int p = 1; p <= table.LabelCount(); ++p) {
-        const QByteArrayView name = table.NameView(p);
-        for (char c : name)
-            foldedNames[at++] = char(Folded(c));
-        keys[size_t(p - 1)] =
-            Key{SortPrefix(name), quint32(at - size_t(name.size())), quint32(name.size()), p};
-    }
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int order =
-            memcmp(foldedNames.data() + a.at, foldedNames.data() + b.at, qMin(a.size, b.size));
-        if (order != 0)
-            return order < 0;
-        if (a.size != b.size)
-            return a.size < b.size;
-        const int exact = table.NameView(a.position).compare(table.NameView(b.position));
-        return exact != 0 ? exact < 0 : a.position < b.position;
-    });
-    positions.resize(keys.size());
-    for (size_t row = 0; row < keys.size(); ++row)
-        positions[row] = keys[row].position;
+    positions = review.NameOrder();
+    if (positions.size() != size_t(document.Table().LabelCount()))
+        positions = mNameOrder::Sort(document.Table()).positions;
     PutMissingLines();
     rowsStale = true;
 }
