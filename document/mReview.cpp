@@ -156,15 +156,17 @@ void TReview::ReleaseOrder() const {
 }
 
 void TReview::FinishChecks() {
-    if (!slicer.isActive())
+    if (pendingCount == 0)
         return;
     CheckAll();
-    slicer.stop();
-    Announce();
+    if (summaryOwed)
+        Announce();
 }
 
 // One idle slice: the next unchecked entries, as many as fit. The summary
 // is told once none is left.
+// Then the table's index by name, which the first edit would otherwise
+// wait for.
 void TReview::CheckSome() {
     QElapsedTimer timer;
     timer.start();
@@ -176,9 +178,13 @@ void TReview::CheckSome() {
         if (timer.nsecsElapsed() > SliceNanoseconds)
             return;
     }
-    slicer.stop();
     ReleaseOrder();
-    Announce();
+    if (summaryOwed)
+        Announce();
+    while (!document.Table().IndexSome(4096))
+        if (timer.nsecsElapsed() > SliceNanoseconds)
+            return;
+    slicer.stop();
 }
 
 // The problems found for the entry, if it has any.
@@ -235,10 +241,8 @@ void TReview::Rebuild() {
     }
     RefreshMissing();
     Recount();
-    if (pendingCount > 0)
-        slicer.start(0);
-    else
-        slicer.stop();
+    summaryOwed = pendingCount > 0;
+    slicer.start(0);
 }
 
 QString TReview::MarksPath() const {
@@ -545,6 +549,8 @@ void TReview::Announce(const QList<int>& restated) {
 }
 
 void TReview::TellRestatedAndSummary() {
+    if (pendingCount == 0)
+        summaryOwed = false;
     QList<int> restated;
     restated.swap(restatedSoFar);
     if (!restated.isEmpty())

@@ -86,6 +86,9 @@ public:
     // True while some entries wait to be checked; a summary is told once
     // the last one is.
     bool ChecksPending() const { return pendingCount > 0; }
+    // True until the idle slices are done: the checks, then the table's
+    // index by name.
+    bool IdleWorkLeft() const { return slicer.isActive(); }
     // The entries with problems among those checked so far, ascending.
     QList<int> PositionsWithProblems() const;
     // Checks whatever is unchecked now, and tells the summary if it did.
@@ -147,6 +150,7 @@ private:
     mutable qsizetype pendingCount = 0;
     mutable size_t pendingFrom = 0; // no entry before it is pending
     QTimer slicer;
+    bool summaryOwed = false; // checks done since the last summary told
     // While entries are pending the table is as it was reviewed anew: the
     // groups of shared names come from its order, with no lookups by name.
     mutable TNameOrder order;
