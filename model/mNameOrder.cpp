@@ -6,9 +6,13 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -47,39 +51,19 @@ quint64 ChunkUntilEnd(const char* bytes) {
     return qToBigEndian(word);
 }
 
-} // namespace
-
-TNameOrder mNameOrder::Sort(const TCSF& table) {
-    const int count = table.LabelCount();
-    std::vector<Key> keys(static_cast<size_t>(count));
-    // Each name after its first eight bytes, folded, and its end; eight
-    // more zeros at the end, so that eight bytes can be read anywhere.
-    std::vector<char> tails;
-    tails.reserve(static_cast<size_t>(count) * 16 + 8);
-    for (int p = 1; p <= count; ++p) {
-        const QByteArrayView name = table.NameView(p);
-        if (tails.size() > std::numeric_limits<quint32>::max())
-            throw std::bad_alloc();
-        keys[size_t(p - 1)] = {Chunk(name.data(), name.size()), quint32(tails.size()), p};
-        const size_t at = tails.size();
-        const size_t tail = size_t(qMax<qsizetype>(name.size() - 8, 0));
-        tails.resize(at + tail + 1);
-        for (size_t i = 0; i < tail; ++i)
-            tails[at + i] = mGlobal::FoldedASCII(name[qsizetype(8 + i)]);
-        tails[at + tail] = 0;
-    }
-    tails.resize(tails.size() + 8);
-    TNameOrder order;
+// Sorts keys[begin, end), names alike in their first chunk's first byte,
+// adding the groups of shared names found to shared.
+void SortRange(const TCSF& table, std::vector<Key>& keys, const std::vector<char>& tails,
+               size_t from, size_t to, std::vector<QList<int>>& shared) {
     struct Range {
         size_t begin, end;
         size_t level; // chunks looked at before this one
     };
-    std::vector<Range> ranges{{0, keys.size(), 0}};
+    std::vector<Range> ranges{{from, to, 0}};
     while (!ranges.empty()) {
         const Range range = ranges.back();
         ranges.pop_back();
-        const auto begin = keys.begin() + qsizetype(range.begin);
-        std::sort(begin, keys.begin() + qsizetype(range.end),
+        std::sort(keys.begin() + qsizetype(range.begin), keys.begin() + qsizetype(range.end),
                   [](const Key& a, const Key& b) { return a.chunk < b.chunk; });
         for (size_t i = range.begin, j; i < range.end; i = j) {
             for (j = i + 1; j < range.end && keys[j].chunk == keys[i].chunk; ++j) {
@@ -104,10 +88,93 @@ TNameOrder mNameOrder::Sort(const TCSF& table) {
             for (size_t k = i; k < j; ++k)
                 group.append(keys[k].position);
             std::sort(group.begin(), group.end());
-            order.shared.push_back(std::move(group));
+            shared.push_back(std::move(group));
         }
     }
+}
+
+// Puts the keys in order of their first byte, in place; the ranges of each
+// first byte, largest first.
+std::vector<std::pair<size_t, size_t>> SplitByFirstByte(std::vector<Key>& keys) {
+    std::array<size_t, 257> start{};
+    for (const Key& key : keys)
+        ++start[size_t(key.chunk >> 56) + 1];
+    for (size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    std::array<size_t, 256> next;
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (size_t b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+            Key& key = keys[next[b]];
+            const size_t home = size_t(key.chunk >> 56);
+            if (home == b)
+                ++next[b];
+            else
+                std::swap(key, keys[next[home]++]);
+        }
+    }
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t b = 0; b < 256; ++b)
+        if (start[b + 1] - start[b] > 1)
+            ranges.emplace_back(start[b], start[b + 1]);
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
+    return ranges;
+}
+
+} // namespace
+
+TNameOrder mNameOrder::Sort(const TCSF& table) {
+    const int count = table.LabelCount();
+    std::vector<Key> keys(static_cast<size_t>(count));
+    // Each name after its first eight bytes, folded, and its end; eight
+    // more zeros at the end, so that eight bytes can be read anywhere.
+    std::vector<char> tails;
+    tails.reserve(static_cast<size_t>(count) * 16 + 8);
+    for (int p = 1; p <= count; ++p) {
+        const QByteArrayView name = table.NameView(p);
+        if (tails.size() > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        keys[size_t(p - 1)] = {Chunk(name.data(), name.size()), quint32(tails.size()), p};
+        const size_t at = tails.size();
+        const size_t tail = size_t(qMax<qsizetype>(name.size() - 8, 0));
+        tails.resize(at + tail + 1);
+        for (size_t i = 0; i < tail; ++i)
+            tails[at + i] = mGlobal::FoldedASCII(name[qsizetype(8 + i)]);
+        tails[at + tail] = 0;
+    }
+    tails.resize(tails.size() + 8);
+    // The ranges of one first byte are sorted apart, on a few threads for a
+    // large table; the table is only read meanwhile.
+    const auto ranges = SplitByFirstByte(keys);
+    const unsigned threads =
+        count < 100000 ? 1 : qBound(1u, std::thread::hardware_concurrency(), 4u);
+    std::vector<std::vector<QList<int>>> shared(threads);
+    std::vector<std::exception_ptr> failed(threads); // memory running out on a thread
+    std::atomic<size_t> taken{0};
+    const auto work = [&](unsigned worker) {
+        try {
+            for (size_t r = taken++; r < ranges.size(); r = taken++)
+                SortRange(table, keys, tails, ranges[r].first, ranges[r].second, shared[worker]);
+        } catch (...) {
+            failed[worker] = std::current_exception();
+            taken = ranges.size();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned worker = 1; worker < threads; ++worker)
+        helpers.emplace_back(work, worker);
+    work(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
     std::vector<char>().swap(tails);
+    TNameOrder order;
+    for (std::vector<QList<int>>& found : shared)
+        for (QList<int>& group : found)
+            order.shared.push_back(std::move(group));
     order.positions.resize(keys.size());
     for (size_t row = 0; row < keys.size(); ++row)
         order.positions[row] = keys[row].position;

@@ -36,6 +36,7 @@ void TestNameOrder::sortsAsNamesCompare_data() {
     QTest::newRow("one") << 1 << 2;
     QTest::newRow("few") << 12 << 3;
     QTest::newRow("many") << 3000 << 4;
+    QTest::newRow("sorted on threads") << 100000 << 5;
 }
 
 // Names built from a few pieces around the eight-byte steps, in both cases,
