@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <new>
 #include <thread>
@@ -53,8 +54,9 @@ quint64 ChunkUntilEnd(const char* bytes) {
 
 // Sorts keys[begin, end), names alike in their first chunk's first byte,
 // adding the groups of shared names found to shared.
-void SortRange(const TCSF& table, std::vector<Key>& keys, const std::vector<char>& tails,
-               size_t from, size_t to, std::vector<QList<int>>& shared) {
+template <class TailOf>
+void SortRange(const TCSF& table, std::vector<Key>& keys, const TailOf& tailOf, size_t from,
+               size_t to, std::vector<QList<int>>& shared) {
     struct Range {
         size_t begin, end;
         size_t level; // chunks looked at before this one
@@ -72,7 +74,7 @@ void SortRange(const TCSF& table, std::vector<Key>& keys, const std::vector<char
                 continue;
             if ((keys[i].chunk & 0xFF) != 0) { // the names go on: the next eight bytes
                 for (size_t k = i; k < j; ++k)
-                    keys[k].chunk = ChunkUntilEnd(tails.data() + keys[k].at + 8 * range.level);
+                    keys[k].chunk = ChunkUntilEnd(tailOf(keys[k]) + 8 * range.level);
                 ranges.push_back({i, j, range.level + 1});
                 continue;
             }
@@ -91,6 +93,29 @@ void SortRange(const TCSF& table, std::vector<Key>& keys, const std::vector<char
             shared.push_back(std::move(group));
         }
     }
+}
+
+// Runs work(0) here and work(1) to work(threads - 1) on threads of their
+// own; an exception of any (memory running out) is raised here after all
+// are done.
+void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
+    std::vector<std::exception_ptr> failed(threads);
+    const auto guarded = [&](unsigned worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            failed[worker] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned worker = 1; worker < threads; ++worker)
+        helpers.emplace_back(guarded, worker);
+    guarded(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 // Puts the keys in order of their first byte, in place; the ranges of each
@@ -126,51 +151,50 @@ std::vector<std::pair<size_t, size_t>> SplitByFirstByte(std::vector<Key>& keys) 
 
 TNameOrder mNameOrder::Sort(const TCSF& table) {
     const int count = table.LabelCount();
-    std::vector<Key> keys(static_cast<size_t>(count));
-    // Each name after its first eight bytes, folded, and its end; eight
-    // more zeros at the end, so that eight bytes can be read anywhere.
-    std::vector<char> tails;
-    tails.reserve(static_cast<size_t>(count) * 16 + 8);
-    for (int p = 1; p <= count; ++p) {
-        const QByteArrayView name = table.NameView(p);
-        if (tails.size() > std::numeric_limits<quint32>::max())
-            throw std::bad_alloc();
-        keys[size_t(p - 1)] = {Chunk(name.data(), name.size()), quint32(tails.size()), p};
-        const size_t at = tails.size();
-        const size_t tail = size_t(qMax<qsizetype>(name.size() - 8, 0));
-        tails.resize(at + tail + 1);
-        for (size_t i = 0; i < tail; ++i)
-            tails[at + i] = mGlobal::FoldedASCII(name[qsizetype(8 + i)]);
-        tails[at + tail] = 0;
-    }
-    tails.resize(tails.size() + 8);
-    // The ranges of one first byte are sorted apart, on a few threads for a
-    // large table; the table is only read meanwhile.
-    const auto ranges = SplitByFirstByte(keys);
     const unsigned threads =
         count < 100000 ? 1 : qBound(1u, std::thread::hardware_concurrency(), 4u);
+    std::vector<Key> keys(static_cast<size_t>(count));
+    // Each worker's slice of the entries keeps, for each name, its bytes
+    // after the first eight, folded, and its end; eight more zeros at the
+    // end, so that eight bytes can be read anywhere.
+    const size_t slice = (size_t(count) + threads - 1) / threads;
+    std::vector<std::vector<char>> tails(threads);
+    RunOnThreads(threads, [&](unsigned worker) {
+        std::vector<char>& mine = tails[worker];
+        const size_t end = qMin(size_t(count), slice * (worker + 1));
+        mine.reserve((end - qMin(end, slice * worker)) * 16 + 8);
+        for (size_t k = slice * worker; k < end; ++k) {
+            const QByteArrayView name = table.NameView(int(k) + 1);
+            if (mine.size() > std::numeric_limits<quint32>::max())
+                throw std::bad_alloc();
+            const size_t at = mine.size();
+            keys[k] = {Chunk(name.data(), name.size()), quint32(at), int(k) + 1};
+            const size_t tail = size_t(qMax<qsizetype>(name.size() - 8, 0));
+            mine.resize(at + tail + 1);
+            for (size_t i = 0; i < tail; ++i)
+                mine[at + i] = mGlobal::FoldedASCII(name[qsizetype(8 + i)]);
+            mine[at + tail] = 0;
+        }
+        mine.resize(mine.size() + 8);
+    });
+    const auto tailOf = [&](const Key& key) {
+        return tails[size_t(key.position - 1) / slice].data() + key.at;
+    };
+    // The ranges of one first byte are sorted apart; the table is only read
+    // meanwhile.
+    const auto ranges = SplitByFirstByte(keys);
     std::vector<std::vector<QList<int>>> shared(threads);
-    std::vector<std::exception_ptr> failed(threads); // memory running out on a thread
     std::atomic<size_t> taken{0};
-    const auto work = [&](unsigned worker) {
+    RunOnThreads(threads, [&](unsigned worker) {
         try {
             for (size_t r = taken++; r < ranges.size(); r = taken++)
-                SortRange(table, keys, tails, ranges[r].first, ranges[r].second, shared[worker]);
+                SortRange(table, keys, tailOf, ranges[r].first, ranges[r].second, shared[worker]);
         } catch (...) {
-            failed[worker] = std::current_exception();
-            taken = ranges.size();
+            taken = ranges.size(); // the others stop too
+            throw;
         }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned worker = 1; worker < threads; ++worker)
-        helpers.emplace_back(work, worker);
-    work(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failed)
-        if (failure)
-            std::rethrow_exception(failure);
-    std::vector<char>().swap(tails);
+    });
+    tails.clear();
     TNameOrder order;
     for (std::vector<QList<int>>& found : shared)
         for (QList<int>& group : found)
