@@ -153,6 +153,7 @@ void TReview::CheckAll() const {
 void TReview::ReleaseOrder() const {
     order = TNameOrder();
     sharedGroupOf.clear();
+    snapshot = false;
 }
 
 void TReview::FinishChecks() {
@@ -196,17 +197,28 @@ const QList<mChecks::TProblem>* TReview::Stored(int position) const {
 }
 
 void TReview::Store(int position, QList<mChecks::TProblem>&& found) const {
-    const auto at = std::lower_bound(
+    auto at = std::lower_bound(
         problems.begin(), problems.end(), position,
         [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
     const bool held = at != problems.end() && at->position == position;
     problemCount += int(found.size()) - (held ? int(at->problems.size()) : 0);
-    if (held && found.isEmpty())
-        problems.erase(at);
-    else if (held)
-        at->problems = std::move(found);
-    else if (!found.isEmpty())
-        problems.insert(at, {position, std::move(found)});
+    if (found.isEmpty()) {
+        if (held)
+            problems.erase(at);
+        return;
+    }
+    if (!held)
+        at = problems.insert(at, {position, 0, {}});
+    at->foldedKey = FoldedKey(document.Table().NameView(position));
+    at->problems = std::move(found);
+}
+
+// Of an entry with problems; 0 for the others.
+quint32 TReview::FoldedKeyOf(int position) const {
+    const auto at = std::lower_bound(
+        problems.cbegin(), problems.cend(), position,
+        [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
+    return at != problems.cend() && at->position == position ? at->foldedKey : 0;
 }
 
 bool TReview::HasCaseDuplicate(int position) const {
@@ -227,6 +239,7 @@ void TReview::Rebuild() {
     pendingCount = qsizetype(entries.size());
     pendingFrom = 0;
     order = mNameOrder::Sort(table);
+    snapshot = true;
     sharedGroupOf.clear();
     for (size_t g = 0; g < order.shared.size(); ++g)
         for (int p : order.shared[g])
@@ -345,9 +358,8 @@ void TReview::Recheck(int position) const {
         --pendingCount;
     }
     const TCSF& table = document.Table();
-    entry.foldedKey = FoldedKey(table.NameView(position));
     const TCSF* against = hasReference ? &reference : nullptr;
-    if (order.positions.empty()) { // changed since: looked up by name
+    if (!snapshot) { // changed since: looked up by name
         Store(position, mChecks::CheckEntry(table, position, against, entry.reference));
         return;
     }
@@ -364,9 +376,9 @@ QList<int> TReview::SameFoldedNames(const QSet<size_t>& keys) const {
     QList<int> found;
     if (keys.isEmpty())
         return found;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (keys.contains(entries[i].foldedKey))
-            found.append(int(i) + 1);
+    for (const TEntryProblems& entry : problems)
+        if (keys.contains(entry.foldedKey))
+            found.append(entry.position);
     return found;
 }
 
@@ -447,7 +459,7 @@ void TReview::Removed(const QList<int>& positions) {
         if (entry.reference > 0)
             --matchedBy[size_t(entry.reference)];
         if (HasCaseDuplicate(p))
-            shared.insert(entry.foldedKey);
+            shared.insert(FoldedKeyOf(p));
     }
     size_t kept = 0; // one pass: the entries that stay move up
     for (size_t i = 0, next = 0; i < entries.size(); ++i) {
@@ -501,7 +513,7 @@ void TReview::ShiftRemoved(const QList<int>& positions) {
             problemCount -= int(entry.problems.size());
             continue;
         }
-        kept.push_back({entry.position - int(before), std::move(entry.problems)});
+        kept.push_back({entry.position - int(before), entry.foldedKey, std::move(entry.problems)});
     }
     problems.swap(kept);
 }
@@ -511,8 +523,7 @@ void TReview::ShiftRemoved(const QList<int>& positions) {
 // The old name is not known: the entry's group before the change (when it
 // had one) and its group now are looked at again.
 void TReview::ChangedEntry(int position) {
-    const TEntryReview& entry = entries[size_t(position - 1)];
-    const size_t oldFolded = entry.foldedKey;
+    const size_t oldFolded = FoldedKeyOf(position);
     const bool hadDuplicate = HasCaseDuplicate(position);
     Match(position);
     Restate(position);

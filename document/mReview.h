@@ -70,9 +70,9 @@ public:
     QList<mChecks::TProblem> ProblemsOf(int position) const;
     bool IsMarked(int position) const;
     // The table's entries in the entry list's order (mNameOrder), as the
-    // table was when last reviewed anew; empty once it changed or was
-    // checked whole.
-    const std::vector<int>& NameOrder() const { return order.positions; }
+    // table was when last reviewed anew, for the list to take: empty once
+    // taken, or once the table changed or was checked whole.
+    std::vector<int> TakeNameOrder() const { return std::move(order.positions); }
     // The reference's entries whose label the table lacks, in reference
     // order; none while the window has no table. The number rises whenever
     // the list changes.
@@ -125,16 +125,18 @@ signals:
     void Changed(const TReviewChange& change);
 
 private:
-    // Small, as a table may hold millions of entries; most have no problem.
+    // Eight bytes, as a table may hold millions of entries; most have no problem.
     struct TEntryReview {
         int reference = 0;
-        quint32 foldedKey = 0; // the name's hash, ASCII letters folded, once checked
         TState state = TState::OnlyHere;
         bool pending = false; // not checked yet
     };
     // The problems of one entry that has some.
     struct TEntryProblems {
         int position;
+        // The name's hash, ASCII letters folded: the entries of a shared
+        // name all have problems, so they are found among these.
+        quint32 foldedKey;
         QList<mChecks::TProblem> problems;
     };
 
@@ -155,6 +157,7 @@ private:
     // groups of shared names come from its order, with no lookups by name.
     mutable TNameOrder order;
     mutable QHash<int, qsizetype> sharedGroupOf; // position -> order.shared
+    mutable bool snapshot = false;               // the table is as the order has it
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
@@ -181,6 +184,7 @@ private:
     void CheckSome();
     const QList<mChecks::TProblem>* Stored(int position) const;
     void Store(int position, QList<mChecks::TProblem>&& found) const;
+    quint32 FoldedKeyOf(int position) const;
     bool HasCaseDuplicate(int position) const;
     void ShiftInserted(const QList<int>& positions);
     void ShiftRemoved(const QList<int>& positions);

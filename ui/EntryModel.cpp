@@ -157,7 +157,7 @@ void TEntryModel::PutMissingLines() {
 // The review has the table's lines in order, sorted as it reviewed the
 // table anew.
 void TEntryModel::Rebuild() {
-    positions = review.NameOrder();
+    positions = review.TakeNameOrder();
     if (positions.size() != size_t(document.Table().LabelCount()))
         positions = mNameOrder::Sort(document.Table()).positions;
     PutMissingLines();
