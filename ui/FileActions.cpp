@@ -223,7 +223,7 @@ void TFileActions::mnuFileSaveClick() {
         return;
     }
     actions.CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
-    if (!MayWriteAs(document.Format()))
+    if (!MayWriteAs(document.Format()) || !MayLeaveOutSkippedLines())
         return;
     const bool inArchive = !document.ArchivePath().isEmpty();
     const QString question =
@@ -288,6 +288,20 @@ void TFileActions::ShowMarksError() {
 const TTableFormat& TFileActions::ChosenTableFormat(const QString& path) const {
     const TTableFormat* chosen = mFormats::ByFilter(desktop.ChosenFilter());
     return chosen && chosen->OpensAsDocument() ? *chosen : mFormats::DocumentFormatOf(path);
+}
+
+// A .str file whose blocks hold lines the table does not (such as the
+// lines of other languages) is written without them only with the user's yes.
+bool TFileActions::MayLeaveOutSkippedLines() {
+    const int lines = document.LinesLeftOut();
+    return lines == 0 ||
+           desktop.AskYesNo(&window,
+                            QStringLiteral("The .str text this table was read from holds %1 "
+                                           "line(s) in its blocks that the game skips, such as "
+                                           "the lines of other languages. The table does not "
+                                           "hold them: saving writes the text without them. "
+                                           "Save all the same?")
+                                .arg(lines));
 }
 
 bool TFileActions::MayWriteAs(const TTableFormat& format) {
