@@ -15,10 +15,18 @@ struct TLanguage {
 
 namespace mLanguages {
 
-inline constexpr std::array<TLanguage, 3> Languages{{
+// The game's ids for its released languages (7 is a test language the game
+// never shipped).
+inline constexpr std::array<TLanguage, 9> Languages{{
     {0, "English", "en"},
+    {1, "English (UK)", "en_GB"},
     {2, "German", "de"},
+    {3, "French", "fr"},
+    {4, "Spanish", "es"},
+    {5, "Italian", "it"},
+    {6, "Japanese", "ja"},
     {8, "Korean", "ko"},
+    {9, "Chinese", "zh"},
 }};
 
 // The language with the id, or nullptr for an id not in the table.
