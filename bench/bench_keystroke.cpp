@@ -58,18 +58,25 @@ void TypeInto(QPlainTextEdit* box, QList<double>& times) {
         times.append(Milliseconds([&] { Press(box, QChar(u'a' + k % 26)); }));
 }
 
+QString LongValue() {
+    return QString(2000, u' ').replace(u' ', QStringLiteral("word ")).left(20000);
+}
+
 struct TFigures {
-    QList<double> plain, window, longValue;
+    QList<double> plain, window, plainLong, longValue;
 };
 
 void RunOnce(const QString& tablePath, const QString& referencePath, TFigures& figures) {
     {
-        QPlainTextEdit plain;
-        plain.resize(520, 400);
+        QPlainTextEdit plain; // the size of the value box at 1400 x 1000
+        plain.resize(1060, 600);
         plain.setPlainText(QStringLiteral("Перевод: a text of a usual length"));
         plain.show();
         QApplication::processEvents();
         TypeInto(&plain, figures.plain);
+        plain.setPlainText(LongValue());
+        QApplication::processEvents();
+        TypeInto(&plain, figures.plainLong);
     }
     SilentDesktop desktop;
     desktop.openFileName = referencePath;
@@ -93,7 +100,7 @@ void RunOnce(const QString& tablePath, const QString& referencePath, TFigures& f
     TypeInto(box, figures.window);
     // A value of 20,000 characters, wrapped at the box's width.
     box->selectAll();
-    box->insertPlainText(QString(2000, u' ').replace(u' ', QStringLiteral("word ")).left(20000));
+    box->insertPlainText(LongValue());
     QApplication::processEvents();
     TypeInto(box, figures.longValue);
     Child<QAction>(window, "mnuEditUndo")->trigger(); // nothing asks on close
@@ -126,9 +133,10 @@ int main(int argc, char* argv[]) {
         for (int run = 0; run < Runs; ++run)
             RunOnce(tablePath, referencePath, figures);
         out << entries << " entries:\n";
-        out << "  plain text box alone (limit)   " << Figure(figures.plain) << "\n";
-        out << "  value box in the window        " << Figure(figures.window) << "\n";
-        out << "  value of 20,000 chars, wrapped " << Figure(figures.longValue) << "\n";
+        out << "  plain text box alone (limit)    " << Figure(figures.plain) << "\n";
+        out << "  value box in the window         " << Figure(figures.window) << "\n";
+        out << "  plain box, 20,000 chars (limit) " << Figure(figures.plainLong) << "\n";
+        out << "  value of 20,000 chars, wrapped  " << Figure(figures.longValue) << "\n";
         out.flush();
     }
     return 0;

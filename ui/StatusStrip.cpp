@@ -42,6 +42,7 @@ private:
 namespace {
 
 constexpr int MinimumHeight = 20;
+constexpr int ReferenceWidth = 240; // a longer name is cut in the middle, whole in its tooltip
 
 } // namespace
 
@@ -58,16 +59,16 @@ TStatusStrip::TStatusStrip(QWidget* parent) : QWidget(parent) {
     auto panel = [layout](const char* name) {
         auto* label = new QLabel;
         label->setObjectName(QString::fromLatin1(name));
-        label->setMinimumWidth(128); // and wider for a longer text
+        // As wide as its text, so that the message keeps the room left.
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(2, 0, 2, 0);
         layout->addWidget(label);
         return label;
     };
     pnlReference = panel("pnlReference");
-    pnlReference->setFixedWidth(240);
+    pnlReference->setMaximumWidth(ReferenceWidth);
     pnlProgress = panel("pnlProgress");
-    pnlProgress->setFixedWidth(215);
     pnlReference->setVisible(false);
     pnlProgress->setVisible(false);
     pnlLangID = panel("pnlLangID");
@@ -93,7 +94,7 @@ void TStatusStrip::ShowReview(const TReview& review) {
         return;
     const QString name = review.ReferenceName();
     pnlReference->setText(pnlReference->fontMetrics().elidedText(
-        QStringLiteral("Reference: ") + name, Qt::ElideMiddle, pnlReference->width() - 6));
+        QStringLiteral("Reference: ") + name, Qt::ElideMiddle, ReferenceWidth - 6));
     pnlReference->setToolTip(QStringLiteral("Reference: ") + name);
     pnlProgress->setText(mStates::ProgressText(review.Counts()));
 }
