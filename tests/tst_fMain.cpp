@@ -166,8 +166,8 @@ void TestMain::startsWithFile_data() {
     QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes << "Verbatel - [start.csf][*]"
                                  << QStringList() << "Language: none"
                                  << "0 String(s)" << QStringList();
-    QTest::newRow("language code 7")
-        << CsfBuilder().Header(1, 1, 7).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
+    QTest::newRow("language code 12")
+        << CsfBuilder().Header(1, 1, 12).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
         << QStringList{"X"} << "Language: "
         << "1 String(s)" << QStringList();
     QTest::newRow("Korean") << CsfBuilder().Header(1, 1, 8).Entry("K", "k").bytes
@@ -530,7 +530,7 @@ void TestMain::newAsksForLanguage_data() {
     QTest::newRow("German") << "German" << 2;
     QTest::newRow("Korean") << "Korean" << 8;
     QTest::newRow("French") << "French" << 3;
-    QTest::newRow("Chinese") << "Chinese" << 9;
+    QTest::newRow("Unknown") << "Unknown (any other language)" << 9;
 }
 
 void TestMain::newAsksForLanguage() {
