@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#ifndef VERBATEL_CONTACT
+#define VERBATEL_CONTACT ""
+#endif
+
 namespace {
 
 const QString ContactKey = QStringLiteral("Help/Contact");
