@@ -31,7 +31,11 @@
 #include <QVBoxLayout>
 #include <new>
 
+namespace {
+
 const QString WrapKey = QStringLiteral("View/WrapLongLines");
+
+} // namespace
 
 // The icons are compiled into this library; a static library's resources
 // are registered by hand.
