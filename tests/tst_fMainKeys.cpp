@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -73,6 +74,7 @@ private slots:
     void escStoresAndGoesBackToTheList_data();
     void escStoresAndGoesBackToTheList();
     void ctrlEnterStoresAndGoesToTheNextLine();
+    void randomKeysAgreeWithAPlainModel();
     void tabMovesInScreenOrder_data();
     void tabMovesInScreenOrder();
     void ctrlTabTypesATab();
@@ -183,6 +185,62 @@ void TestMainKeys::ctrlEnterStoresAndGoesToTheNextLine() {
     QCOMPARE(editor.Table().Value(3), "see?");
     QCOMPARE(Focus(editor), editor.ValueBox());
     QCOMPARE(editor.Value(), "see?"); // no line break typed
+}
+
+// Random keys on the list and in the value box against a plain model: the
+// current line, where the focus is, what the box holds and what the table
+// holds.
+void TestMainKeys::randomKeysAgreeWithAPlainModel() {
+    constexpr int Lines = 6;
+    CsfBuilder builder;
+    builder.Header(Lines, Lines);
+    QStringList values;
+    for (int i = 0; i < Lines; ++i) {
+        values.append(QStringLiteral("v%1").arg(i));
+        builder.Entry(QByteArray("E") + QByteArray::number(i), values[i]);
+    }
+    Editor editor({Write("t.csf", builder.bytes)});
+    QRandomGenerator random(20261217);
+    int current = 0;
+    bool inValue = false;
+    QString box = values[0];
+    for (int step = 0; step < 400; ++step) {
+        const int key = int(random.bounded(4));
+        if (!inValue) {
+            if (key == 0 && current + 1 < Lines) {
+                QTest::keyClick(editor.List(), Qt::Key_Down);
+                box = values[++current];
+            } else if (key == 1 && current > 0) {
+                QTest::keyClick(editor.List(), Qt::Key_Up);
+                box = values[--current];
+            } else {
+                QTest::keyClick(editor.List(), key == 2 ? Qt::Key_Return : Qt::Key_F2);
+                inValue = true;
+            }
+        } else if (key <= 1) {
+            const char c = char('a' + random.bounded(26));
+            QTest::keyClick(editor.ValueBox(), c);
+            box += QLatin1Char(c);
+        } else if (key == 2) {
+            QTest::keyClick(editor.ValueBox(), Qt::Key_Escape);
+            values[current] = box;
+            inValue = false;
+        } else {
+            QTest::keyClick(editor.ValueBox(), Qt::Key_Return, Qt::ControlModifier);
+            values[current] = box;
+            current = qMin(current + 1, Lines - 1);
+            box = values[current];
+        }
+        QCOMPARE(editor.Current(), current);
+        QCOMPARE(Focus(editor), inValue ? static_cast<QWidget*>(editor.ValueBox())
+                                        : static_cast<QWidget*>(editor.List()));
+        QCOMPARE(editor.Value(), box);
+    }
+    if (inValue)
+        QTest::keyClick(editor.ValueBox(), Qt::Key_Escape);
+    values[current] = box;
+    for (int i = 0; i < Lines; ++i)
+        QCOMPARE(editor.Table().Value(i + 1), values[i]);
 }
 
 void TestMainKeys::tabMovesInScreenOrder_data() {
