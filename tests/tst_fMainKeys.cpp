@@ -588,13 +588,13 @@ void TestMainKeys::helpCommandsSayWhatWentWrong() {
     QCOMPARE(editor.desktop.shell, QStringList());
     QCOMPARE(editor.desktop.errors.size(), 1);
     QVERIFY(editor.desktop.errors[0].contains("no contact address"));
-    Settings::Store().setValue("Help/Contact", "https://verbatel.test/issues");
+    Settings::Store().setValue("Help/Contact", "https://verbatel.test/contact");
     editor.desktop.shellOpens = false;
     editor.Action("mnuHelpContactMe")->trigger();
-    QCOMPARE(editor.desktop.shell, QStringList{"https://verbatel.test/issues"});
+    QCOMPARE(editor.desktop.shell, QStringList{"https://verbatel.test/contact"});
     QCOMPARE(editor.desktop.errors.size(), 2);
     QVERIFY(editor.desktop.errors[1].startsWith("No program could open"));
-    QVERIFY(editor.desktop.errors[1].contains("Visit https://verbatel.test/issues"));
+    QVERIFY(editor.desktop.errors[1].contains("Visit https://verbatel.test/contact"));
     // Read Me: a missing guide, then one no program opens, then one it opens.
     const QString guide = QCoreApplication::applicationDirPath() + "/readme.txt";
     QFile::remove(guide);
