@@ -34,7 +34,7 @@ TKeyboardActions::TKeyboardActions(const TCsfDocument& document, const TReview& 
                                       QStringLiteral("Copy the current line's value"),
                                       &TKeyboardActions::mnuPopupCopyValueClick);
     commands.mnuActionCopyReference =
-        make("mnuActionCopyReference", QStringLiteral("Copy &Reference to Value"),
+        make("mnuActionCopyReference", QStringLiteral("&Copy Reference to Value"),
              QStringLiteral("Put the reference's text into the Value box"),
              &TKeyboardActions::mnuActionCopyReferenceClick);
     // Ctrl+C copies the names only while the list has the focus; the boxes
