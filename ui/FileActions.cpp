@@ -92,7 +92,9 @@ void TFileActions::CreateActions() {
     c.mnuFileNew->setShortcut(QKeySequence::New);
     c.mnuFileOpen->setShortcut(QKeySequence::Open);
     c.mnuFileSave->setShortcut(QKeySequence::Save);
-    c.mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
+    // Named, not the platform's: some platforms give Save As and Quit no keys.
+    c.mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    c.mnuFileClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     c.mnuFileImportFromBIG = MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "",
                                         &TFileActions::mnuFileImportClick);
     c.mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
@@ -107,8 +109,9 @@ void TFileActions::CreateActions() {
                                      &TFileActions::mnuFileExportToPOClick);
     c.mnuFileExportToCSV = MakeAction("mnuFileExportToCSV", "To .&CSV File", "",
                                       &TFileActions::mnuFileExportToCSVClick);
-    c.mnuFileExit = MakeAction("mnuFileExit", "&Exit", "Exit this application",
+    c.mnuFileExit = MakeAction("mnuFileExit", "E&xit", "Exit this application",
                                &TFileActions::mnuFileExitClick);
+    c.mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void TFileActions::SetEnabled(bool tableOpen) {
