@@ -24,6 +24,8 @@ public:
     void ShowInformation(QWidget*, const QString&) override {}
     Answer AskToSaveChanges(QWidget*) override { return Answer::Discard; }
     bool AskYesNo(QWidget*, const QString&) override { return false; }
+    std::optional<bool> AskYesNoCancel(QWidget*, const QString&) override { return false; }
+    bool AskOkCancel(QWidget*, const QString&) override { return true; }
     QString OpenFileName(QWidget*, const QString&) override { return openFileName; }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
     void OpenWithShell(const QString&) override {}

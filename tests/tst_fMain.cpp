@@ -174,10 +174,12 @@ void TestMain::startsWithFile_data() {
                             << "1 String(s)" << QStringList();
     QTest::newRow("text file") << QByteArray("This text file is long enough to be read.")
                                << "Verbatel" << QStringList() << "Language: #none"
-                               << "0 String(s)" << QStringList{"Invalid CSF File Format!"};
+                               << "0 String(s)"
+                               << QStringList{"start.csf: Invalid CSF File Format!"};
     QTest::newRow("short file") << QByteArray("short") << "Verbatel" << QStringList()
                                 << "Language: #none"
-                                << "0 String(s)" << QStringList{"Read beyond end of file"};
+                                << "0 String(s)"
+                                << QStringList{"start.csf: Read beyond end of file"};
 }
 
 void TestMain::startsWithFile() {
@@ -343,8 +345,10 @@ void TestMain::insertAddsEntry() {
     QCOMPARE(k, 4);
     QCOMPARE(editor.Table().Entry(k).value, "two\nlines");
     QCOMPARE(editor.Table().Entry(k).ValueLength(), 9u);
-    QCOMPARE(editor.Current(), 0);
-    QCOMPARE(editor.Name(), "a");
+    // The new entry is shown, its line current.
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "Added");
+    QCOMPARE(editor.Value(), "two\nlines");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "4 String(s)");
 }
 
@@ -465,7 +469,7 @@ void TestMain::deleteRemovesTheShownEntry_data() {
     QTest::addColumn<QString>("move");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("Find") << "find" << QStringList{"E0", "E1", "E2", "E4"};
-    QTest::newRow("Insert") << "insert" << QStringList{"E1", "E2", "E3", "E4", "NEW"};
+    QTest::newRow("Insert") << "insert" << QStringList{"E0", "E1", "E2", "E3", "E4"};
     QTest::newRow("refused rename") << "rename" << QStringList{"E0", "E1", "E2", "E4"};
 }
 
@@ -574,13 +578,19 @@ void TestMain::openReplacesTable() {
     QCOMPARE(editor.Lines().size(), 5);
 }
 
+// A file that is not a table is named; the table shown stays, edits included.
 void TestMain::openRefusesNonTable() {
     Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeValue("typed");
+    editor.desktop.answers = {IDesktop::Answer::Discard};
     editor.desktop.openNames = {Write("text.csf", "This text file is long enough to be read.")};
     editor.Action("mnuFileOpen")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{"Invalid CSF File Format!"});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.desktop.errors, QStringList{"text.csf: Invalid CSF File Format!"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QCOMPARE(editor.Value(), "typed");
+    QVERIFY(editor.window.isWindowModified());
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::saveWritesEditedTable() {
@@ -882,18 +892,21 @@ void TestMain::archiveRefusals_data() {
     QTest::addColumn<QStringList>("informations");
     QTest::addColumn<QString>("title");
     QTest::newRow("no language file")
-        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes() << QStringList()
-        << QStringList{"No Language File found in the selected .big archive."} << "Verbatel";
+        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes()
+        << QStringList{"a.big: No Language File found in the selected .big archive."}
+        << QStringList() << "Verbatel - [t.csf][*]";
     QTest::newRow("not an archive")
         << QByteArray("This is a text file, long enough, not an archive")
-        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+        << QStringList{"a.big: This is not a valid .big archive."} << QStringList()
+        << "Verbatel - [t.csf][*]";
     QTest::newRow("index beyond the file")
         << BigBuilder().Add("a.csf", threeEntries).Bytes().left(20)
-        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+        << QStringList{"a.big: This is not a valid .big archive."} << QStringList()
+        << "Verbatel - [t.csf][*]";
     QTest::newRow("entry is not a table")
         << BigBuilder().Add("x.csf", "this is not a string table at all").Bytes()
-        << QStringList{"Invalid CSF File Format!"} << QStringList()
-        << "Verbatel - [a.big:x.csf][*]";
+        << QStringList{"a.big:x.csf: Invalid CSF File Format!"} << QStringList()
+        << "Verbatel - [t.csf][*]";
 }
 
 void TestMain::archiveRefusals() {
@@ -906,9 +919,9 @@ void TestMain::archiveRefusals() {
     editor.Action("mnuFileImportFromBIG")->trigger();
     QCOMPARE(editor.desktop.errors, errors);
     QCOMPARE(editor.desktop.informations, informations);
-    QCOMPARE(editor.window.windowTitle(), title);
-    QCOMPARE(editor.Lines(), QStringList());
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.window.windowTitle(), title); // the table shown stays
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::exportsWhatTheUserSees() {
@@ -983,11 +996,11 @@ void TestMain::iniRefusals() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("in.ini", text)};
     editor.Action("mnuFileImportFromINI")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{error});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QCOMPARE(editor.Lines(), QStringList());
-    QCOMPARE(editor.Table().LabelCount(), 0);
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.desktop.errors, QStringList{"in.ini: " + error});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]"); // the table shown stays
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QCOMPARE(editor.Table().LabelCount(), 3);
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::iniRoundTripKeepsValues() {

@@ -221,9 +221,8 @@ void TEntryActions::mnuActionInsertClick() {
         return;
     }
     const int position = document.Insert(name, frmInsert->ResultValue());
-    Q_UNUSED(position);
     editor.ShowNone();
-    SelectLine(0);
+    SelectLine(qMax(items.RowOf(position), 0)); // the new entry, unless the filter hides it
     lstItemsClick();
 }
 

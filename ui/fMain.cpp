@@ -72,7 +72,8 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     layout->addWidget(pnlStatus);
     setCentralWidget(client);
     CreateProblemsPane();
-    setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
+    setAcceptDrops(true);
+    RestoreWindowState();
     WireDocument();
     fileActions->Reset();
 }
@@ -151,7 +152,9 @@ void TfrmMain::CreateMenus() {
     };
     QMenu* file = addMenu("mnuFile", "&File");
     const TFileActions::TCommands& files = fileActions->Commands();
-    file->addActions({files.mnuFileNew, files.mnuFileOpen, files.mnuFileClose});
+    file->addActions({files.mnuFileNew, files.mnuFileOpen});
+    file->addMenu(fileActions->RecentMenu());
+    file->addAction(files.mnuFileClose);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileLine0"));
     file->addActions({files.mnuFileSave, files.mnuFileSaveAs});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
@@ -303,9 +306,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     bool allowed = false;
     Guarded([&] { allowed = fileActions->MaySetTableAside(); });
-    if (allowed)
+    if (allowed) {
+        SaveWindowState();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -347,6 +351,10 @@ void TfrmMain::ResetView() {
     editor->ShowNone();
     pnlStatus->ShowNoTable();
     actions->ForgetFind();
+}
+
+void TfrmMain::ShowMessage(const QString& text) {
+    pnlStatus->ShowHint(text);
 }
 
 void TfrmMain::UpdateStatusPanels() {

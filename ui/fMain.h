@@ -28,6 +28,8 @@ class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QListView;
 class QMenu;
 class QSplitter;
@@ -55,6 +57,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Commands, named as the users' guide names them.
@@ -79,6 +83,11 @@ private:
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
     void WireDocument();
+    // The size, place and state of the window and its docks, and the
+    // splitter, as the last run left them; at a first start two thirds of
+    // the screen, centred (fMainState).
+    void RestoreWindowState();
+    void SaveWindowState() const;
 
     // The view routines the file commands call (IFileView).
     void ResetView() override;
@@ -86,6 +95,7 @@ private:
     void SetTitle(const QString& name) override;
     void UpdateTitle() override;
     void UpdateStatusPanels() override;
+    void ShowMessage(const QString& text) override;
     void SetDocumentCommandsEnabled(bool enabled);
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
