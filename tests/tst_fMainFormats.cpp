@@ -5,6 +5,7 @@
 #include "mPO.h"
 #include "mReview.h"
 
+#include <QDir>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,6 +48,11 @@ private slots:
     void lossesQuestion_data();
     void lossesQuestion();
     void exportsPoAndCsv();
+    void exportAddsTheExtensionAndSaysWhatItWrote_data();
+    void exportAddsTheExtensionAndSaysWhatItWrote();
+    void extensionAddedAsksBeforeReplacingAFile();
+    void iniExportListsLiteralBars();
+    void importsSayWhatTheyRead();
     void importPoIsOneStepAndTellsLabelsNotFound();
     void importPoAsksAboutFuzzy_data();
     void importPoAsksAboutFuzzy();
@@ -267,6 +273,95 @@ void TestMainFormats::exportsPoAndCsv() {
     // Exports leave the document's file and format alone.
     QVERIFY(editor.window.Document().FileName().endsWith("t.csf"));
     QCOMPARE(editor.window.Document().Format().Name(), "csf");
+}
+
+void TestMainFormats::exportAddsTheExtensionAndSaysWhatItWrote_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("INI, no extension") << "mnuFileExportToINI"
+                                       << "out"
+                                       << "out.ini";
+    QTest::newRow("INI, .INI") << "mnuFileExportToINI"
+                               << "out.INI"
+                               << "out.INI";
+    QTest::newRow("PO, other extension") << "mnuFileExportToPO"
+                                         << "out.txt"
+                                         << "out.txt.po";
+    QTest::newRow("PO, .po") << "mnuFileExportToPO"
+                             << "out.po"
+                             << "out.po";
+    QTest::newRow("CSV, no extension") << "mnuFileExportToCSV"
+                                       << "out"
+                                       << "out.csv";
+}
+
+void TestMainFormats::exportAddsTheExtensionAndSaysWhatItWrote() {
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.saveNames = {dir->filePath(name)};
+    editor.Action(qPrintable(action))->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QVERIFY(QFile::exists(dir->filePath(written)));
+    QCOMPARE(QDir(dir->path()).entryList({"out*"}), QStringList{written});
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Exported 2 labels to " + written);
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+}
+
+// The save dialog asked about the name typed; the name with its extension
+// is another file.
+void TestMainFormats::extensionAddedAsksBeforeReplacingAFile() {
+    Editor editor({Write("t.csf", Plain)});
+    const QString taken = Write("out.csv", "theirs");
+    editor.desktop.saveNames = {dir->filePath("out"), dir->filePath("out")};
+    editor.desktop.yesNo = {false, true};
+    editor.Action("mnuFileExportToCSV")->trigger();
+    QCOMPARE(editor.desktop.asked,
+             QStringList{"out.csv already exists. Do you want to replace it?"});
+    QCOMPARE(ReadFile(taken), QByteArray("theirs"));
+    editor.Action("mnuFileExportToCSV")->trigger();
+    QVERIFY(ReadFile(taken).startsWith("\xEF\xBB\xBFlabel,value"));
+}
+
+// The INI layout reads a literal "|" back as a line break: the losses
+// question says so before anything is written.
+void TestMainFormats::iniExportListsLiteralBars() {
+    const QByteArray bars = CsfBuilder()
+                                .Header(2, 2)
+                                .Entry("GUI:A", QStringLiteral("Left|Right"))
+                                .Entry("GUI:B", QStringLiteral("Back"))
+                                .bytes;
+    Editor editor({Write("t.csf", bars)});
+    const QString path = dir->filePath("t.ini");
+    editor.desktop.saveNames = {path, path};
+    editor.Action("mnuFileExportToINI")->trigger(); // no answer: Cancel
+    QCOMPARE(editor.desktop.losses.size(), 1);
+    QCOMPARE(editor.desktop.losses[0],
+             ".ini\n1 entry with characters the format cannot carry: they are replaced; a "
+             "literal \"|\" reads back as a line break (the first: entry 1, \"GUI:A\")");
+    QVERIFY(!QFile::exists(path));
+    editor.desktop.acceptLosses = {true};
+    editor.Action("mnuFileExportToINI")->trigger();
+    QVERIFY(ReadFile(path).contains("GUI:A=Left|Right"));
+}
+
+// Imports tell in the status strip what they took.
+void TestMainFormats::importsSayWhatTheyRead() {
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.openNames = {Write("v.csv", "\xEF\xBB\xBFlabel,value\r\nGUI:A,Angriff\r\n"
+                                               "GUI:B,Back\r\n")};
+    editor.Action("mnuFileImportFromCSV")->trigger();
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Imported 2 value(s) from v.csv, 1 changed");
+    editor.desktop.answers = {IDesktop::Answer::Discard};
+    editor.desktop.openNames = {Write("t.ini", "[Header]\r\nLanguage=0\r\n\r\n[Table]\r\n"
+                                               "A=a\r\nB=b\r\nC=c\r\n")};
+    editor.Action("mnuFileImportFromINI")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(), "Imported 3 labels from t.ini");
 }
 
 void TestMainFormats::importPoIsOneStepAndTellsLabelsNotFound() {
