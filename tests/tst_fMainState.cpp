@@ -29,18 +29,23 @@ QStringList Recent(const Editor& editor) {
 
 // Drops the files on the window as a file manager does, and waits until
 // the window has taken the drop in.
-void Drop(Editor& editor, const QStringList& paths) {
+// A file manager's drag also carries the names as text, which a box would
+// take. target: the window, or the widget under the pointer.
+void Drop(Editor& editor, const QStringList& paths, QWidget* target = nullptr) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
     data.setUrls(urls);
-    const QPoint at = editor.window.rect().center();
+    data.setText(paths.join(u'\n'));
+    if (!target)
+        target = &editor.window;
+    const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&editor.window, &enter);
+    QApplication::sendEvent(target, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&editor.window, &drop);
+    QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
     QTest::qWait(0); // the opening runs once the drop is over
     QCoreApplication::processEvents();
@@ -62,6 +67,7 @@ private slots:
     void dropOpensAsOpenWould_data();
     void dropOpensAsOpenWould();
     void dropAsksAboutUnsavedChangesFirst();
+    void dropOnABoxOpensTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -240,6 +246,19 @@ void TestMainState::dropAsksAboutUnsavedChangesFirst() {
     Drop(editor, {Write("bad.csf", "not a table, though long enough for a header")});
     QCOMPARE(editor.desktop.errors, QStringList{"bad.csf: Invalid CSF File Format!"});
     QCOMPARE(editor.Lines(), QStringList{"DROPPED"});
+}
+
+// Dropped on the value box or the filter, a file opens; its name is not typed.
+void TestMainState::dropOnABoxOpensTheFile() {
+    Editor editor({Write("t.csf", Table("SHOWN"))});
+    Drop(editor, {Write("d.csf", Table("DROPPED"))}, editor.ValueBox()->viewport());
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.Lines(), QStringList{"DROPPED"});
+    QCOMPARE(editor.Value(), "text");
+    QVERIFY(!editor.window.isWindowModified());
+    Drop(editor, {Write("e.csf", Table("AGAIN"))}, editor.Find<QLineEdit>("txtFilter"));
+    QCOMPARE(editor.Lines(), QStringList{"AGAIN"});
+    QCOMPARE(editor.Find<QLineEdit>("txtFilter")->text(), QString());
 }
 
 QTEST_MAIN(TestMainState)

@@ -73,6 +73,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     setCentralWidget(client);
     CreateProblemsPane();
     setAcceptDrops(true);
+    TakeFileDrops();
     RestoreWindowState();
     WireDocument();
     fileActions->Reset();
@@ -291,6 +292,8 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (FileDropEvent(watched, event))
+        return true;
     if (event->type() == QEvent::ToolTip)
         return true;
     if (event->type() == QEvent::ShortcutOverride &&

@@ -88,6 +88,10 @@ private:
     // the screen, centred (fMainState).
     void RestoreWindowState();
     void SaveWindowState() const;
+    // A file dragged over a box that takes dropped text opens as one dropped
+    // on the window.
+    void TakeFileDrops();
+    bool FileDropEvent(QObject* watched, QEvent* event);
 
     // The view routines the file commands call (IFileView).
     void ResetView() override;

@@ -31,6 +31,8 @@ QString DraggedFile(const QMimeData* data) {
 
 } // namespace
 
+// Qt refuses a geometry kept on a screen of a rather different size: the
+// window then starts as at a first start.
 void TfrmMain::RestoreWindowState() {
     QSettings& settings = Settings::Store();
     if (!restoreGeometry(settings.value(GeometryKey).toByteArray())) {
@@ -49,6 +51,37 @@ void TfrmMain::SaveWindowState() const {
     settings.setValue(StateKey, saveState());
     settings.setValue(SplitterKey, sSplitter->saveState());
     settings.sync();
+}
+
+// Boxes that take dropped text would take a dragged file's name as text.
+void TfrmMain::TakeFileDrops() {
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(this);
+}
+
+bool TfrmMain::FileDropEvent(QObject* watched, QEvent* event) {
+    if (watched == this || !watched->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DraggedFile(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DraggedFile(drop->mimeData()).isEmpty())
+            return false;
+        dropEvent(drop);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
