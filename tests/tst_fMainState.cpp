@@ -136,6 +136,14 @@ void TestMainState::recentFilesNewestFirstTenAtMost() {
     editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(Recent(editor).first(), "saved.str");
     QCOMPARE(Recent(editor).size(), 10);
+    // Tables of one name tell their folders apart.
+    QVERIFY(QDir(dir->path()).mkpath("other"));
+    Open(editor, Write("other/t12.csf", Table("B")));
+    QCOMPARE(Recent(editor).mid(0, 4),
+             (QStringList{"t12.csf (" + QDir::toNativeSeparators(dir->filePath("other")) + ")",
+                          "saved.str", "t9.csf",
+                          "t12.csf (" + QDir::toNativeSeparators(dir->path()) + ")"}));
+    Open(editor, dir->filePath("saved.str"));
     // A window started later offers the same list, and reopens a .str as .str.
     Editor next({}, editor.settings.path);
     QCOMPARE(Recent(next), Recent(editor));

@@ -137,16 +137,28 @@ void TFileActions::CreateActions() {
 
 // One item a table, "&1 generals.csf", its full path as the hint; Clear last.
 void TFileActions::UpdateRecentMenu() {
-    for (QAction* item : mnuFileOpenRecent->actions())
-        if (item != mnuFileOpenRecentClear)
+    // An item may be the one triggered just now: it goes once its signal is
+    // over, and no longer answers to its name meanwhile.
+    for (QAction* item : mnuFileOpenRecent->actions()) {
+        mnuFileOpenRecent->removeAction(item);
+        if (item != mnuFileOpenRecentClear) {
+            item->setObjectName(QString());
             item->deleteLater();
-    mnuFileOpenRecent->clear();
+        }
+    }
     const QList<TRecentFile> files = RecentFiles::List();
+    QStringList captions;
+    for (const TRecentFile& recent : files)
+        captions.append(recent.Caption());
     for (int i = 0; i < files.size(); ++i) {
         const TRecentFile recent = files[i];
         const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+        QString caption = captions[i];
+        if (captions.count(caption) > 1) // tables of one name in several folders
+            caption += QStringLiteral(" (%1)").arg(
+                QDir::toNativeSeparators(QFileInfo(recent.path).absolutePath()));
         QAction* item = mnuFileOpenRecent->addAction(
-            QStringLiteral("%1 %2").arg(number, recent.Caption().replace(u'&', "&&")));
+            QStringLiteral("%1 %2").arg(number, caption.replace(u'&', QStringLiteral("&&"))));
         item->setObjectName(QStringLiteral("mnuFileOpenRecent%1").arg(i + 1));
         const QString where =
             recent.entry.isEmpty() ? recent.path : recent.path + u':' + recent.entry;
