@@ -36,6 +36,8 @@ private slots:
     void nameBoxTakesOnlyNameCharacters();
     void duplicatesShowTheirOwnEntries();
     void insertAddsEntry();
+    void insertShowsTheNewEntry_data();
+    void insertShowsTheNewEntry();
     void insertRefusals_data();
     void insertRefusals();
     void insertKeepsTypedEdit();
@@ -350,6 +352,31 @@ void TestMain::insertAddsEntry() {
     QCOMPARE(editor.Name(), "Added");
     QCOMPARE(editor.Value(), "two\nlines");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "4 String(s)");
+}
+
+void TestMain::insertShowsTheNewEntry_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("whole list") << QString() << QStringList({"a", "Added", "B", "C"});
+    QTest::newRow("filter that takes it") << "a" << QStringList({"a", "Added"});
+    QTest::newRow("filter that hides it: cleared") << "C" << QStringList({"a", "Added", "B", "C"});
+}
+
+// The new entry is the current line, shown in the boxes, scrolled to.
+void TestMain::insertShowsTheNewEntry() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, lines);
+    Editor editor({Write("t.csf", threeEntries)});
+    if (!filter.isEmpty())
+        QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), filter);
+    editor.ClickLine(editor.Lines().size() - 1);
+    AnswerInsert(editor, "Added", "new");
+    editor.Action("mnuActionInsert")->trigger();
+    QCOMPARE(editor.Lines(), lines);
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "Added");
+    QCOMPARE(editor.Value(), "new");
+    QCOMPARE(editor.List()->selectionModel()->selectedIndexes().size(), 1);
 }
 
 void TestMain::insertRefusals_data() {

@@ -222,7 +222,8 @@ void TEntryActions::mnuActionInsertClick() {
     }
     const int position = document.Insert(name, frmInsert->ResultValue());
     editor.ShowNone();
-    SelectLine(qMax(items.RowOf(position), 0)); // the new entry, unless the filter hides it
+    emit Inserted(position);
+    SelectLine(qMax(items.RowOf(position), 0));
     lstItemsClick();
 }
 

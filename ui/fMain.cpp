@@ -93,6 +93,14 @@ void TfrmMain::WireDocument() {
         if (change.kind == TReviewChange::TKind::Summary)
             pnlStatus->ShowReview(*review);
     });
+    // The filter is applied to a new entry too, and cleared when it hides it.
+    connect(actions, &TEntryActions::Inserted, this, [this](int position) {
+        if (items->RowOf(position) >= 0)
+            return;
+        pnlLeft->ApplyFilter();
+        if (items->RowOf(position) < 0)
+            pnlLeft->ClearFilter();
+    });
     connect(pnlLeft, &TListPane::FilterEdited, this,
             [this] { Guarded([this] { ApplyFilter(); }); });
 }
