@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -833,6 +834,8 @@ void TestMain::savesTableBackIntoArchive() {
     QVERIFY(!editor.desktop.reports.isEmpty());
     QVERIFY(!editor.window.HasUnsavedChanges());
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\German\\generals.csf][*]");
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Saved 2 labels to generals.csf in game.big");
     QCOMPARE(EntryBytes(path, "Data\\INI\\a.ini"), QByteArray("[x]"));
     QCOMPARE(EntryBytes(path, "Data\\English\\generals.csf"), threeEntries);
     QCOMPARE(EntryBytes(path, "Data\\Audio\\b.wav"), QByteArray("RIFF"));
