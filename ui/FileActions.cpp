@@ -190,7 +190,11 @@ void TFileActions::OpenRecent(const TRecentFile& recent) {
                                   : mFormats::DocumentFormatOf(recent.path));
         return;
     }
-    mTableFiles::IndexArchive(recent.path, BIG);
+    try {
+        mTableFiles::IndexArchive(recent.path, BIG);
+    } catch (const EError& error) {
+        RaiseNamed(mGlobal::FileNamePart(recent.path), error);
+    }
     const int entry = BIG.FindEntry(recent.entry.toLatin1());
     if (entry == 0 || !BIG.IsTable(entry)) {
         RecentFiles::Remove(recent);
