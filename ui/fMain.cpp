@@ -95,7 +95,7 @@ void TfrmMain::WireDocument() {
     });
     // The filter is applied to a new entry too, and cleared when it hides it.
     connect(actions, &TEntryActions::Inserted, this, [this](int position) {
-        if (items->RowOf(position) >= 0)
+        if (items->Show() == TEntryFilter::TShow::All && items->Text().isEmpty())
             return;
         pnlLeft->ApplyFilter();
         if (items->RowOf(position) < 0)
