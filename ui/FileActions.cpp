@@ -166,7 +166,8 @@ void TFileActions::UpdateRecentMenu() {
         connect(item, &QAction::triggered, this,
                 [this, recent] { guard([&] { OpenRecent(recent); }); });
     }
-    mnuFileOpenRecent->addSeparator()->setObjectName(QStringLiteral("mnuFileOpenRecentBar0"));
+    if (!files.isEmpty())
+        mnuFileOpenRecent->addSeparator()->setObjectName(QStringLiteral("mnuFileOpenRecentBar0"));
     mnuFileOpenRecent->addAction(mnuFileOpenRecentClear);
     mnuFileOpenRecentClear->setEnabled(!files.isEmpty());
 }
