@@ -88,6 +88,8 @@ QStringList TLosses::Lines(const TCSF& table) const {
             lines.append(line.arg(table.TrailingBytes().size()).arg(table.TrailingLabelCount()));
             continue;
         }
+        if (TLoss(kind) == TLoss::Characters && barsBecomeBreaks)
+            line += QStringLiteral("; a literal \"|\" reads back as a line break");
         const int at = first[size_t(kind)];
         const QByteArrayView name = table.NameView(at);
         lines.append(
@@ -135,8 +137,11 @@ TLosses Of(const TCSF& table, const TTableFormat& format) {
             losses.Add(TLoss::RecordIds, i);
         if (!entry.nameTail.isEmpty() || !entry.valueTail.isEmpty())
             losses.Add(TLoss::Tails, i);
-        if (HasCharactersLost(entry.value, limits))
+        if (HasCharactersLost(entry.value, limits)) {
             losses.Add(TLoss::Characters, i);
+            if (limits.replacedCharacters.contains(u'|') && entry.value.contains(u'|'))
+                losses.SetBarsBecomeBreaks();
+        }
         if (limits.dropsLaterDuplicates && written.contains(entry.name))
             losses.Add(TLoss::Duplicates, i);
         else if (limits.dropsLaterDuplicates)

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void nameBoxTakesOnlyNameCharacters();
     void duplicatesShowTheirOwnEntries();
     void insertAddsEntry();
+    void insertShowsTheNewEntry_data();
+    void insertShowsTheNewEntry();
     void insertRefusals_data();
     void insertRefusals();
     void insertKeepsTypedEdit();
@@ -175,10 +178,12 @@ void TestMain::startsWithFile_data() {
                             << "1 String(s)" << QStringList();
     QTest::newRow("text file") << QByteArray("This text file is long enough to be read.")
                                << "Verbatel" << QStringList() << "Language: none"
-                               << "0 String(s)" << QStringList{"Invalid CSF File Format!"};
+                               << "0 String(s)"
+                               << QStringList{"start.csf: Invalid CSF File Format!"};
     QTest::newRow("short file") << QByteArray("short") << "Verbatel" << QStringList()
                                 << "Language: none"
-                                << "0 String(s)" << QStringList{"Read beyond end of file"};
+                                << "0 String(s)"
+                                << QStringList{"start.csf: Read beyond end of file"};
 }
 
 void TestMain::startsWithFile() {
@@ -344,9 +349,36 @@ void TestMain::insertAddsEntry() {
     QCOMPARE(k, 4);
     QCOMPARE(editor.Table().Entry(k).value, "two\nlines");
     QCOMPARE(editor.Table().Entry(k).ValueLength(), 9u);
-    QCOMPARE(editor.Current(), 0);
-    QCOMPARE(editor.Name(), "a");
+    // The new entry is shown, its line current.
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "Added");
+    QCOMPARE(editor.Value(), "two\nlines");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "4 String(s)");
+}
+
+void TestMain::insertShowsTheNewEntry_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("whole list") << QString() << QStringList({"a", "Added", "B", "C"});
+    QTest::newRow("filter that takes it") << "a" << QStringList({"a", "Added"});
+    QTest::newRow("filter that hides it: cleared") << "C" << QStringList({"a", "Added", "B", "C"});
+}
+
+// The new entry is the current line, shown in the boxes, scrolled to.
+void TestMain::insertShowsTheNewEntry() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, lines);
+    Editor editor({Write("t.csf", threeEntries)});
+    if (!filter.isEmpty())
+        QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), filter);
+    editor.ClickLine(editor.Lines().size() - 1);
+    AnswerInsert(editor, "Added", "new");
+    editor.Action("mnuActionInsert")->trigger();
+    QCOMPARE(editor.Lines(), lines);
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "Added");
+    QCOMPARE(editor.Value(), "new");
+    QCOMPARE(editor.List()->selectionModel()->selectedIndexes().size(), 1);
 }
 
 void TestMain::insertRefusals_data() {
@@ -466,7 +498,7 @@ void TestMain::deleteRemovesTheShownEntry_data() {
     QTest::addColumn<QString>("move");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("Find") << "find" << QStringList{"E0", "E1", "E2", "E4"};
-    QTest::newRow("Insert") << "insert" << QStringList{"E1", "E2", "E3", "E4", "NEW"};
+    QTest::newRow("Insert") << "insert" << QStringList{"E0", "E1", "E2", "E3", "E4"};
     QTest::newRow("refused rename") << "rename" << QStringList{"E0", "E1", "E2", "E4"};
 }
 
@@ -577,13 +609,19 @@ void TestMain::openReplacesTable() {
     QCOMPARE(editor.Lines().size(), 5);
 }
 
+// A file that is not a table is named; the table shown stays, edits included.
 void TestMain::openRefusesNonTable() {
     Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeValue("typed");
+    editor.desktop.answers = {IDesktop::Answer::Discard};
     editor.desktop.openNames = {Write("text.csf", "This text file is long enough to be read.")};
     editor.Action("mnuFileOpen")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{"Invalid CSF File Format!"});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.desktop.errors, QStringList{"text.csf: Invalid CSF File Format!"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QCOMPARE(editor.Value(), "typed");
+    QVERIFY(editor.window.isWindowModified());
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::saveWritesEditedTable() {
@@ -799,6 +837,8 @@ void TestMain::savesTableBackIntoArchive() {
     QVERIFY(!editor.desktop.reports.isEmpty());
     QVERIFY(!editor.window.HasUnsavedChanges());
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\German\\generals.csf][*]");
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Saved 2 labels to generals.csf in game.big");
     QCOMPARE(EntryBytes(path, "Data\\INI\\a.ini"), QByteArray("[x]"));
     QCOMPARE(EntryBytes(path, "Data\\English\\generals.csf"), threeEntries);
     QCOMPARE(EntryBytes(path, "Data\\Audio\\b.wav"), QByteArray("RIFF"));
@@ -885,18 +925,21 @@ void TestMain::archiveRefusals_data() {
     QTest::addColumn<QStringList>("informations");
     QTest::addColumn<QString>("title");
     QTest::newRow("no language file")
-        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes() << QStringList()
-        << QStringList{"No Language File found in the selected .big archive."} << "Verbatel";
+        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes()
+        << QStringList{"a.big: No Language File found in the selected .big archive."}
+        << QStringList() << "Verbatel - [t.csf][*]";
     QTest::newRow("not an archive")
         << QByteArray("This is a text file, long enough, not an archive")
-        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+        << QStringList{"a.big: This is not a valid .big archive."} << QStringList()
+        << "Verbatel - [t.csf][*]";
     QTest::newRow("index beyond the file")
         << BigBuilder().Add("a.csf", threeEntries).Bytes().left(20)
-        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+        << QStringList{"a.big: This is not a valid .big archive."} << QStringList()
+        << "Verbatel - [t.csf][*]";
     QTest::newRow("entry is not a table")
         << BigBuilder().Add("x.csf", "this is not a string table at all").Bytes()
-        << QStringList{"Invalid CSF File Format!"} << QStringList()
-        << "Verbatel - [a.big:x.csf][*]";
+        << QStringList{"a.big:x.csf: Invalid CSF File Format!"} << QStringList()
+        << "Verbatel - [t.csf][*]";
 }
 
 void TestMain::archiveRefusals() {
@@ -909,9 +952,9 @@ void TestMain::archiveRefusals() {
     editor.Action("mnuFileImportFromBIG")->trigger();
     QCOMPARE(editor.desktop.errors, errors);
     QCOMPARE(editor.desktop.informations, informations);
-    QCOMPARE(editor.window.windowTitle(), title);
-    QCOMPARE(editor.Lines(), QStringList());
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.window.windowTitle(), title); // the table shown stays
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::exportsWhatTheUserSees() {
@@ -986,11 +1029,11 @@ void TestMain::iniRefusals() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("in.ini", text)};
     editor.Action("mnuFileImportFromINI")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{error});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QCOMPARE(editor.Lines(), QStringList());
-    QCOMPARE(editor.Table().LabelCount(), 0);
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.desktop.errors, QStringList{"in.ini: " + error});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]"); // the table shown stays
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QCOMPARE(editor.Table().LabelCount(), 3);
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::iniRoundTripKeepsValues() {

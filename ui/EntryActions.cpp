@@ -233,9 +233,9 @@ void TEntryActions::mnuActionInsertClick() {
         return;
     }
     const int position = document.Insert(name, frmInsert->ResultValue());
-    Q_UNUSED(position);
     editor.ShowNone();
-    SelectLine(0);
+    emit Inserted(position);
+    SelectLine(qMax(items.RowOf(position), 0));
     lstItemsClick();
 }
 

@@ -85,7 +85,9 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     CreateProblemsPane();
     keyboard->SetTabOrder({pnlLeft->findChild<QWidget*>(QStringLiteral("cboFilter")),
                            pnlLeft->findChild<QWidget*>(QStringLiteral("txtFilter"))});
-    setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
+    setAcceptDrops(true);
+    TakeFileDrops();
+    RestoreWindowState();
     WireDocument();
     fileActions->Reset();
 }
@@ -109,6 +111,14 @@ void TfrmMain::WireDocument() {
     connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
         if (change.kind == TReviewChange::TKind::Summary)
             pnlStatus->ShowReview(*review);
+    });
+    // The filter is applied to a new entry too, and cleared when it hides it.
+    connect(actions, &TEntryActions::Inserted, this, [this](int position) {
+        if (items->Show() == TEntryFilter::TShow::All && items->Text().isEmpty())
+            return;
+        pnlLeft->ApplyFilter();
+        if (items->RowOf(position) < 0)
+            pnlLeft->ClearFilter();
     });
     connect(pnlLeft, &TListPane::FilterEdited, this,
             [this] { Guarded([this] { ApplyFilter(); }); });
@@ -180,7 +190,9 @@ void TfrmMain::CreateMenus() {
     };
     QMenu* file = addMenu("mnuFile", "&File");
     const TFileActions::TCommands& files = fileActions->Commands();
-    file->addActions({files.mnuFileNew, files.mnuFileOpen, files.mnuFileClose});
+    file->addActions({files.mnuFileNew, files.mnuFileOpen});
+    file->addMenu(fileActions->RecentMenu());
+    file->addAction(files.mnuFileClose);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileLine0"));
     file->addActions({files.mnuFileSave, files.mnuFileSaveAs});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
@@ -315,10 +327,15 @@ void TfrmMain::CreateProblemsPane() {
     connect(toggle, &QAction::toggled, mnuViewProblems, &QAction::setChecked);
     mnuViewProblems->setObjectName(QStringLiteral("mnuViewProblems"));
     mnuViewProblems->setStatusTip(QStringLiteral("Show or hide the list of problems"));
-    // With no problem left there is nothing to show.
+    // Once the last problem is gone there is nothing to show; a dock the
+    // user opened, or that a window opened before, stays until then.
     connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
-        if (change.kind == TReviewChange::TKind::Summary && review->ProblemCount() == 0)
+        if (change.kind != TReviewChange::TKind::Summary)
+            return;
+        const int problems = review->ProblemCount();
+        if (problems == 0 && problemsShown > 0)
             dckProblems->hide();
+        problemsShown = problems;
     });
     connect(dckProblems, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible)
@@ -348,6 +365,8 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (FileDropEvent(watched, event))
+        return true;
     if (event->type() == QEvent::ShortcutOverride &&
         (watched == editor->NameBox() || watched == editor->ValueBox())) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -361,9 +380,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     bool allowed = false;
     Guarded([&] { allowed = fileActions->MaySetTableAside(); });
-    if (allowed)
+    if (allowed) {
+        SaveWindowState();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -416,6 +436,10 @@ void TfrmMain::ResetView() {
     editor->ShowNone();
     pnlStatus->ShowNoTable();
     actions->ForgetFind();
+}
+
+void TfrmMain::ShowMessage(const QString& text) {
+    pnlStatus->ShowHint(text);
 }
 
 void TfrmMain::UpdateStatusPanels() {
