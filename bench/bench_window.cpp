@@ -100,6 +100,7 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const ScratchSettings settings;
     QStringList tables = QApplication::arguments().mid(1);
     int entries = 100000;
     if (tables.size() >= 2 && tables[0] == "--entries") {
