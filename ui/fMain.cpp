@@ -330,7 +330,8 @@ void TfrmMain::CreateProblemsPane() {
     // Once the last problem is gone there is nothing to show; a dock the
     // user opened, or that a window opened before, stays until then.
     connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
-        if (change.kind != TReviewChange::TKind::Summary)
+        // Not while entries wait to be checked: their summary follows.
+        if (change.kind != TReviewChange::TKind::Summary || review->ChecksPending())
             return;
         const int problems = review->ProblemCount();
         if (problems == 0 && problemsShown > 0)
