@@ -16,10 +16,10 @@
 #include <QLabel>
 
 #include <QCheckBox>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
@@ -62,7 +62,7 @@ struct Editor {
             qFatal("the dialog %s has no %s", qPrintable(dialog.objectName()), name);
         return found;
     }
-    QListView* List() const { return Find<QListView>("lstItems"); }
+    QTreeView* List() const { return Find<QTreeView>("lstItems"); }
     QLineEdit* NameBox() const { return Find<QLineEdit>("txtName"); }
     QPlainTextEdit* ValueBox() const { return Find<QPlainTextEdit>("txtMain"); }
     const TCSF& Table() const { return window.Table(); }

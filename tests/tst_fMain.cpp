@@ -5,12 +5,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -1019,7 +1019,7 @@ void TestMain::filterListsMatchingNames() {
     Editor editor({Write("t.csf", bytes)});
     QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), "item");
     QCOMPARE(editor.Lines(), QStringList({"anItem", "GUI:Item", "ITEMS:x"}));
-    QListView* list = editor.List();
+    QTreeView* list = editor.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(editor.Name(), "ITEMS:x");

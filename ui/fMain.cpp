@@ -18,13 +18,13 @@
 #include <QDockWidget>
 #include <QIcon>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <new>
 
