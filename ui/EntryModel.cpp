@@ -123,6 +123,8 @@ int TEntryModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TEntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder); // a column clicked first sorts from A
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
