@@ -39,10 +39,28 @@ quint64 SortPrefix(QByteArrayView name) {
     return prefix;
 }
 
+// Each UTF-16 unit folded as Unicode's simple case folding does (a surrogate
+// as it is), looked up in one table made once.
+const std::vector<char16_t>& FoldedUnits() {
+    static const std::vector<char16_t> units = [] {
+        std::vector<char16_t> made(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t folded = QChar::toCaseFolded(c);
+            made[c] = QChar::isSurrogate(c) || folded > 0xFFFF ? char16_t(c) : char16_t(folded);
+        }
+        return made;
+    }();
+    return units;
+}
+
 // A text's UTF-16 units with letter case folded, as values sort.
 void AppendFolded(const QString& text, std::vector<char16_t>& into) {
-    for (QChar c : text)
-        into.push_back(c.isSurrogate() ? c.unicode() : char16_t(QChar::toCaseFolded(c.unicode())));
+    const char16_t* fold = FoldedUnits().data();
+    const size_t at = into.size();
+    into.resize(at + size_t(text.size()));
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        into[at + size_t(i)] = fold[units[i]];
 }
 
 // Folded texts compared unit by unit; -1, 0 or 1.
@@ -54,13 +72,8 @@ int CompareFolded(const char16_t* a, size_t aSize, const char16_t* b, size_t bSi
     return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
 }
 
-// The first four folded units, so that most comparisons end at one integer.
-quint64 TextPrefix(const char16_t* units, size_t size) {
-    quint64 prefix = 0;
-    for (size_t i = 0; i < 4; ++i)
-        prefix = (prefix << 16) | (i < size ? units[i] : 0);
-    return prefix;
-}
+// The units a level of the text sort looks at.
+constexpr size_t Step = 16;
 
 // Values and reference texts are shown on one line, each line break as a
 // mark; a line never shows more than a window's width of it.
@@ -349,20 +362,39 @@ void TEntryModel::SortByName(std::vector<int>& lines, bool ascending) const {
 }
 
 // By value or reference text, letter case folded (Unicode's simple
-// folding), unit by unit: every text folded once into one buffer.
+// folding), unit by unit: every text folded once into one buffer. Then a
+// three-way radix quicksort on sixteen units at a time, each line's next
+// sixteen held beside it as four numbers: a range is split around a pivot's
+// units into less, equal and greater, the equal part goes on with the next
+// sixteen. Texts that share long beginnings (many do) are so compared as
+// numbers in one array, once per sixteen units, never from their start.
 void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending) const {
-    struct Key {
-        quint64 prefix;
-        size_t at; // where the folded text starts in folded
-        quint32 size;
-        quint32 rank; // where the line stood
-    };
-    std::vector<Key> keys(lines.size());
     std::vector<char16_t> folded;
     QString text; // one buffer for every text looked at
     const TCSF& table = document.Table();
     const TCSF& reference = review.Reference();
-    for (size_t i = 0; i < lines.size(); ++i) {
+    // Each item holds the sixteen units of its text at the depth the sort
+    // has come to, four to a number.
+    struct Item {
+        quint64 chunks[4];
+        size_t from; // where the text starts in folded
+        quint32 size;
+        quint32 rank; // where the line stood
+    };
+    std::vector<Item> items(lines.size());
+    // In table order, where the texts lie one after the other in memory.
+    int highest = 0;
+    for (int line : lines)
+        highest = qMax(highest, qAbs(line));
+    std::vector<int> slotOf(size_t(highest) + 1, -1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        slotOf[size_t(qAbs(lines[i]))] = int(i);
+    std::vector<size_t> order;
+    order.reserve(lines.size());
+    for (int slot : slotOf)
+        if (slot >= 0)
+            order.push_back(size_t(slot));
+    for (size_t i : order) {
         const int line = lines[i];
         text.clear();
         if (column == ValueColumn) {
@@ -373,23 +405,82 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
             if (r > 0)
                 reference.ValueInto(r, text);
         }
-        const size_t at = folded.size();
+        items[i] = Item{{}, folded.size(), quint32(text.size()), quint32(i)};
         AppendFolded(text, folded);
-        keys[i] = Key{0, at, quint32(folded.size() - at), quint32(i)};
     }
-    for (Key& key : keys)
-        key.prefix = TextPrefix(folded.data() + key.at, key.size);
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        int order = a.prefix != b.prefix ? (a.prefix < b.prefix ? -1 : 1) : 0;
-        if (order == 0)
-            order = CompareFolded(folded.data() + a.at, a.size, folded.data() + b.at, b.size);
-        if (order != 0)
-            return ascending ? order < 0 : order > 0;
-        return a.rank < b.rank;
-    });
+    const auto load = [&](Item& item, size_t depth) {
+        const char16_t* units = folded.data() + item.from;
+        const size_t end = qMin<size_t>(item.size, depth + Step);
+        for (size_t c = 0; c < 4; ++c) {
+            quint64 four = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                const size_t at = depth + 4 * c + k;
+                four = (four << 16) | (at < end ? units[at] : 0);
+            }
+            item.chunks[c] = four;
+        }
+    };
+    const auto left = [](const Item& item, size_t depth) {
+        return depth < item.size ? qMin<size_t>(item.size - depth, Step) : 0;
+    };
+    // -1, 0 or 1 in the order asked for, by the units at depth (loaded); a
+    // text that ends sooner goes first.
+    const auto compare = [&](const Item& a, const Item& b, size_t depth) {
+        int order = 0;
+        for (size_t c = 0; c < 4 && order == 0; ++c)
+            if (a.chunks[c] != b.chunks[c])
+                order = a.chunks[c] < b.chunks[c] ? -1 : 1;
+        if (order == 0) {
+            const size_t la = left(a, depth), lb = left(b, depth);
+            order = la != lb ? (la < lb ? -1 : 1) : 0;
+        }
+        return ascending ? order : -order;
+    };
+    struct Range {
+        size_t first, last, depth;
+        bool loaded; // the items hold the units at depth
+    };
+    std::vector<Range> ranges{{0, items.size(), 0, false}};
+    while (!ranges.empty()) {
+        const Range range = ranges.back();
+        ranges.pop_back();
+        const size_t n = range.last - range.first;
+        if (n < 2)
+            continue;
+        Item* first = items.data() + range.first;
+        if (!range.loaded)
+            for (size_t i = 0; i < n; ++i)
+                load(first[i], range.depth);
+        // The pivot: the middle of three.
+        const Item *a = &first[0], *b = &first[n / 2], *c = &first[n - 1];
+        if (compare(*a, *b, range.depth) > 0)
+            std::swap(a, b);
+        if (compare(*b, *c, range.depth) > 0)
+            b = compare(*a, *c, range.depth) > 0 ? a : c;
+        const Item pivot = *b;
+        // Less, equal and greater.
+        size_t lt = 0, i = 0, gt = n;
+        while (i < gt) {
+            const int order = compare(first[i], pivot, range.depth);
+            if (order < 0)
+                std::swap(first[lt++], first[i++]);
+            else if (order > 0)
+                std::swap(first[i], first[--gt]);
+            else
+                ++i;
+        }
+        ranges.push_back({range.first, range.first + lt, range.depth, true});
+        ranges.push_back({range.first + gt, range.last, range.depth, true});
+        if (left(pivot, range.depth) == Step) {
+            ranges.push_back({range.first + lt, range.first + gt, range.depth + Step, false});
+        } else { // equal texts, in the order they stood
+            std::sort(first + lt, first + gt,
+                      [](const Item& x, const Item& y) { return x.rank < y.rank; });
+        }
+    }
     const std::vector<int> stood = lines;
-    for (size_t i = 0; i < keys.size(); ++i)
-        lines[i] = stood[keys[i].rank];
+    for (size_t i = 0; i < items.size(); ++i)
+        lines[i] = stood[items[i].rank];
 }
 
 // By state in the order of TState, equal states in the order they stood.

@@ -134,6 +134,7 @@ void TListPane::CreateList() {
             });
     connect(header, &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { ColumnResized(column, width); });
+    lstItems->installEventFilter(this);
 }
 
 void TListPane::CreateColumnActions() {
@@ -197,6 +198,7 @@ void TListPane::ColumnResized(int column, int width) {
     if (restoring || width <= 0 || column == LastShownColumn())
         return;
     widths[size_t(column)] = width;
+    widthsChosen = true;
     StoreHeader();
 }
 
@@ -212,8 +214,10 @@ void TListPane::RestoreHeader() {
     restoring = true;
     for (int column = 0; column < Columns; ++column) {
         const int width = column < storedWidths.size() ? storedWidths[column].toInt() : 0;
-        if (width > 0)
+        if (width > 0) {
             widths[size_t(column)] = width;
+            widthsChosen = true;
+        }
         hidden[size_t(column)] = column != TEntryModel::LabelColumn &&
                                  storedHidden.contains(QString::fromLatin1(ColumnKeys[column]));
         if (mnuColumns[size_t(column)])
@@ -246,4 +250,20 @@ void TListPane::StoreHeader() const {
                                                        ? QStringLiteral("descending")
                                                        : QStringLiteral("ascending"));
     settings.endGroup();
+}
+
+// Until the user sizes the columns, they share the width the list has: the
+// label a little under half, the value a third, the reference's text the rest.
+bool TListPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstItems && event->type() == QEvent::Resize && !widthsChosen)
+        FitFirstWidths(lstItems->viewport()->width());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TListPane::FitFirstWidths(int width) {
+    if (width <= 0)
+        return;
+    widths[size_t(TEntryModel::LabelColumn)] = qBound(140, width * 9 / 20, 320);
+    widths[size_t(TEntryModel::ValueColumn)] = qBound(140, width / 3, 420);
+    ShowColumns();
 }

@@ -32,6 +32,9 @@ public:
     // Shows every line again.
     void ClearFilter();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user changed the filter; the window applies it once the boxes are stored.
     void FilterEdited();
@@ -48,6 +51,7 @@ private:
     int LastShownColumn() const;
     void RestoreHeader();
     void StoreHeader() const;
+    void FitFirstWidths(int width);
 
     const TReview& review;
     QWidget* pnlList;
@@ -61,4 +65,5 @@ private:
     std::array<int, Columns> widths{};
     std::array<bool, Columns> hidden{}; // by the user
     bool restoring = false;
+    bool widthsChosen = false; // by the user, now or in an earlier run
 };
