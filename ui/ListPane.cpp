@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -22,7 +23,7 @@ namespace {
 
 // The columns' names in the settings and their widths at first.
 const char* const ColumnKeys[] = {"label", "value", "reference", "state"};
-constexpr int FirstWidths[] = {240, 280, 280, 96};
+constexpr int FirstWidths[] = {240, 280, 280, 88};
 
 } // namespace
 
@@ -253,17 +254,17 @@ void TListPane::StoreHeader() const {
 }
 
 // Until the user sizes the columns, they share the width the list has: the
-// label a little under half, the value a third, the reference's text the rest.
+// label about a third, the value a little less, the reference's text the rest.
 bool TListPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstItems && event->type() == QEvent::Resize && !widthsChosen)
-        FitFirstWidths(lstItems->viewport()->width());
+        FitFirstWidths(static_cast<QResizeEvent*>(event)->size().width());
     return QWidget::eventFilter(watched, event);
 }
 
 void TListPane::FitFirstWidths(int width) {
     if (width <= 0)
         return;
-    widths[size_t(TEntryModel::LabelColumn)] = qBound(140, width * 9 / 20, 320);
-    widths[size_t(TEntryModel::ValueColumn)] = qBound(140, width / 3, 420);
+    widths[size_t(TEntryModel::LabelColumn)] = qBound(140, width * 9 / 25, 300);
+    widths[size_t(TEntryModel::ValueColumn)] = qBound(140, width * 3 / 10, 420);
     ShowColumns();
 }
