@@ -16,9 +16,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTreeView>
 #include <algorithm>
 #include <numeric>
 #include <string>
@@ -94,7 +94,7 @@ void RunWindow(const QString& path) {
     window.resize(1400, 975);
     window.show();
     QApplication::processEvents();
-    QHeaderView* header = Child<QTreeView>(window, "lstItems")->header();
+    QHeaderView* header = Child<QTableView>(window, "lstItems")->horizontalHeader();
     QList<double> byValue, byLabel;
     for (int run = 0; run < Runs; ++run) {
         byValue.append(Milliseconds(

@@ -19,7 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 
@@ -62,7 +62,7 @@ struct Editor {
             qFatal("the dialog %s has no %s", qPrintable(dialog.objectName()), name);
         return found;
     }
-    QTreeView* List() const { return Find<QTreeView>("lstItems"); }
+    QTableView* List() const { return Find<QTableView>("lstItems"); }
     QLineEdit* NameBox() const { return Find<QLineEdit>("txtName"); }
     QPlainTextEdit* ValueBox() const { return Find<QPlainTextEdit>("txtMain"); }
     const TCSF& Table() const { return window.Table(); }

@@ -7,9 +7,9 @@
 
 #include <QHeaderView>
 #include <QSettings>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QTreeView>
 
 namespace {
 
@@ -55,7 +55,7 @@ struct Reviewing {
         editor.desktop.openNames = {referencePath};
         editor.Action("mnuViewOpenReference")->trigger();
     }
-    QHeaderView* Header() const { return editor.List()->header(); }
+    QHeaderView* Header() const { return editor.List()->horizontalHeader(); }
     // A click on the middle of a column's header, as the user makes it.
     void ClickHeader(int column) const {
         QHeaderView* header = Header();
@@ -177,7 +177,7 @@ void TestListPane::insertUnderASortGoesToItsPlace() {
 // menu, and comes back at its width.
 void TestListPane::columnsHideAndShow() {
     Reviewing review;
-    QTreeView* list = review.editor.List();
+    QTableView* list = review.editor.List();
     const QList<QAction*> menu = review.Header()->actions();
     QCOMPARE(review.Header()->contextMenuPolicy(), Qt::ActionsContextMenu);
     QCOMPARE(menu.size(), 3);
@@ -200,7 +200,7 @@ void TestListPane::columnsHideAndShow() {
 void TestListPane::referenceColumnsFollowTheReference() {
     Reviewing review(false);
     Editor& editor = review.editor;
-    QTreeView* list = editor.List();
+    QTableView* list = editor.List();
     QVERIFY(list->isColumnHidden(Reference) && list->isColumnHidden(State));
     QVERIFY(!list->isColumnHidden(Label) && !list->isColumnHidden(Value));
     QVERIFY(!editor.Action("mnuColumnReference")->isEnabled());
@@ -236,7 +236,7 @@ void TestListPane::tooltipHoldsTheWholeTexts() {
     Editor editor({WriteFixture(dir, "t.csf", table.bytes)});
     editor.desktop.openNames = {WriteFixture(dir, "r.csf", reference.bytes)};
     editor.Action("mnuViewOpenReference")->trigger();
-    QTreeView* list = editor.List();
+    QTableView* list = editor.List();
     const QString shown = list->model()->index(0, Value).data().toString();
     QVERIFY(shown.size() < longValue.size()); // the line shows what fits
     const QRect line = list->visualRect(list->model()->index(0, Value));
@@ -289,8 +289,8 @@ void TestListPane::headerIsRememberedByTheNextWindow() {
     second.OpenStartupFile({"verbatel", review.tablePath});
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
-    auto* list = second.findChild<QTreeView*>(QStringLiteral("lstItems"));
-    QHeaderView* header = list->header();
+    auto* list = second.findChild<QTableView*>(QStringLiteral("lstItems"));
+    QHeaderView* header = list->horizontalHeader();
     QCOMPARE(header->sectionSize(Label), 181);
     QCOMPARE(header->sortIndicatorSection(), Value);
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);

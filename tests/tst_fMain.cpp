@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -1019,7 +1019,7 @@ void TestMain::filterListsMatchingNames() {
     Editor editor({Write("t.csf", bytes)});
     QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), "item");
     QCOMPARE(editor.Lines(), QStringList({"anItem", "GUI:Item", "ITEMS:x"}));
-    QTreeView* list = editor.List();
+    QTableView* list = editor.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(editor.Name(), "ITEMS:x");

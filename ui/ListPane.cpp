@@ -16,7 +16,7 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStandardItemModel>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +24,21 @@ namespace {
 // The columns' names in the settings and their widths at first.
 const char* const ColumnKeys[] = {"label", "value", "reference", "state"};
 constexpr int FirstWidths[] = {240, 280, 280, 88};
+
+// The list as a table without a grid or row numbers: its layout costs
+// nothing per line, however many lines there are. Home and End go to the
+// first and last line, as in a list.
+class TEntryView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
 
 } // namespace
 
@@ -100,13 +115,18 @@ void TListPane::ClearFilter() {
 // One line per entry across the columns; the state stands next to the label
 // and the reference's text, the widest, last.
 void TListPane::CreateList() {
-    lstItems = new QTreeView;
+    lstItems = new TEntryView;
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->setModel(shown);
-    lstItems->setRootIsDecorated(false);
-    lstItems->setItemsExpandable(false);
-    lstItems->setUniformRowHeights(true);
-    lstItems->setAllColumnsShowFocus(true);
+    lstItems->setShowGrid(false);
+    lstItems->setWordWrap(false);
+    lstItems->setTabKeyNavigation(false);
+    lstItems->setCornerButtonEnabled(false);
+    QHeaderView* rows = lstItems->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(
+        qMax(lstItems->fontMetrics().height(), StateIcons::IconSize().height()) + 4);
     lstItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstItems->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -115,8 +135,10 @@ void TListPane::CreateList() {
     lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
     lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
-    QHeaderView* header = lstItems->header();
+    QHeaderView* header = lstItems->horizontalHeader();
     header->setObjectName(QStringLiteral("hdrItems"));
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionsMovable(false);
     header->setStretchLastSection(true);
     header->setSectionsClickable(true);
@@ -139,7 +161,7 @@ void TListPane::CreateList() {
 }
 
 void TListPane::CreateColumnActions() {
-    QHeaderView* header = lstItems->header();
+    QHeaderView* header = lstItems->horizontalHeader();
     header->setContextMenuPolicy(Qt::ActionsContextMenu);
     const char* const names[] = {nullptr, "mnuColumnValue", "mnuColumnReference", "mnuColumnState"};
     const QString texts[] = {QString(), QStringLiteral("&Value"), QStringLiteral("&Reference"),
@@ -174,12 +196,12 @@ void TListPane::ShowColumns() {
     // A column shown again comes back at its own width, the last one filling the rest.
     for (int column = 0; column < Columns; ++column)
         if (!lstItems->isColumnHidden(column) && column != LastShownColumn())
-            lstItems->header()->resizeSection(column, widths[size_t(column)]);
+            lstItems->horizontalHeader()->resizeSection(column, widths[size_t(column)]);
     restoring = wasRestoring;
 }
 
 int TListPane::LastShownColumn() const {
-    const QHeaderView* header = lstItems->header();
+    const QHeaderView* header = lstItems->horizontalHeader();
     for (int visual = Columns - 1; visual >= 0; --visual)
         if (!header->isSectionHidden(header->logicalIndex(visual)))
             return header->logicalIndex(visual);
@@ -227,7 +249,7 @@ void TListPane::RestoreHeader() {
     ShowColumns();
     const int column = sortColumn >= 0 && sortColumn < Columns ? sortColumn : 0;
     const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
-    lstItems->header()->setSortIndicator(column, order);
+    lstItems->horizontalHeader()->setSortIndicator(column, order);
     shown->sort(column, order);
     restoring = false;
 }

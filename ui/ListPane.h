@@ -13,7 +13,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
-class QTreeView;
+class QTableView;
 class TCsfDocument;
 class TEntryFilter;
 class TReview;
@@ -24,7 +24,7 @@ class TListPane : public QWidget {
 public:
     TListPane(TCsfDocument& document, TReview& review, QWidget* parent = nullptr);
 
-    QTreeView* List() const { return lstItems; }
+    QTableView* List() const { return lstItems; }
     // The lines as the list shows them, filtered.
     TEntryFilter* Model() const { return shown; }
     // Narrows the list as the filter boxes say.
@@ -55,7 +55,7 @@ private:
 
     const TReview& review;
     QWidget* pnlList;
-    QTreeView* lstItems;
+    QTableView* lstItems;
     TEntryModel* items;
     TEntryFilter* shown;
     QComboBox* cboFilter;

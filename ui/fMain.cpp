@@ -23,8 +23,8 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTableView>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <new>
 

@@ -28,7 +28,7 @@ class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
 class QAction;
-class QTreeView;
+class QTableView;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -97,7 +97,7 @@ private:
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
-    QTreeView* lstItems;
+    QTableView* lstItems;
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
