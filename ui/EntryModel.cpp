@@ -75,6 +75,17 @@ int CompareFolded(const char16_t* a, size_t aSize, const char16_t* b, size_t bSi
 // The units a level of the text sort looks at.
 constexpr size_t Step = 16;
 
+// How many items ahead the text sort asks for a text's units.
+constexpr size_t PrefetchAhead = 16;
+
+inline void Prefetch(const void* at) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
 // Values and reference texts are shown on one line, each line break as a
 // mark; a line never shows more than a window's width of it.
 constexpr qsizetype ShownCharacters = 1000;
@@ -449,8 +460,13 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
             continue;
         Item* first = items.data() + range.first;
         if (!range.loaded)
-            for (size_t i = 0; i < n; ++i)
+            for (size_t i = 0; i < n; ++i) {
+                // The texts lie all over memory: ask for those a little
+                // ahead while this one is read.
+                if (i + PrefetchAhead < n)
+                    Prefetch(folded.data() + first[i + PrefetchAhead].from + range.depth);
                 load(first[i], range.depth);
+            }
         // The pivot: the middle of three.
         const Item *a = &first[0], *b = &first[n / 2], *c = &first[n - 1];
         if (compare(*a, *b, range.depth) > 0)
