@@ -136,7 +136,6 @@ void TListPane::CreateList() {
     lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
     lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* header = lstItems->horizontalHeader();
-    header->setObjectName(QStringLiteral("hdrItems"));
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionsMovable(false);
