@@ -26,7 +26,7 @@ public:
     bool AskYesNo(QWidget*, const QString&) override { return false; }
     QString OpenFileName(QWidget*, const QString&) override { return openFileName; }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
-    void OpenWithShell(const QString&) override {}
+    bool OpenWithShell(const QString&) override { return true; }
     QString ChosenFilter() const override { return QString(); }
     bool AcceptLosses(QWidget*, const QString&, const QStringList&) override { return false; }
     int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>&) override {

@@ -122,7 +122,8 @@ TLosses Of(const TCSF& table, const TTableFormat& format) {
     for (int i = 1; i <= table.LabelCount(); ++i) {
         const t_csf_stringheader entry = table.Entry(i);
         const bool hasString = entry.stringCount >= 1;
-        if (hasString && entry.stringId == CsfId::ExtraString)
+        if (hasString && entry.stringId == CsfId::ExtraString &&
+            !(limits.keepsExtraText && limits.keepsExtraText(entry.extra)))
             losses.Add(TLoss::ExtraText, i);
         if (entry.stringCount > 1)
             losses.Add(TLoss::SeveralStrings, i);

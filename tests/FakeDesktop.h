@@ -56,7 +56,11 @@ public:
         losses.append(format + u'\n' + lines.join(u'\n'));
         return !acceptLosses.isEmpty() && acceptLosses.takeFirst();
     }
-    void OpenWithShell(const QString& target) override { shell.append(target); }
+    bool shellOpens = true; // whether a program takes what is handed to the shell
+    bool OpenWithShell(const QString& target) override {
+        shell.append(target);
+        return shellOpens;
+    }
     int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>& entries) override {
         offered.append(entries);
         return chosen.isEmpty() ? -1 : chosen.takeFirst();

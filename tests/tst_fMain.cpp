@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -115,7 +116,7 @@ void TestMain::startsWithoutTable() {
     Editor editor;
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
     QCOMPARE(editor.List()->model()->rowCount(), 0);
-    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: #none");
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: none");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "0 String(s)");
     for (QAction* action : {editor.Action("mnuFileSave"), editor.Action("mnuActionInsert"),
                             editor.Action("mnuActionFind"), editor.Action("mnuFileClose"),
@@ -163,20 +164,20 @@ void TestMain::startsWithFile_data() {
                                    << QStringList{"a", "B", "C"} << "Language: English"
                                    << "3 String(s)" << QStringList();
     QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes << "Verbatel - [start.csf][*]"
-                                 << QStringList() << "Language: #none"
+                                 << QStringList() << "Language: none"
                                  << "0 String(s)" << QStringList();
-    QTest::newRow("language code 3")
-        << CsfBuilder().Header(1, 1, 3).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
+    QTest::newRow("language code 12")
+        << CsfBuilder().Header(1, 1, 12).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
         << QStringList{"X"} << "Language: "
         << "1 String(s)" << QStringList();
     QTest::newRow("Korean") << CsfBuilder().Header(1, 1, 8).Entry("K", "k").bytes
                             << "Verbatel - [start.csf][*]" << QStringList{"K"} << "Language: Korean"
                             << "1 String(s)" << QStringList();
     QTest::newRow("text file") << QByteArray("This text file is long enough to be read.")
-                               << "Verbatel" << QStringList() << "Language: #none"
+                               << "Verbatel" << QStringList() << "Language: none"
                                << "0 String(s)" << QStringList{"Invalid CSF File Format!"};
     QTest::newRow("short file") << QByteArray("short") << "Verbatel" << QStringList()
-                                << "Language: #none"
+                                << "Language: none"
                                 << "0 String(s)" << QStringList{"Read beyond end of file"};
 }
 
@@ -251,10 +252,10 @@ void TestMain::longValueIsNeverCut() {
     QCOMPARE(editor.Value().size(), 12000);
     QTest::keyClick(editor.ValueBox(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor.ValueBox(), "yz");
-    QCOMPARE(editor.Value().size(), 12000);
+    QCOMPARE(editor.Value().size(), 12002);
     QTest::keyClick(editor.ValueBox(), Qt::Key_Backspace);
     editor.ClickLine(1);
-    QCOMPARE(editor.Table().Entry(1).value, QString(11999, u'x'));
+    QCOMPARE(editor.Table().Entry(1).value, value + u'y');
 }
 
 void TestMain::renamesInPlace() {
@@ -528,6 +529,8 @@ void TestMain::newAsksForLanguage_data() {
     QTest::newRow("English") << "English" << 0;
     QTest::newRow("German") << "German" << 2;
     QTest::newRow("Korean") << "Korean" << 8;
+    QTest::newRow("French") << "French" << 3;
+    QTest::newRow("Unknown") << "Unknown (any other language)" << 9;
 }
 
 void TestMain::newAsksForLanguage() {
@@ -1039,26 +1042,30 @@ void TestMain::helpCommands() {
     QCOMPARE(lines[3], "Contact Info:");
     for (int i = 4; i < 7; ++i)
         QVERIFY(lines[i].startsWith("   ") && lines[i][3] != u' ');
-    QVERIFY(lines[4].contains("verbatel@example.org"));
+    QVERIFY(!lines[4].contains("example"));
+    Settings::Store().setValue("Help/Contact", "translators@verbatel.test");
+    editor.Action("mnuHelpAbout")->trigger();
+    QVERIFY(editor.desktop.informations[1].contains("   Contact: translators@verbatel.test\n"));
     editor.Action("mnuHelpContactMe")->trigger();
-    editor.Action("mnuHelpReadMe")->trigger();
     QCOMPARE(editor.desktop.shell,
-             QStringList({"mailto:verbatel@example.org?subject=\"Verbatel 1.00 Beta\"",
-                          QCoreApplication::applicationDirPath() + "/readme.txt"}));
+             QStringList({"mailto:translators@verbatel.test?subject=\"Verbatel 1.00 Beta\""}));
+    QVERIFY(editor.desktop.errors.isEmpty());
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
 }
 
 void TestMain::fileCommandsHaveStandardShortcuts() {
     Editor editor({Write("t.csf", threeEntries)});
-    const QList<QPair<const char*, QKeySequence::StandardKey>> expected = {
+    const QList<QPair<const char*, QKeySequence>> expected = {
         {"mnuFileNew", QKeySequence::New},
         {"mnuFileOpen", QKeySequence::Open},
         {"mnuFileSave", QKeySequence::Save},
-        {"mnuFileSaveAs", QKeySequence::SaveAs}};
+        {"mnuFileSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"mnuFileClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"mnuFileExit", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
     for (const auto& [name, key] : expected) {
         const auto* action = editor.window.findChild<QAction*>(name);
         QVERIFY(action);
-        QCOMPARE(action->shortcut(), QKeySequence(key));
+        QCOMPARE(action->shortcut(), key);
     }
     // Ctrl+S saves what was typed.
     editor.TypeValue("typed");

@@ -41,6 +41,8 @@ private slots:
     void saveAsWritesTheFilterFormat_data();
     void saveAsWritesTheFilterFormat();
     void openReadsStrAndSaveWritesItBack();
+    void saveAsksBeforeLeavingOutSkippedLines_data();
+    void saveAsksBeforeLeavingOutSkippedLines();
     void openTellsTheReadersMessage_data();
     void openTellsTheReadersMessage();
     void lossesQuestion_data();
@@ -132,8 +134,38 @@ void TestMainFormats::openReadsStrAndSaveWritesItBack() {
     editor.desktop.openNames = {Write("bad.str", "GUI:A\n\"open\nEND\n")};
     editor.desktop.chosenFilters = {StrFilter};
     editor.Action("mnuFileOpen")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{"Line 2: the quoted text has no closing quote."});
+    QCOMPARE(
+        editor.desktop.errors,
+        QStringList{"Line 2: the quoted text has no closing quote before the end of the file."});
     QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
+}
+
+void TestMainFormats::saveAsksBeforeLeavingOutSkippedLines_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no: the file stays") << false;
+    QTest::newRow("yes: written without them") << true;
+}
+
+// The lines of other languages the game skips are not in the table: Save
+// writes the file without them only when the user says so.
+void TestMainFormats::saveAsksBeforeLeavingOutSkippedLines() {
+    QFETCH(bool, yes);
+    const QByteArray text = "GUI:A\nUS: \"Attack\"\nDE: \"Angriff\"\n\"Attack\"\nEND\n";
+    const QString path = Write("multi.str", text);
+    Editor editor({path});
+    QCOMPARE(editor.Lines(), QStringList{"GUI:A"});
+    QVERIFY(editor.desktop.informations.join(u'\n').contains("the game skips this line"));
+    editor.ClickLine(0);
+    editor.TypeValue("Attack!");
+    editor.desktop.yesNo = {yes};
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), 1);
+    QVERIFY(editor.desktop.asked[0].contains("2 line(s) in its blocks that the game skips"));
+    QCOMPARE(ReadFile(path), yes ? QByteArray("GUI:A\n\"Attack!\"\nEND\n") : text);
+    QCOMPARE(editor.window.Document().IsModified(), !yes);
+    // Once written, the file holds nothing the table does not.
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), yes ? 1 : 2);
 }
 
 void TestMainFormats::openTellsTheReadersMessage_data() {
@@ -143,7 +175,8 @@ void TestMainFormats::openTellsTheReadersMessage_data() {
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("reset"); // else the table shown stays
     const QByteArray broken = "GUI:A\n\"open\nEND\n";
-    const QString unclosed = "Line 2: the quoted text has no closing quote.";
+    const QString unclosed =
+        "Line 2: the quoted text has no closing quote before the end of the file.";
     QTest::newRow("a .csf that is not a table")
         << "mnuFileOpen"
         << "bad.csf" << QByteArray("not a table, though long enough for a header")

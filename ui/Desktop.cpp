@@ -131,10 +131,10 @@ bool QtDesktop::AcceptLosses(QWidget* owner, const QString& format, const QStrin
     return box.clickedButton() == save;
 }
 
-void QtDesktop::OpenWithShell(const QString& target) {
-    const QUrl url = target.startsWith(QStringLiteral("mailto:")) ? QUrl(target, QUrl::TolerantMode)
-                                                                  : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+bool QtDesktop::OpenWithShell(const QString& target) {
+    const bool link = target.startsWith(QStringLiteral("mailto:")) || target.contains(u"://");
+    const QUrl url = link ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
 }
 
 int QtDesktop::ChooseArchiveEntry(QWidget* owner, const QString& archive,

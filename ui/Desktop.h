@@ -38,8 +38,9 @@ public:
     virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
     virtual QString SaveFileName(QWidget* owner, const QString& fileName,
                                  const QString& filter) = 0;
-    // Hands a link or a document to the program the system associates with it.
-    virtual void OpenWithShell(const QString& target) = 0;
+    // Hands a link or a document to the program the system associates with
+    // it; false when no program took it.
+    virtual bool OpenWithShell(const QString& target) = 0;
     // Asks which of the archive's tables to open: its place in entries, or
     // -1 when the user cancels.
     virtual int ChooseArchiveEntry(QWidget* owner, const QString& archive,
@@ -71,7 +72,7 @@ public:
     bool AskYesNo(QWidget* owner, const QString& question) override;
     QString OpenFileName(QWidget* owner, const QString& filter) override;
     QString SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) override;
-    void OpenWithShell(const QString& target) override;
+    bool OpenWithShell(const QString& target) override;
     int ChooseArchiveEntry(QWidget* owner, const QString& archive,
                            const QList<TArchiveEntry>& entries) override;
     std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) override;

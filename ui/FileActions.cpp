@@ -92,7 +92,9 @@ void TFileActions::CreateActions() {
     c.mnuFileNew->setShortcut(QKeySequence::New);
     c.mnuFileOpen->setShortcut(QKeySequence::Open);
     c.mnuFileSave->setShortcut(QKeySequence::Save);
-    c.mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
+    // Named, not the platform's: some platforms give Save As and Quit no keys.
+    c.mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    c.mnuFileClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     c.mnuFileImportFromBIG = MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "",
                                         &TFileActions::mnuFileImportClick);
     c.mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
@@ -107,8 +109,9 @@ void TFileActions::CreateActions() {
                                      &TFileActions::mnuFileExportToPOClick);
     c.mnuFileExportToCSV = MakeAction("mnuFileExportToCSV", "To .&CSV File", "",
                                       &TFileActions::mnuFileExportToCSVClick);
-    c.mnuFileExit = MakeAction("mnuFileExit", "&Exit", "Exit this application",
+    c.mnuFileExit = MakeAction("mnuFileExit", "E&xit", "Exit this application",
                                &TFileActions::mnuFileExitClick);
+    c.mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void TFileActions::SetEnabled(bool tableOpen) {
@@ -223,7 +226,7 @@ void TFileActions::mnuFileSaveClick() {
         return;
     }
     actions.CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
-    if (!MayWriteAs(document.Format()))
+    if (!MayWriteAs(document.Format()) || !MayLeaveOutSkippedLines())
         return;
     const bool inArchive = !document.ArchivePath().isEmpty();
     const QString question =
@@ -288,6 +291,20 @@ void TFileActions::ShowMarksError() {
 const TTableFormat& TFileActions::ChosenTableFormat(const QString& path) const {
     const TTableFormat* chosen = mFormats::ByFilter(desktop.ChosenFilter());
     return chosen && chosen->OpensAsDocument() ? *chosen : mFormats::DocumentFormatOf(path);
+}
+
+// A .str file whose blocks hold lines the table does not (such as the
+// lines of other languages) is written without them only with the user's yes.
+bool TFileActions::MayLeaveOutSkippedLines() {
+    const int lines = document.LinesLeftOut();
+    return lines == 0 ||
+           desktop.AskYesNo(&window,
+                            QStringLiteral("The .str text this table was read from holds %1 "
+                                           "line(s) in its blocks that the game skips, such as "
+                                           "the lines of other languages. The table does not "
+                                           "hold them: saving writes the text without them. "
+                                           "Save all the same?")
+                                .arg(lines));
 }
 
 bool TFileActions::MayWriteAs(const TTableFormat& format) {

@@ -122,6 +122,9 @@ private:
     // Asks before the table is written in a format that cannot hold all of
     // it; true when nothing is lost or the user accepts the simplification.
     bool MayWriteAs(const TTableFormat& format);
+    // Asks before Save writes a .str file without the lines the table did
+    // not take from it; true when there are none or the user says yes.
+    bool MayLeaveOutSkippedLines();
     // Asks for a file and writes the table in that format to it.
     void ExportAs(const TTableFormat& format);
     // Gives the table's entries the values read from a file, as one step,

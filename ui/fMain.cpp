@@ -5,9 +5,11 @@
 #include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryFilter.h"
+#include "KeyboardActions.h"
 #include "ListPane.h"
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
+#include "Settings.h"
 #include "StatusStrip.h"
 #include "Widgets.h"
 #include "mDocument.h"
@@ -21,12 +23,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <new>
+
+namespace {
+
+const QString WrapKey = QStringLiteral("View/WrapLongLines");
+
+} // namespace
 
 // The icons are compiled into this library; a static library's resources
 // are registered by hand.
@@ -52,6 +61,8 @@ TfrmMain::TfrmMain(IDesktop& desktop)
                            [this](const QString& message) { pnlStatus->ShowHint(message); });
     fileActions =
         new TFileActions(*document, *review, desktop, *this, *this, *actions, *editor, guard);
+    keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
+                                    guard);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -74,6 +85,8 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     layout->addWidget(pnlStatus);
     setCentralWidget(client);
     CreateProblemsPane();
+    keyboard->SetTabOrder({pnlLeft->findChild<QWidget*>(QStringLiteral("cboFilter")),
+                           pnlLeft->findChild<QWidget*>(QStringLiteral("txtFilter"))});
     setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
     WireDocument();
     fileActions->Reset();
@@ -88,7 +101,13 @@ void TfrmMain::WireDocument() {
         UpdateStatusPanels();
         UpdateTitle();
         reviewActions->FollowShownEntry();
+        keyboard->FollowShownEntry();
     });
+    // The boxes take typing only while there are lines to show.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(items->sourceModel(), signal, this, &TfrmMain::UpdateBoxesEnabled);
+    connect(items->sourceModel(), &QAbstractItemModel::modelReset, this,
+            &TfrmMain::UpdateBoxesEnabled);
     connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
         if (change.kind == TReviewChange::TKind::Summary)
             pnlStatus->ShowReview(*review);
@@ -110,9 +129,11 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
         fileActions->OpenStartupFile(arguments[1]);
 }
 
+// The list takes the keyboard: Down moves through the lines at once.
 void TfrmMain::PresentTable() {
     SetDocumentCommandsEnabled(true);
     actions->PresentTable();
+    lstItems->setFocus(Qt::OtherFocusReason);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -138,7 +159,15 @@ void TfrmMain::CreateActions() {
     mnuViewCloseReference->setEnabled(false);
     mnuHelpContactMe =
         MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
-    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", &TfrmMain::mnuHelpReadMeClick);
+    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "Show the users' guide",
+                               &TfrmMain::mnuHelpReadMeClick);
+    mnuHelpReadMe->setShortcut(Qt::Key_F1);
+    mnuViewWrap =
+        MakeAction("mnuViewWrap", "&Wrap Long Lines",
+                   "Wrap long lines in the Reference and Value boxes", &TfrmMain::mnuViewWrapClick);
+    mnuViewWrap->setCheckable(true);
+    mnuViewWrap->setChecked(Settings::Store().value(WrapKey, true).toBool());
+    editor->SetWrap(mnuViewWrap->isChecked());
     mnuHelpAbout =
         MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
                    &TfrmMain::mnuHelpAboutClick);
@@ -171,6 +200,7 @@ void TfrmMain::CreateMenus() {
     const TEntryActions::TCommands& entry = actions->Commands();
     const TReviewActions::TCommands& reviewing = reviewActions->Commands();
     edit->addActions({entry.mnuEditUndo, entry.mnuEditRedo});
+    const TKeyboardActions::TCommands& keys = keyboard->Commands();
     QMenu* action = addMenu("mnuAction", "&Action");
     action->addActions({entry.mnuActionInsert, entry.mnuActionDelete});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
@@ -178,11 +208,12 @@ void TfrmMain::CreateMenus() {
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar1"));
     action->addActions({reviewing.mnuActionNextUntranslated,
                         reviewing.mnuActionPreviousUntranslated, reviewing.mnuActionMarkTranslated,
-                        reviewing.mnuActionAddMissing});
+                        reviewing.mnuActionAddMissing, keys.mnuActionCopyReference});
     QMenu* view = addMenu("mnuView", "&View");
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
+    view->addAction(mnuViewWrap);
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
@@ -190,6 +221,11 @@ void TfrmMain::CreateMenus() {
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     mnuPopup->addActions({entry.mnuPopupInsert, entry.mnuPopupDelete});
+    mnuPopup->addSeparator()->setObjectName(QStringLiteral("mnuPopupBar0"));
+    mnuPopup->addActions(
+        {keys.mnuPopupCopyName, keys.mnuPopupCopyValue, keys.mnuActionCopyReference});
+    mnuPopup->addSeparator()->setObjectName(QStringLiteral("mnuPopupBar1"));
+    mnuPopup->addAction(reviewing.mnuActionMarkTranslated);
 }
 
 void TfrmMain::CreateToolbar() {
@@ -201,9 +237,15 @@ void TfrmMain::CreateToolbar() {
     tbToolbar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     // The toolbar shows the menu's own actions with their icons.
+    // Each button's tooltip names its command and its key.
     const auto button = [this](QAction* action, const char* icon) {
         action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
         action->setIconVisibleInMenu(false);
+        QString tip = action->text().remove(u'&');
+        if (!action->shortcut().isEmpty())
+            tip +=
+                QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+        action->setToolTip(tip);
         tbToolbar->addAction(action);
     };
     const auto separator = [this](const char* name) {
@@ -222,10 +264,6 @@ void TfrmMain::CreateToolbar() {
     button(entry.mnuActionFindNext, "findnext");
     separator("tbsSearch");
     button(mnuHelpAbout, "about");
-    // Hints show in the status strip only, never as tooltips.
-    tbToolbar->installEventFilter(this);
-    for (QWidget* child : tbToolbar->findChildren<QWidget*>())
-        child->installEventFilter(this);
 }
 
 // The left pane: its list opens the context menu.
@@ -279,6 +317,28 @@ void TfrmMain::CreateProblemsPane() {
     connect(toggle, &QAction::toggled, mnuViewProblems, &QAction::setChecked);
     mnuViewProblems->setObjectName(QStringLiteral("mnuViewProblems"));
     mnuViewProblems->setStatusTip(QStringLiteral("Show or hide the list of problems"));
+    // With no problem left there is nothing to show.
+    connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
+        if (change.kind == TReviewChange::TKind::Summary && review->ProblemCount() == 0)
+            dckProblems->hide();
+    });
+    connect(dckProblems, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            FitProblemsPane();
+    });
+}
+
+// A few lines high, so that neither the list nor the problems are squeezed;
+// a height the user gave it within reason stays.
+void TfrmMain::FitProblemsPane() {
+    if (dckProblems->isFloating() || dockWidgetArea(dckProblems) != Qt::BottomDockWidgetArea)
+        return;
+    const int line = dckProblems->fontMetrics().height() + 4;
+    const int lowest = 6 * line;
+    const int highest = qMax(lowest, height() / 3);
+    const int now = dckProblems->height();
+    if (now < lowest || now > highest)
+        resizeDocks({dckProblems}, {qBound(lowest, height() / 4, highest)}, Qt::Vertical);
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -290,8 +350,6 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip)
-        return true;
     if (event->type() == QEvent::ShortcutOverride &&
         (watched == editor->NameBox() || watched == editor->ValueBox())) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -338,7 +396,18 @@ void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
     fileActions->SetEnabled(enabled);
     actions->SetEnabled(enabled);
     reviewActions->SetEnabled(enabled);
-    editor->setEnabled(enabled);
+    keyboard->SetEnabled(enabled);
+    tableOpen = enabled;
+    UpdateBoxesEnabled();
+}
+
+void TfrmMain::UpdateBoxesEnabled() {
+    editor->setEnabled(tableOpen && items->sourceModel()->rowCount() > 0);
+}
+
+void TfrmMain::mnuViewWrapClick() {
+    editor->SetWrap(mnuViewWrap->isChecked());
+    Settings::Store().setValue(WrapKey, mnuViewWrap->isChecked());
 }
 
 // The window as for a table just read: nothing shown, searched or filtered.

@@ -19,6 +19,7 @@ class TReadReport;
 class TEntryActions;
 class TEntryEditor;
 class TEntryFilter;
+class TKeyboardActions;
 class TListPane;
 class TProblemsPane;
 class TReview;
@@ -60,6 +61,7 @@ private:
     // Commands, named as the users' guide names them.
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
+    void mnuViewWrapClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -70,6 +72,7 @@ private:
     void CreateToolbar();
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
+    void FitProblemsPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -87,6 +90,7 @@ private:
     void UpdateTitle() override;
     void UpdateStatusPanels() override;
     void SetDocumentCommandsEnabled(bool enabled);
+    void UpdateBoxesEnabled();
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
@@ -94,6 +98,7 @@ private:
     TCsfDocument* document;
     TReview* review;
     QString title; // the file or entry named in the title; empty without a table
+    bool tableOpen = false;
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
@@ -106,9 +111,10 @@ private:
     TEntryEditor* editor;
     TEntryActions* actions;
     TFileActions* fileActions;
+    TKeyboardActions* keyboard;
     TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
-    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems;
+    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
