@@ -12,7 +12,7 @@
 
 class IDesktop;
 class QAction;
-class QListView;
+class QAbstractItemView;
 class QWidget;
 class TCSF;
 class TCsfDocument;
@@ -26,8 +26,8 @@ class TEntryActions : public QObject {
 
 public:
     // guard runs a command and reports its errors to the user.
-    TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window, QListView& list,
-                  TEntryFilter& items, TEntryEditor& editor,
+    TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
+                  QAbstractItemView& list, TEntryFilter& items, TEntryEditor& editor,
                   std::function<void(const std::function<void()>&)> guard);
 
     void SetDialogs(TfrmInsert* insert, TfrmSearch* search);
@@ -88,7 +88,7 @@ private:
     TCsfDocument& document;
     IDesktop& desktop;
     QWidget& window;
-    QListView& lstItems;
+    QAbstractItemView& lstItems;
     TEntryFilter& items;
     TEntryEditor& editor;
     std::function<void(const std::function<void()>&)> guard;
