@@ -62,6 +62,8 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
             follow(&TReview::Removed, TKind::Removed));
     connect(&document, &TCsfDocument::EntryChanged, this,
             follow(&TReview::ChangedEntry, TKind::EntryChanged));
+    connect(&document, &TCsfDocument::EntriesChanged, this,
+            follow(&TReview::ChangedEntries, TKind::EntriesChanged));
     TableReset();
 }
 
@@ -352,6 +354,25 @@ QList<int> TReview::Renumber(int from) {
 // A value edit touches its entry alone; a rename also the entries sharing
 // the old or the new name.
 void TReview::ChangedEntry(int position) {
+    Touch(TakeInChange(position));
+}
+
+// Entries changed together are taken in one by one, then told and counted
+// once; many of them are reviewed anew as a whole.
+void TReview::ChangedEntries(const QList<int>& positions) {
+    if (positions.size() > ManyEntries) {
+        Rebuild();
+        Announce();
+        return;
+    }
+    QList<int> restated;
+    for (int p : positions)
+        restated.append(TakeInChange(p));
+    Touch(restated);
+}
+
+// The entries beside it that the change restated.
+QList<int> TReview::TakeInChange(int position) {
     TEntryReview& entry = entries[size_t(position - 1)];
     const size_t oldName = entry.nameKey;
     const size_t oldFolded = entry.foldedKey;
@@ -368,7 +389,7 @@ void TReview::ChangedEntry(int position) {
         if (document.Table().CountLabel(name) > 1)
             restated.append(document.Table().FindLabels(name));
     }
-    Touch(restated);
+    return restated;
 }
 
 // Rechecks the entries, tells the views, and counts anew.
