@@ -358,9 +358,15 @@ void TReview::ChangedEntry(int position) {
 }
 
 // Entries changed together are taken in one by one, then told and counted
-// once; many of them are reviewed anew as a whole.
+// once; many renamed entries are reviewed anew as a whole.
 void TReview::ChangedEntries(const QList<int>& positions) {
-    if (positions.size() > ManyEntries) {
+    const TCSF& table = document.Table();
+    const auto renamed = [&](int p) {
+        return qHash(table.NameView(p)) != entries[size_t(p - 1)].nameKey;
+    };
+    // New values alone are rechecked entry by entry, however many.
+    if (positions.size() > ManyEntries &&
+        std::any_of(positions.cbegin(), positions.cend(), renamed)) {
         Rebuild();
         Announce();
         return;

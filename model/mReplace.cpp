@@ -19,7 +19,8 @@ QString Quoted(QByteArrayView name) {
 QString ReplaceAllIn(const QString& text, const mSearch::TMatcher& matcher,
                      const QString& replacement, int& count) {
     count = 0;
-    mSearch::TSpan span = matcher.Next(text, 0);
+    QString filled; // what replaces the match
+    mSearch::TSpan span = matcher.NextReplacing(text, 0, replacement, filled);
     if (span.start < 0)
         return text;
     QString result;
@@ -28,7 +29,7 @@ QString ReplaceAllIn(const QString& text, const mSearch::TMatcher& matcher,
     while (span.start >= 0) {
         ++count;
         result.append(QStringView(text).mid(copied, span.start - copied));
-        result.append(matcher.Replacement(text, span, replacement));
+        result.append(filled);
         copied = span.start + span.length;
         qsizetype from = copied;
         if (span.length == 0) { // an empty match: the character after it stays
@@ -36,7 +37,7 @@ QString ReplaceAllIn(const QString& text, const mSearch::TMatcher& matcher,
                 break;
             from += QChar::isHighSurrogate(text[from].unicode()) && from + 1 < text.size() ? 2 : 1;
         }
-        span = matcher.Next(text, from);
+        span = matcher.NextReplacing(text, from, replacement, filled);
     }
     result.append(QStringView(text).mid(copied));
     return result;

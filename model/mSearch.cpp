@@ -136,7 +136,8 @@ bool TMatcher::WholeWordAt(const QString& text, const TSpan& span) const {
              IsWordCharacter(CodePointAt(text, end)));
 }
 
-TSpan TMatcher::NextAnywhere(const QString& text, qsizetype from) const {
+TSpan TMatcher::NextAnywhere(const QString& text, qsizetype from,
+                             QRegularExpressionMatch* found) const {
     if (from < 0 || from > text.size() || !IsValid() || options.text.isEmpty())
         return {};
     if (!options.regularExpression) {
@@ -144,16 +145,41 @@ TSpan TMatcher::NextAnywhere(const QString& text, qsizetype from) const {
         const qsizetype at = IndexOf(text, options.text, from, options.caseSensitive, length);
         return at < 0 ? TSpan{} : TSpan{at, length};
     }
-    const QRegularExpressionMatch match = expression.match(text, from);
-    return match.hasMatch() ? TSpan{match.capturedStart(), match.capturedLength()} : TSpan{};
+    QRegularExpressionMatch match = expression.match(text, from);
+    if (!match.hasMatch())
+        return {};
+    const TSpan span{match.capturedStart(), match.capturedLength()};
+    if (found)
+        *found = std::move(match);
+    return span;
 }
 
 TSpan TMatcher::Next(const QString& text, qsizetype from) const {
     for (;;) {
-        const TSpan span = NextAnywhere(text, from);
+        const TSpan span = NextAnywhere(text, from, nullptr);
         if (span.start < 0 || !options.wholeWords || WholeWordAt(text, span))
             return span;
         from = span.start + 1;
+    }
+}
+
+TSpan TMatcher::NextReplacing(const QString& text, qsizetype from, const QString& replacement,
+                              QString& filled) const {
+    const bool groups = options.regularExpression && replacement.contains(u'\\');
+    QRegularExpressionMatch match;
+    for (;;) {
+        const TSpan span = NextAnywhere(text, from, groups ? &match : nullptr);
+        if (span.start >= 0 && options.wholeWords && !WholeWordAt(text, span)) {
+            from = span.start + 1;
+            continue;
+        }
+        if (span.start >= 0) {
+            if (groups)
+                Fill(match, replacement, filled);
+            else
+                filled = replacement;
+        }
+        return span;
     }
 }
 
@@ -170,11 +196,16 @@ QString TMatcher::Replacement(const QString& text, const TSpan& at,
                               const QString& replacement) const {
     if (!options.regularExpression || !replacement.contains(u'\\'))
         return replacement;
-    const QRegularExpressionMatch match =
-        expression.match(text, at.start, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
     QString filled;
-    filled.reserve(replacement.size());
+    Fill(expression.match(text, at.start, QRegularExpression::NormalMatch,
+                          QRegularExpression::AnchorAtOffsetMatchOption),
+         replacement, filled);
+    return filled;
+}
+
+void TMatcher::Fill(const QRegularExpressionMatch& match, const QString& replacement,
+                    QString& filled) const {
+    filled.clear();
     for (qsizetype i = 0; i < replacement.size(); ++i) {
         const QChar c = replacement[i];
         if (c != u'\\' || i + 1 == replacement.size()) {
@@ -183,7 +214,7 @@ QString TMatcher::Replacement(const QString& text, const TSpan& at,
         }
         const QChar next = replacement[++i];
         if (next.isDigit() && next.unicode() <= u'9')
-            filled.append(match.captured(next.unicode() - u'0'));
+            filled.append(match.capturedView(next.unicode() - u'0'));
         else if (next == u'n')
             filled.append(u'\n');
         else if (next == u't')
@@ -193,7 +224,6 @@ QString TMatcher::Replacement(const QString& text, const TSpan& at,
         else
             filled.append(c).append(next);
     }
-    return filled;
 }
 
 TSearchMatch SearchLines(int lineCount, int current, TLineSkip skip, const TMatcher& matcher,

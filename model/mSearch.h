@@ -52,6 +52,9 @@ public:
     // text; for an expression with \0 to \9 (the whole match and its
     // groups), \n, \t and \\ (one backslash) filled in.
     QString Replacement(const QString& text, const TSpan& at, const QString& replacement) const;
+    // Next, with what replaces the match found (when one is) in filled.
+    TSpan NextReplacing(const QString& text, qsizetype from, const QString& replacement,
+                        QString& filled) const;
 
 private:
     TSearchOptions options;
@@ -59,7 +62,9 @@ private:
     QString error;
 
     bool WholeWordAt(const QString& text, const TSpan& span) const;
-    TSpan NextAnywhere(const QString& text, qsizetype from) const;
+    TSpan NextAnywhere(const QString& text, qsizetype from, QRegularExpressionMatch* found) const;
+    void Fill(const QRegularExpressionMatch& match, const QString& replacement,
+              QString& filled) const;
 };
 
 // A match: the list line and the matched characters of its value (as

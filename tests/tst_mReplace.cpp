@@ -376,7 +376,8 @@ void TestReplace::reviewFollowsAReplace() {
     for (int i = 0; i < entries; ++i) {
         const QByteArray name =
             (i % 3 == 0 ? "OLD:" : "GUI:") + QByteArray::number(i % (entries / 2));
-        table.Entry(name, i % 4 == 0 ? QStringLiteral("%d old units") : QStringLiteral("Units"));
+        table.Entry(name,
+                    i % 4 == 0 ? QStringLiteral("%d old units") : QStringLiteral("Old units"));
         reference.Entry((i % 5 == 0 ? "OLD:" : "GUI:") + QByteArray::number(i),
                         QStringLiteral("%d units"));
     }
@@ -405,10 +406,12 @@ void TestReplace::reviewFollowsAReplace() {
     same();
     replace("%d old", "old");
     same();
-    document.UndoStack()->undo();
+    replace("old", "%s new"); // values alone, in every entry
     same();
-    document.UndoStack()->undo();
-    same();
+    for (int i = 0; i < 3; ++i) {
+        document.UndoStack()->undo();
+        same();
+    }
 }
 
 QTEST_MAIN(TestReplace)
