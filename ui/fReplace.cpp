@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,10 +93,22 @@ void TfrmReplace::Open() {
         chkInNames->setChecked(last.inNames);
     }
     show();
+    KeepOnScreen();
     raise();
     activateWindow();
     txtFind->setFocus();
     txtFind->selectAll();
+}
+
+// Beside a window partly off the screen, the dialog still shows whole.
+void TfrmReplace::KeepOnScreen() {
+    const QRect screen = this->screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveRight(qMin(frame.right(), screen.right()));
+    frame.moveBottom(qMin(frame.bottom(), screen.bottom()));
+    frame.moveLeft(qMax(frame.left(), screen.left()));
+    frame.moveTop(qMax(frame.top(), screen.top()));
+    move(frame.topLeft());
 }
 
 mSearch::TSearchOptions TfrmReplace::Options() const {

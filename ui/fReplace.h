@@ -42,4 +42,5 @@ private:
     QPushButton* cmdClose;
 
     void Remember() const;
+    void KeepOnScreen();
 };
