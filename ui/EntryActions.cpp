@@ -154,9 +154,14 @@ void TEntryActions::SelectLines(const QList<int>& rows) {
         return;
     SelectLine(rows.first());
     movingByCommand = true;
-    QItemSelection selection;
-    for (int row : rows)
-        selection.select(items.index(row), items.index(row));
+    QItemSelection selection; // runs of neighbouring lines as one range each
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(items.index(rows[i]), items.index(rows[last]));
+        i = last + 1;
+    }
     lstItems.selectionModel()->select(selection, QItemSelectionModel::Select);
     movingByCommand = false;
 }
