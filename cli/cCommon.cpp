@@ -76,10 +76,11 @@ void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format, b
     TellRead(path, report, useFuzzy);
 }
 
-void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format) {
+void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format,
+                    bool useFuzzy) {
     TReadReport report;
-    document.LoadFile(path, format, &report);
-    TellRead(path, report, false);
+    document.LoadFile(path, format, &report, {useFuzzy});
+    TellRead(path, report, useFuzzy);
 }
 
 mTableFiles::TValues ReadValues(const QString& path, const TTableFormat& format, bool useFuzzy) {

@@ -45,7 +45,8 @@ void LoadTableIn(TCSF& table, const QString& path, const TTableFormat& format,
                  bool useFuzzy = false);
 
 // The same into a document, which then saves to OUT as the command says.
-void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format);
+void LoadDocumentIn(TCsfDocument& document, const QString& path, const TTableFormat& format,
+                    bool useFuzzy = false);
 // Tells that a PO file's fuzzy translations were read as untranslated.
 void TellFuzzyLeft(const QString& path, int fuzzy);
 

@@ -159,7 +159,8 @@ int Import(const TArguments& args) {
     const QString valuesPath = args.Positional()[1];
     const QString out = args.Positional()[2];
     TCsfDocument document;
-    LoadDocumentIn(document, tablePath, FormatFor(args, QString(), tablePath, false));
+    LoadDocumentIn(document, tablePath, FormatFor(args, QString(), tablePath, false),
+                   args.Has(UseFuzzy));
     const mTableFiles::TValues values =
         ReadValues(valuesPath, FormatFor(args, QStringLiteral("--from"), valuesPath, false),
                    args.Has(UseFuzzy));

@@ -43,9 +43,10 @@ bool TCsfDocument::FileChangedOnDisk() const {
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
-void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadReport* report) {
+void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadReport* report,
+                            const TReadOptions& options) {
     TCSF loaded;
-    in.Read(path, loaded, {}, report);
+    in.Read(path, loaded, options, report);
     Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
 }
 

@@ -46,7 +46,7 @@ public:
     // a table) are raised, leaving the document as it was. The notes of the
     // read go into the report, when given.
     void LoadFile(const QString& path, const TTableFormat& in = mFormats::Csf(),
-                  TReadReport* report = nullptr);
+                  TReadReport* report = nullptr, const TReadOptions& options = {});
     // Entry i of the archive's index, read from path in the format its name
     // opens in (.csf or .str).
     void LoadArchiveEntry(const QString& path, const TBIG& index, int i,

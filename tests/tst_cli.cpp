@@ -457,36 +457,46 @@ void TestCli::convertRefusesLossesUnlessAllowed() {
 }
 
 void TestCli::convertTellsWhatAPoFileLeftOut_data() {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("more");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("err");
     const QString unlabelled = "1 message(s) in de.po have no label (msgctxt) a table can hold "
                                "and were left out.\n";
-    QTest::newRow("fuzzy read as untranslated")
-        << QStringList() << QByteArray() << ""
-        << "1 fuzzy translation(s) in de.po were read as untranslated; give --use-fuzzy to take "
-           "them.\n" +
-               unlabelled;
-    QTest::newRow("fuzzy taken") << QStringList{"--use-fuzzy"} << QByteArray() << "Angriff?"
-                                 << unlabelled;
-    QTest::newRow("obsolete, plural and cut at a NUL")
-        << QStringList{"--use-fuzzy"}
-        << QByteArray("\n#~ msgctxt \"GUI:Old\"\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n\n"
-                      "msgctxt \"GUI:Units\"\nmsgid \"%d unit\"\nmsgid_plural \"%d units\"\n"
-                      "msgstr[0] \"%d Einheit\"\nmsgstr[1] \"%d Einheiten\"\n\n"
-                      "msgctxt \"GUI:Cut\"\nmsgid \"Cut\"\nmsgstr \"Ab\\0geschnitten\"\n")
-        << "Angriff?"
-        << unlabelled + "1 obsolete message(s) (#~) in de.po were left out.\n"
-                        "1 plural message(s) in de.po gave their first form only; the other "
-                        "forms were left out.\n"
-                        "1 message(s) in de.po hold a NUL character (\\0); their text after it "
-                        "was left out.\n";
+    // import reads its table from the PO file, then takes no values.
+    for (const char* command : {"convert", "import"}) {
+        const auto row = [command](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(command, name)))
+                   << QString::fromLatin1(command);
+        };
+        row("fuzzy read as untranslated")
+            << QStringList() << QByteArray() << ""
+            << "1 fuzzy translation(s) in de.po were read as untranslated; give --use-fuzzy to "
+               "take them.\n" +
+                   unlabelled;
+        row("fuzzy taken") << QStringList{"--use-fuzzy"} << QByteArray() << "Angriff?"
+                           << unlabelled;
+        row("obsolete, plural and cut at a NUL")
+            << QStringList{"--use-fuzzy"}
+            << QByteArray("\n#~ msgctxt \"GUI:Old\"\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n\n"
+                          "msgctxt \"GUI:Units\"\nmsgid \"%d unit\"\nmsgid_plural \"%d units\"\n"
+                          "msgstr[0] \"%d Einheit\"\nmsgstr[1] \"%d Einheiten\"\n\n"
+                          "msgctxt \"GUI:Cut\"\nmsgid \"Cut\"\nmsgstr \"Ab\\0geschnitten\"\n")
+            << "Angriff?"
+            << unlabelled + "1 obsolete message(s) (#~) in de.po were left out.\n"
+                            "1 plural message(s) in de.po gave their first form only; the other "
+                            "forms were left out.\n"
+                            "1 message(s) in de.po hold a NUL character (\\0); their text after "
+                            "it was left out.\n";
+    }
 }
 
 // A fuzzy translation, a message without a label, an obsolete message, the
-// later forms of a plural one and the text after a NUL: none goes unsaid.
+// later forms of a plural one and the text after a NUL: none goes unsaid,
+// whether the PO file is converted or is the table values are imported into.
 void TestCli::convertTellsWhatAPoFileLeftOut() {
+    QFETCH(QString, command);
     QFETCH(QStringList, options);
     QFETCH(QByteArray, more);
     QFETCH(QString, value);
@@ -497,7 +507,11 @@ void TestCli::convertTellsWhatAPoFileLeftOut() {
                                       "msgstr \"Angriff?\"\n\n"
                                       "msgid \"No label\"\nmsgstr \"Kein Label\"\n" +
                                           more);
-    const Outcome outcome = RunCli(QStringList{"convert", po, dir->filePath("de.csf")} + options);
+    QStringList arguments{command, po};
+    if (command == "import")
+        arguments << Write("none.csv", "label,value\n");
+    arguments << dir->filePath("de.csf");
+    const Outcome outcome = RunCli(arguments + options);
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.err, err);
     TCSF back;
