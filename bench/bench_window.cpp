@@ -7,6 +7,7 @@
 // QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with their
 // minimum and maximum.
 #include "Generate.h"
+#include "Settings.h"
 #include "WindowBench.h"
 #include "fInsert.h"
 #include "fMain.h"
@@ -86,7 +87,7 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
         Child<QRadioButton>(frmSearch, "optDown")->setChecked(true);
         Child<QPushButton>(frmSearch, "cmdFind")->click();
     });
-    Child<QAction>(window, "mnuActionFind")->trigger(); // shows "No string found" once
+    Child<QAction>(window, "mnuActionFind")->trigger(); // says once that nothing was found
     figures.findNothing.append(
         Milliseconds([&] { Child<QAction>(window, "mnuActionFindNext")->trigger(); }));
     auto* filterBox = Child<QLineEdit>(window, "txtFilter");
@@ -108,6 +109,8 @@ int main(int argc, char* argv[]) {
     }
     const int runs = entries >= 1000000 ? 3 : 5;
     QTemporaryDir dir;
+    // Find remembers its text: in a file of its own, not the user's.
+    Settings::UseFile(dir.filePath("settings.ini"));
     const QString path = dir.filePath("table.csf");
     Generate::GenerateTable(entries, 20261216).SaveToFile(path);
     Figures figures;

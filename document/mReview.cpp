@@ -357,16 +357,23 @@ void TReview::ChangedEntry(int position) {
     Touch(TakeInChange(position));
 }
 
-// Entries changed together are taken in one by one, then told and counted
-// once; many renamed entries are reviewed anew as a whole.
+// Entries changed together are told and counted once. New values keep
+// every match: their entries are rechecked alone, however many. Renamed
+// entries are taken in one by one, many of them reviewed anew as a whole.
 void TReview::ChangedEntries(const QList<int>& positions) {
     const TCSF& table = document.Table();
     const auto renamed = [&](int p) {
         return qHash(table.NameView(p)) != entries[size_t(p - 1)].nameKey;
     };
-    // New values alone are rechecked entry by entry, however many.
-    if (positions.size() > ManyEntries &&
-        std::any_of(positions.cbegin(), positions.cend(), renamed)) {
+    if (std::none_of(positions.cbegin(), positions.cend(), renamed)) {
+        for (int p : positions) {
+            Restate(p);
+            Recheck(p);
+        }
+        Touch({});
+        return;
+    }
+    if (positions.size() > ManyEntries) {
         Rebuild();
         Announce();
         return;

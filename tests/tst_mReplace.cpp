@@ -375,7 +375,7 @@ void TestReplace::reviewFollowsAReplace() {
     reference.Header(entries, entries);
     for (int i = 0; i < entries; ++i) {
         const QByteArray name =
-            (i % 3 == 0 ? "OLD:" : "GUI:") + QByteArray::number(i % (entries / 2));
+            (i % 3 == 0 ? "OLD:" : "GUI:") + QByteArray::number(i < 40 ? i % 20 : i);
         table.Entry(name,
                     i % 4 == 0 ? QStringLiteral("%d old units") : QStringLiteral("Old units"));
         reference.Entry((i % 5 == 0 ? "OLD:" : "GUI:") + QByteArray::number(i),

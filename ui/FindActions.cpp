@@ -11,15 +11,15 @@
 #include "mGlobal.h"
 #include "mReplace.h"
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QListView>
 #include <QLocale>
 #include <QTextCursor>
 #include <QUndoStack>
 #include <vector>
 
 TFindActions::TFindActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
-                           QListView& list, TEntryFilter& items, TEntryEditor& editor,
+                           QAbstractItemView& list, TEntryFilter& items, TEntryEditor& editor,
                            TEntryActions& entries,
                            std::function<void(const std::function<void()>&)> guard,
                            std::function<void(const QString&)> tell)

@@ -11,7 +11,7 @@
 
 class IDesktop;
 class QAction;
-class QListView;
+class QAbstractItemView;
 class QWidget;
 class TCSF;
 class TCsfDocument;
@@ -27,9 +27,9 @@ class TFindActions : public QObject {
 public:
     // guard runs a command and reports its errors to the user; tell shows a
     // message in the status strip.
-    TFindActions(TCsfDocument& document, IDesktop& desktop, QWidget& window, QListView& list,
-                 TEntryFilter& items, TEntryEditor& editor, TEntryActions& entries,
-                 std::function<void(const std::function<void()>&)> guard,
+    TFindActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
+                 QAbstractItemView& list, TEntryFilter& items, TEntryEditor& editor,
+                 TEntryActions& entries, std::function<void(const std::function<void()>&)> guard,
                  std::function<void(const QString&)> tell);
 
     void SetDialog(TfrmSearch* search);
@@ -63,7 +63,7 @@ private:
     TCsfDocument& document;
     IDesktop& desktop;
     QWidget& window;
-    QListView& lstItems;
+    QAbstractItemView& lstItems;
     TEntryFilter& items;
     TEntryEditor& editor;
     TEntryActions& entries;
