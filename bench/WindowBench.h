@@ -3,13 +3,22 @@
 #pragma once
 
 #include "Desktop.h"
+#include "Settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+// The window's settings in a file of the run's own: a benchmark leaves the
+// user's window state and recent files alone.
+struct ScratchSettings {
+    QTemporaryDir folder;
+    ScratchSettings() { Settings::UseFile(folder.filePath(QStringLiteral("settings.ini"))); }
+};
 
 // No question is expected while the commands run, so none is answered, and
 // an error ends the run.
@@ -24,9 +33,11 @@ public:
     void ShowInformation(QWidget*, const QString&) override {}
     Answer AskToSaveChanges(QWidget*) override { return Answer::Discard; }
     bool AskYesNo(QWidget*, const QString&) override { return false; }
+    std::optional<bool> AskYesNoCancel(QWidget*, const QString&) override { return false; }
+    bool AskOkCancel(QWidget*, const QString&) override { return true; }
     QString OpenFileName(QWidget*, const QString&) override { return openFileName; }
     QString SaveFileName(QWidget*, const QString&, const QString&) override { return QString(); }
-    void OpenWithShell(const QString&) override {}
+    bool OpenWithShell(const QString&) override { return true; }
     QString ChosenFilter() const override { return QString(); }
     bool AcceptLosses(QWidget*, const QString&, const QStringList&) override { return false; }
     int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>&) override {

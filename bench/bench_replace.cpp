@@ -10,7 +10,6 @@
 // read of every value. Run with QT_QPA_PLATFORM=offscreen, or on a desktop.
 // Prints medians with their minimum and maximum.
 #include "Generate.h"
-#include "Settings.h"
 #include "WindowBench.h"
 #include "fInsert.h"
 #include "fMain.h"
@@ -165,9 +164,8 @@ void Window(const QString& path, const TSearch& search, QTextStream& out) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const ScratchSettings settings; // the dialog remembers its texts: never in the user's file
     QTemporaryDir dir;
-    // The dialog remembers its texts: in a file of its own, not the user's.
-    Settings::UseFile(dir.filePath(QStringLiteral("settings.ini")));
     QList<int> counts;
     for (int i = 1; i < argc; ++i)
         counts.append(QString::fromLocal8Bit(argv[i]).toInt());

@@ -120,6 +120,7 @@ void RunOnce(const QString& tablePath, const QString& referencePath, Figures& fi
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const ScratchSettings settings;
     QStringList arguments = QApplication::arguments().mid(1);
     int entries = 100000;
     if (arguments.size() >= 2 && arguments[0] == "--entries")

@@ -7,7 +7,6 @@
 // QT_QPA_PLATFORM=offscreen, or on a desktop. Prints medians with their
 // minimum and maximum.
 #include "Generate.h"
-#include "Settings.h"
 #include "WindowBench.h"
 #include "fInsert.h"
 #include "fMain.h"
@@ -101,6 +100,7 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const ScratchSettings settings;
     QStringList tables = QApplication::arguments().mid(1);
     int entries = 100000;
     if (tables.size() >= 2 && tables[0] == "--entries") {
@@ -109,8 +109,6 @@ int main(int argc, char* argv[]) {
     }
     const int runs = entries >= 1000000 ? 3 : 5;
     QTemporaryDir dir;
-    // Find remembers its text: in a file of its own, not the user's.
-    Settings::UseFile(dir.filePath("settings.ini"));
     const QString path = dir.filePath("table.csf");
     Generate::GenerateTable(entries, 20261216).SaveToFile(path);
     Figures figures;

@@ -2,6 +2,7 @@
 
 #include "mCommands.h"
 #include "mPairing.h"
+#include "mReadReport.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -25,6 +26,7 @@ void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
     format = &in;
     fileName = path;
     archive = link;
+    linesLeftOut = 0;
     RememberFileOnDisk();
     undoStack.clear();
     emit TableReset();
@@ -46,16 +48,24 @@ bool TCsfDocument::FileChangedOnDisk() const {
 void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadReport* report,
                             const TReadOptions& options) {
     TCSF loaded;
-    in.Read(path, loaded, options, report);
+    TReadReport read;
+    in.Read(path, loaded, options, &read);
     Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
+    linesLeftOut = read.LeftOut().skippedLines;
+    if (report)
+        *report = read;
 }
 
 void TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int i,
                                     TReadReport* report) {
     TCSF loaded;
-    const TTableFormat& in = mFormats::ReadArchiveTable(path, index, i, loaded, report);
+    TReadReport read;
+    const TTableFormat& in = mFormats::ReadArchiveTable(path, index, i, loaded, &read);
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
             {path, index.EntryName(i), index.Occurrence(i)}, in);
+    linesLeftOut = read.LeftOut().skippedLines;
+    if (report)
+        *report = read;
 }
 
 void TCsfDocument::ImportINI(const QString& path, TReadReport* report) {
@@ -83,6 +93,7 @@ void TCsfDocument::SaveAs(const QString& path, const TTableFormat& as) {
     format = &as;
     fileName = path;
     archive = {};
+    linesLeftOut = 0;
     RememberFileOnDisk();
     undoStack.setClean();
 }
@@ -111,6 +122,7 @@ bool TCsfDocument::WriteIntoArchive(const TArchiveLink& link, const TTableFormat
     archive = link;
     format = &as;
     fileName.clear();
+    linesLeftOut = 0;
     RememberFileOnDisk();
     undoStack.setClean();
     return true;

@@ -40,6 +40,10 @@ public:
     // Save writes to since it was read or saved here: its size or
     // modification time differ.
     bool FileChangedOnDisk() const;
+    // How many lines of the file or entry the table was read from the table
+    // does not hold (lines of a .str block the game skips): Save would write
+    // it without them.
+    int LinesLeftOut() const { return linesLeftOut; }
 
     // Each replaces the table with the one the file holds and starts a fresh
     // undo stack. The readers' errors (ENotTableError for a file that is not
@@ -130,6 +134,7 @@ private:
         QDateTime time;
     } fileOnDisk; // the file as it was when read or written here
     QUndoStack undoStack;
+    int linesLeftOut = 0;
 
     void RememberFileOnDisk();
     bool WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,

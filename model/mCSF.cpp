@@ -319,6 +319,23 @@ void TCSF::ValueInto(int i, QString& text) const {
     DecodeValueInto(string + 8, WordAt(string + 4), text);
 }
 
+QByteArrayView TCSF::ExtraView(int i) const {
+    const Record& record = records[size_t(i - 1)];
+    if (record.at < 0) {
+        const t_csf_stringheader& entry = edited[size_t(~record.at)];
+        const bool carries = entry.stringCount >= 1 && entry.stringId == CsfId::ExtraString;
+        return carries ? QByteArrayView(entry.extra) : QByteArrayView();
+    }
+    const char* bytes = RecordBytes(record);
+    if (qint32(WordAt(bytes + 4)) < 1)
+        return {};
+    const char* string = bytes + 12 + WordAt(bytes + 8);
+    if (WordAt(string) != CsfId::ExtraString)
+        return {};
+    const char* extra = string + 8 + 2 * qsizetype(WordAt(string + 4));
+    return QByteArrayView(extra + 4, qsizetype(WordAt(extra)));
+}
+
 // The entry, held whole from now on so that it can be changed.
 t_csf_stringheader& TCSF::EditableEntry(int i) {
     Record& record = records[size_t(i - 1)];
@@ -947,9 +964,24 @@ qsizetype TCsfBuilder::AppendUtf8Until(QByteArrayView piece, char stop, char oth
     return in - start;
 }
 
-void TCsfBuilder::FinishLabel(bool withString) {
+void TCsfBuilder::ReplaceInValue(qsizetype end, QStringView units, char16_t by) {
+    for (qsizetype at = end; at < used; at += 2) {
+        const char16_t unit = char16_t(~qFromLittleEndian<quint16>(bytes.constData() + at));
+        if (units.contains(QChar(unit)))
+            qToLittleEndian(quint16(~by), bytes.data() + at);
+    }
+}
+
+void TCsfBuilder::FinishLabel(bool withString, QByteArrayView extra) {
     if (withString) {
         qToLittleEndian(quint32((used - valueAt) / 2), bytes.data() + valueAt - 4);
+        if (!extra.isEmpty()) {
+            qToLittleEndian(CsfId::ExtraString, bytes.data() + valueAt - 8);
+            Writer out(Room(4 + extra.size()));
+            out.Word(quint32(extra.size()));
+            out.Raw(extra.data(), extra.size());
+            used += 4 + extra.size();
+        }
     } else {
         qToLittleEndian(quint32(0), bytes.data() + countAt);
         used = valueAt - 8; // the string's two words and its units dropped

@@ -77,6 +77,9 @@ public:
     QString Value(int i) const;
     // The same into text, reusing its memory: for walks over every value.
     void ValueInto(int i, QString& text) const;
+    // The "WRTS" extra text of the first string without copying it, empty
+    // when it has none; valid until the table next changes.
+    QByteArrayView ExtraView(int i) const;
     // Stores text as it is, with LF line breaks: a CR is a character of the value.
     void SetValue(int i, const QString& text);
     void SetName(int i, const QByteArray& text);
@@ -212,7 +215,13 @@ public:
     qsizetype AppendUtf8Until(QByteArrayView piece, char stop, char otherStop);
     // Drops what was appended to the value since StartLabel.
     void DropValue() { used = valueAt; }
-    void FinishLabel(bool withString);
+    // Where the value's next unit goes, and dropping what was appended since.
+    qsizetype ValueEnd() const { return used; }
+    void DropValueFrom(qsizetype end) { used = end; }
+    // Replaces each of the units in the value from end on by another.
+    void ReplaceInValue(qsizetype end, QStringView units, char16_t by);
+    // With an extra text, the string is a "WRTS" one that carries it.
+    void FinishLabel(bool withString, QByteArrayView extra = {});
     // Replaces the table's contents; the builder starts anew.
     void MakeTable(qint32 languageCode, TCSF& table);
 

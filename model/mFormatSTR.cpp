@@ -1,5 +1,5 @@
-// The game's text form, ".str" (mSTR): opens as a document, keeps values
-// exactly, not the language.
+// The game's text form, ".str" (mSTR): opens as a document, keeps the
+// values the game can read and the speech names, not the language.
 #include "mCSF.h"
 #include "mFormats.h"
 #include "mSTR.h"
@@ -33,7 +33,9 @@ private:
     static TFormatLimits Limits() {
         TFormatLimits limits;
         limits.keepsEmptyStrings = true;
-        limits.carriesLoneSurrogates = true; // written as \uXXXX
+        // The game reads CR and the other blanks but space and tab as spaces.
+        limits.replacedCharacters = QStringLiteral("\r\v\f") + QChar(0);
+        limits.keepsExtraText = mSTR::CanBeSpeechName;
         limits.unnamable = mSTR::EntriesItCannotName;
         return limits;
     }

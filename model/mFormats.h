@@ -49,6 +49,8 @@ struct TFormatLimits {
     bool carriesLoneSurrogates = false; // values may hold lone UTF-16 surrogates
     QString replacedCharacters;         // characters of values it cannot carry
     bool dropsLaterDuplicates = false;  // later entries of a name written are left out
+    // The "WRTS" extra texts it gives back; none when not set.
+    std::function<bool(QByteArrayView)> keepsExtraText;
     // The positions of the entries whose names it cannot give back, ascending;
     // none when not set.
     std::function<QList<int>(const TCSF&)> unnamable;

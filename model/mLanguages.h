@@ -15,10 +15,20 @@ struct TLanguage {
 
 namespace mLanguages {
 
-inline constexpr std::array<TLanguage, 3> Languages{{
+// Every id the game's own source knows (its Language.h); a language it has
+// no id for is written as 9, Unknown. The game reads the id and never uses
+// it, so a table's texts work whatever it says.
+inline constexpr std::array<TLanguage, 10> Languages{{
     {0, "English", "en"},
+    {1, "British English", "en_GB"},
     {2, "German", "de"},
+    {3, "French", "fr"},
+    {4, "Spanish", "es"},
+    {5, "Italian", "it"},
+    {6, "Japanese", "ja"},
+    {7, "Jabber (test language)", ""},
     {8, "Korean", "ko"},
+    {9, "Unknown (any other language)", ""},
 }};
 
 // The language with the id, or nullptr for an id not in the table.

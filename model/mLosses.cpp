@@ -88,6 +88,8 @@ QStringList TLosses::Lines(const TCSF& table) const {
             lines.append(line.arg(table.TrailingBytes().size()).arg(table.TrailingLabelCount()));
             continue;
         }
+        if (TLoss(kind) == TLoss::Characters && barsBecomeBreaks)
+            line += QStringLiteral("; a literal \"|\" reads back as a line break");
         const int at = first[size_t(kind)];
         const QByteArrayView name = table.NameView(at);
         lines.append(
@@ -122,7 +124,8 @@ TLosses Of(const TCSF& table, const TTableFormat& format) {
     for (int i = 1; i <= table.LabelCount(); ++i) {
         const t_csf_stringheader entry = table.Entry(i);
         const bool hasString = entry.stringCount >= 1;
-        if (hasString && entry.stringId == CsfId::ExtraString)
+        if (hasString && entry.stringId == CsfId::ExtraString &&
+            !(limits.keepsExtraText && limits.keepsExtraText(entry.extra)))
             losses.Add(TLoss::ExtraText, i);
         if (entry.stringCount > 1)
             losses.Add(TLoss::SeveralStrings, i);
@@ -134,8 +137,11 @@ TLosses Of(const TCSF& table, const TTableFormat& format) {
             losses.Add(TLoss::RecordIds, i);
         if (!entry.nameTail.isEmpty() || !entry.valueTail.isEmpty())
             losses.Add(TLoss::Tails, i);
-        if (HasCharactersLost(entry.value, limits))
+        if (HasCharactersLost(entry.value, limits)) {
             losses.Add(TLoss::Characters, i);
+            if (limits.replacedCharacters.contains(u'|') && entry.value.contains(u'|'))
+                losses.SetBarsBecomeBreaks();
+        }
         if (limits.dropsLaterDuplicates && written.contains(entry.name))
             losses.Add(TLoss::Duplicates, i);
         else if (limits.dropsLaterDuplicates)

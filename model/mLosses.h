@@ -38,6 +38,9 @@ public:
     // True when the table cannot be written at all: names the format cannot hold.
     bool Refuses() const { return Count(TLoss::Names) > 0; }
     void Add(TLoss kind, int position);
+    // Some value holds a literal "|", which the format reads back as a line
+    // break (the INI layout); Lines says so.
+    void SetBarsBecomeBreaks() { barsBecomeBreaks = true; }
 
     // One line per kind found, what happens and to how many entries, with
     // the first of them named.
@@ -46,6 +49,7 @@ public:
 private:
     std::array<int, LossKinds> counts{};
     std::array<int, LossKinds> first{};
+    bool barsBecomeBreaks = false;
 };
 
 namespace mLosses {

@@ -9,13 +9,15 @@
 // What reading a file into a table did not take: fuzzy translations read
 // as untranslated, messages no label could be found for, obsolete messages,
 // the forms after the first of translated plural messages, and the text
-// after a NUL of messages read (PO files).
+// after a NUL of messages read (PO files); the lines of a block the game
+// skips, a second text among them (.str files).
 struct TLeftOut {
     int fuzzy = 0;
     int withoutLabel = 0;
     int obsolete = 0;
     int pluralForms = 0;
     int cutAtNul = 0;
+    int skippedLines = 0;
 };
 
 class TReadReport {

@@ -34,20 +34,6 @@ QByteArrayView Trimmed(QByteArrayView line) {
     return line.sliced(start, end - start);
 }
 
-// "\uXXXX" at text[at]: the unit, or -1 when the digits are not there.
-int UnicodeEscape(QByteArrayView text, qsizetype at) {
-    if (at + 6 > text.size() || text[at + 1] != 'u')
-        return -1;
-    int unit = 0;
-    for (qsizetype i = at + 2; i < at + 6; ++i) {
-        const int digit = mGlobal::HexDigitValue(uchar(text[i]));
-        if (digit < 0)
-            return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
 [[noreturn]] void Refuse(int line, const QString& message) {
     throw EConvertError(QStringLiteral("Line %1: %2").arg(line).arg(message));
 }
@@ -100,9 +86,111 @@ QByteArrayView WithoutMark(QByteArrayView text) {
                : text;
 }
 
-// Reads the blocks line by line into a table builder, the text's bytes
-// decoded only where they become a value or a label. A line is read as
-// UTF-8 until bytes turn out not to be, and then read again as Latin-1.
+// What the game makes of a file differently from what it seems to say, one
+// note a kind: the first place and how many more.
+class TGameNotes {
+public:
+    enum TKind {
+        UnknownEscape,
+        WhitespaceInQuotes,
+        SkippedLine,
+        SecondText,
+        IgnoredAfterText,
+        SpeechDigit,
+        Kinds
+    };
+
+    // How many of each kind so far, to go back to when a line is read again.
+    struct TCounts {
+        int of[Kinds];
+    };
+    TCounts Counts() const {
+        TCounts counts;
+        for (int kind = 0; kind < Kinds; ++kind)
+            counts.of[kind] = notes[kind].count;
+        return counts;
+    }
+    void GoBackTo(const TCounts& counts) {
+        for (int kind = 0; kind < Kinds; ++kind)
+            notes[kind].count = counts.of[kind];
+    }
+
+    void Add(TKind kind, int line, const QString& what = QString()) {
+        TNote& note = notes[kind];
+        if (note.count++ == 0) {
+            note.line = line;
+            note.what = what;
+        }
+    }
+
+    void AddTo(TReadReport* report) const {
+        if (!report)
+            return;
+        for (int kind = 0; kind < Kinds; ++kind) {
+            const TNote& note = notes[kind];
+            if (note.count == 0)
+                continue;
+            QString text =
+                QStringLiteral("Line %1: %2").arg(note.line).arg(Text(TKind(kind), note.what));
+            if (note.count > 1)
+                text += QStringLiteral(" (%1 more like it)").arg(note.count - 1);
+            report->Add(text);
+        }
+    }
+
+private:
+    struct TNote {
+        int count = 0;
+        int line = 0;
+        QString what;
+    };
+    TNote notes[Kinds];
+
+    static QString Text(TKind kind, const QString& what) {
+        switch (kind) {
+        case UnknownEscape:
+            return QStringLiteral("`\\%1` is not an escape the game knows; the game shows `%1`.")
+                .arg(what);
+        case WhitespaceInQuotes:
+            return QStringLiteral("a tab or other blank inside the quotes; the game shows a "
+                                  "space (write \\t for a tab).");
+        case SkippedLine:
+            return QStringLiteral("the game skips this line of the block of \"%1\".").arg(what);
+        case SecondText:
+            return QStringLiteral("a second text in the block of \"%1\"; the game takes only "
+                                  "the first.")
+                .arg(what);
+        case IgnoredAfterText:
+            return QStringLiteral("the game ignores `%1` after the text.").arg(what);
+        case SpeechDigit:
+            return QStringLiteral("the speech name \"%1\" ends in a digit; the game reads it as "
+                                  "\"%1e\".")
+                .arg(what);
+        case Kinds:
+            break;
+        }
+        return QString();
+    }
+};
+
+bool IsSpeechCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Blanks other than the space, which the game turns into spaces inside quotes.
+constexpr QStringView OtherBlanks = u"\t\v\f\r";
+
+bool HasOtherBlanks(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c == '\t' || c == '\v' || c == '\f' || c == '\r'; });
+}
+
+// Reads the blocks line by line into a table builder, as the game reads
+// them: a text in quotes may go on over several lines, each line break a
+// space; after the closing quote a speech name may follow; the lines of a
+// block that are neither its text nor END are skipped. The bytes are decoded
+// only where they become a value or a label: a line is read as UTF-8 until
+// bytes turn out not to be, and then read again as Latin-1.
 class TReader {
 public:
     explicit TReader(qsizetype textSize) { entries.Reserve(2 * textSize + 1024); }
@@ -111,61 +199,85 @@ public:
         ++line;
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QByteArrayView text = Trimmed(WithoutMark(raw));
-        if (text.isEmpty())
-            return;
+        const TState before = state;
+        const qsizetype valueEnd = entries.ValueEnd();
+        const TGameNotes::TCounts noted = notes.Counts();
         try {
-            Read(text);
+            Read(raw);
         } catch (const TNotUtf8&) {
-            // Only a quoted text has taken anything before it met them.
-            if (inBlock && text[0] == '"') {
-                hasText = false;
-                entries.DropValue();
-            }
+            state = before;
+            entries.DropValueFrom(valueEnd);
+            notes.GoBackTo(noted);
             latin1.Add(line, mGlobal::FirstNotUtf8(raw) + 1);
             decoder.utf8 = false;
-            Read(text);
+            Read(raw);
             decoder.utf8 = true;
         }
     }
 
     void Finish(TCSF& table, TReadReport* report) {
-        if (inBlock)
+        if (state.inQuote)
+            Refuse(state.quoteLine,
+                   QStringLiteral("the quoted text has no closing quote before the end of the "
+                                  "file."));
+        if (state.inBlock)
             Refuse(labelLine, QStringLiteral("the block of \"%1\" ends with the file, without END.")
                                   .arg(LabelText()));
         entries.MakeTable(0, table);
         latin1.AddTo(report);
+        notes.AddTo(report);
+        if (report) {
+            TLeftOut leftOut;
+            leftOut.skippedLines = skippedLines;
+            report->SetLeftOut(leftOut);
+        }
     }
 
 private:
+    // Where the reading stands between lines.
+    struct TState {
+        bool inBlock = false;
+        bool hasText = false;
+        bool inQuote = false;
+        bool keepingQuote = false; // the text in quotes is the block's own
+        int quoteLine = 0;
+        qsizetype quoteEnd = 0; // of the value, where a second text's units start
+    };
+
     TDecoder decoder;
     TCsfBuilder entries;
     TLatin1Lines latin1;
+    TGameNotes notes;
+    TState state;
     int line = 0;
-    bool inBlock = false;
-    bool hasText = false;
     QByteArrayView label; // as it stands in the text
     bool labelUtf8 = true;
     int labelLine = 0;
     QByteArray name;
+    QByteArray speech;
+    int skippedLines = 0;
 
     static bool IsComment(QByteArrayView text) {
         return text.size() >= 2 && text[0] == '/' && text[1] == '/';
     }
 
-    void Read(QByteArrayView text) {
+    void Read(QByteArrayView raw) {
+        if (state.inQuote)
+            return GoOnQuoted(raw);
+        const QByteArrayView text = Trimmed(WithoutMark(raw));
+        if (text.isEmpty())
+            return;
         if (IsComment(text))
             return decoder.Check(text);
-        if (!inBlock)
+        if (!state.inBlock)
             return Label(text);
         if (text[0] == '"')
             return Quoted(text);
         if (IsEnd(text))
             return End();
-        Refuse(line, QStringLiteral("END expected to close the block of \"%1\" that starts on "
-                                    "line %2.")
-                         .arg(LabelText())
-                         .arg(labelLine));
+        decoder.Check(text);
+        notes.Add(TGameNotes::SkippedLine, line, LabelText());
+        ++skippedLines;
     }
 
     // The label as a message quotes it.
@@ -178,8 +290,9 @@ private:
         label = text;
         labelUtf8 = decoder.utf8;
         labelLine = line;
-        inBlock = true;
-        hasText = false;
+        state.inBlock = true;
+        state.hasText = false;
+        speech.clear();
     }
 
     // The label's characters as the name's Latin-1 bytes.
@@ -198,36 +311,77 @@ private:
         return name;
     }
 
+    // A text line: the block's text, or a second one the game ignores, whose
+    // units are dropped once its quote closes.
     void Quoted(QByteArrayView text) {
-        if (hasText)
-            Refuse(line, QStringLiteral("a second quoted text in the block of \"%1\"; a label "
-                                        "holds one text.")
-                             .arg(LabelText()));
-        hasText = true;
-        qsizetype at = 1;
-        while (at < text.size() && text[at] != '"') {
-            if (text[at] != '\\')
-                at += decoder.AppendUntilQuote(entries, text.sliced(at));
-            else if (at + 1 < text.size())
-                at += Escape(text, at);
-            else
-                at = text.size(); // a backslash ends the line: the quote is not closed
+        state.keepingQuote = !state.hasText;
+        if (!state.keepingQuote) {
+            notes.Add(TGameNotes::SecondText, line, LabelText());
+            ++skippedLines;
         }
-        if (at >= text.size())
-            Refuse(line, QStringLiteral("the quoted text has no closing quote."));
-        const QByteArrayView rest = Trimmed(text.sliced(at + 1));
-        if (!rest.isEmpty() && !IsComment(rest))
-            Refuse(line, QStringLiteral("text after the closing quote."));
-        decoder.Check(rest);
+        state.hasText = true;
+        state.inQuote = true;
+        state.quoteLine = line;
+        state.quoteEnd = entries.ValueEnd();
+        InQuotes(text.sliced(1));
     }
 
-    // The escape at text[at] into the value; the bytes it takes.
-    qsizetype Escape(QByteArrayView text, qsizetype at) {
-        const int unit = UnicodeEscape(text, at);
-        if (unit >= 0) {
-            entries.AppendUnit(char16_t(unit));
-            return 6;
+    // A line of a text that goes on from the line before: the line break is
+    // a space.
+    void GoOnQuoted(QByteArrayView raw) {
+        entries.AppendUnit(u' ');
+        InQuotes(raw);
+    }
+
+    // The characters up to the closing quote into the value; what follows
+    // the quote, when it is on this line.
+    void InQuotes(QByteArrayView piece) {
+        const qsizetype from = entries.ValueEnd();
+        qsizetype at = 0;
+        while (at < piece.size() && piece[at] != '"') {
+            if (piece[at] != '\\')
+                at += decoder.AppendUntilQuote(entries, piece.sliced(at));
+            else
+                at += Escape(piece, at);
         }
+        if (HasOtherBlanks(piece.first(at))) {
+            entries.ReplaceInValue(from, OtherBlanks, u' ');
+            notes.Add(TGameNotes::WhitespaceInQuotes, line);
+        }
+        if (at < piece.size())
+            CloseQuote(piece.sliced(at + 1));
+    }
+
+    void CloseQuote(QByteArrayView rest) {
+        state.inQuote = false;
+        if (!state.keepingQuote) {
+            entries.DropValueFrom(state.quoteEnd);
+            return;
+        }
+        decoder.Check(rest);
+        qsizetype at = 0;
+        while (at < rest.size() && (IsBlank(rest[at]) || rest[at] == '='))
+            ++at;
+        const qsizetype nameAt = at;
+        while (at < rest.size() && IsSpeechCharacter(rest[at]))
+            ++at;
+        speech = rest.sliced(nameAt, at - nameAt).toByteArray();
+        if (!speech.isEmpty() && speech.back() >= '0' && speech.back() <= '9') {
+            notes.Add(TGameNotes::SpeechDigit, line, QString::fromLatin1(speech));
+            speech.append('e');
+        }
+        const QByteArrayView ignored = Trimmed(rest.sliced(at));
+        if (!ignored.isEmpty() && !IsComment(ignored))
+            notes.Add(TGameNotes::IgnoredAfterText, line,
+                      mGlobal::Shortened(decoder.Text(ignored)));
+    }
+
+    // The escape at text[at] into the value; the bytes it takes. The game
+    // knows \n, \t, \\, \', \" and \?; of any other it drops the backslash
+    // and keeps what follows, and a backslash that ends the line is dropped.
+    qsizetype Escape(QByteArrayView text, qsizetype at) {
+        if (at + 1 >= text.size())
+            return 1;
         const char next = text[at + 1];
         switch (next) {
         case 'n':
@@ -236,27 +390,37 @@ private:
         case 't':
             entries.AppendUnit(u'\t');
             return 2;
-        case 'r':
-            entries.AppendUnit(u'\r');
-            return 2;
         case '"':
         case '\\':
+        case '\'':
+        case '?':
             entries.AppendUnit(char16_t(next));
             return 2;
-        default: // not an escape: the backslash stays
-            entries.AppendUnit(u'\\');
+        default:
+            notes.Add(TGameNotes::UnknownEscape, line, EscapedCharacter(text.sliced(at + 1)));
             return 1;
         }
     }
 
+    // The character that starts bytes, as the line is read.
+    QString EscapedCharacter(QByteArrayView bytes) const {
+        qsizetype size = 1;
+        if (decoder.utf8)
+            while (size < bytes.size() && (uchar(bytes[size]) & 0xC0) == 0x80)
+                ++size;
+        return TDecoder::Text(bytes.first(size), decoder.utf8);
+    }
+
     void End() {
-        entries.FinishLabel(hasText);
-        inBlock = false;
+        entries.FinishLabel(state.hasText, speech);
+        state.inBlock = false;
     }
 };
 
 void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
     TReader reader(bytes.size());
+    if (bytes.startsWith(ByteOrderMark))
+        bytes = bytes.sliced(3);
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     while (at < end) {
@@ -268,25 +432,14 @@ void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
     reader.Finish(table, report);
 }
 
-// Writes a character as \uXXXX.
-char* HexEscape(char* at, char16_t c) {
-    static const char digits[] = "0123456789abcdef";
-    *at++ = '\\';
-    *at++ = 'u';
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *at++ = digits[c >> shift & 0xF];
-    return at;
-}
-
-// The escape of a character that has a letter of its own, else 0.
+// The escape of a character that has a letter of its own, else 0: only
+// the ones the game knows.
 char EscapeLetter(char16_t c) {
     switch (c) {
     case '\n':
         return 'n';
     case '\t':
         return 't';
-    case '\r':
-        return 'r';
     case '"':
         return '"';
     case '\\':
@@ -297,29 +450,33 @@ char EscapeLetter(char16_t c) {
 }
 
 // The value as it stands between the quotes, in UTF-8: line breaks, tabs,
-// quotes and backslashes escaped, other control characters and lone
-// surrogates as \uXXXX.
+// quotes and backslashes escaped. What the game cannot read back (a NUL, CR
+// and the other blanks it reads as spaces, lone surrogates) is replaced:
+// the losses name it before a write.
 void AppendEscaped(QByteArray& out, QStringView value) {
     const qsizetype start = out.size();
-    out.resize(start + 6 * value.size()); // no unit takes more than \uXXXX
+    out.resize(start + 3 * value.size()); // no unit takes more than three bytes
     char* at = out.data() + start;
     const char16_t* in = value.utf16();
     const char16_t* const end = in + value.size();
     while (in < end) {
         const char16_t c = *in;
         if (c >= 0x80) {
-            if (!mGlobal::PutUtf8(in, end, at))
-                at = HexEscape(at, c); // a lone surrogate
+            if (!mGlobal::PutUtf8(in, end, at)) {
+                const char16_t replacement = 0xFFFD; // a lone surrogate
+                const char16_t* one = &replacement;
+                mGlobal::PutUtf8(one, one + 1, at);
+            }
             continue;
         }
         ++in;
-        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
-            *at++ = char(c);
-        } else if (const char letter = EscapeLetter(c)) {
+        if (const char letter = EscapeLetter(c)) {
             *at++ = '\\';
             *at++ = letter;
-        } else {
-            at = HexEscape(at, c); // other control characters and DEL
+        } else if (c == '\r' || c == '\v' || c == '\f') {
+            *at++ = ' ';
+        } else if (c != 0) {
+            *at++ = char(c);
         }
     }
     out.truncate(at - out.constData());
@@ -371,7 +528,11 @@ template <class Write> void WriteText(const TCSF& table, const Write& write) {
         if (!value.isEmpty() || table.StringCountOf(i) >= 1) {
             text.append('"');
             AppendEscaped(text, value);
-            text.append("\"\n");
+            text.append('"');
+            const QByteArrayView speech = table.ExtraView(i);
+            if (mSTR::CanBeSpeechName(speech))
+                text.append(' ').append(speech);
+            text.append('\n');
         }
         text.append("END\n");
         if (text.size() >= Piece) {
@@ -388,7 +549,7 @@ namespace mSTR {
 
 void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
     table.ResetTable();
-    ReadText(bytes.startsWith(ByteOrderMark) ? bytes.sliced(3) : bytes, table, report);
+    ReadText(bytes, table, report);
 }
 
 bool LoadTable(const QString& path, TCSF& table, TReadReport* report) {
@@ -407,6 +568,11 @@ bool CanName(QByteArrayView name) {
     if (name.contains('\n') || name.contains('\r') || name.startsWith("//") || name.startsWith('"'))
         return false;
     return !IsEnd(name);
+}
+
+bool CanBeSpeechName(QByteArrayView name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), IsSpeechCharacter) &&
+           !(name.back() >= '0' && name.back() <= '9');
 }
 
 QList<int> EntriesItCannotName(const TCSF& table) {

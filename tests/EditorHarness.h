@@ -24,10 +24,15 @@
 #include <functional>
 
 // Keeps a window's settings in a file of its own, so that no test sees
-// what another one, or the user, left there.
+// what another one, or the user, left there; or in the file shared, for a
+// window that starts where another one left off.
 struct TestSettings {
     QTemporaryDir folder;
-    TestSettings() { Settings::UseFile(folder.filePath(QStringLiteral("settings.ini"))); }
+    QString path;
+    explicit TestSettings(const QString& shared = QString())
+        : path(shared.isEmpty() ? folder.filePath(QStringLiteral("settings.ini")) : shared) {
+        Settings::UseFile(path);
+    }
 };
 
 // The program as the entry builds it, answered by a fake desktop.
@@ -39,7 +44,9 @@ struct Editor {
     TfrmNew newTable{&window};
     TfrmSearch search{&window};
 
-    explicit Editor(const QStringList& arguments = {}) {
+    // settingsFile: the settings another Editor left (its settings.path).
+    explicit Editor(const QStringList& arguments = {}, const QString& settingsFile = QString())
+        : settings(settingsFile) {
         window.SetDialogs(&insert, &newTable, &search);
         window.OpenStartupFile(QStringList{"verbatel"} + arguments);
         window.show();

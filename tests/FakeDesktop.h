@@ -18,6 +18,10 @@ public:
     QStringList shell;     // every target handed to the shell
     QStringList asked;     // every yes/no question
     QList<bool> yesNo;     // the answers to them, in turn; none left: No
+    // The answers to the Yes/No/Cancel and OK/Cancel questions (also in
+    // asked), in turn; empty or none left: Cancel.
+    QList<std::optional<bool>> yesNoCancel;
+    QList<bool> okCancel;
     int questions = 0;
     QList<int> chosen; // the places picked in the archive entry chooser; none left: cancel
     QList<QList<TArchiveEntry>> offered; // every list the chooser was shown
@@ -40,6 +44,14 @@ public:
         asked.append(question);
         return !yesNo.isEmpty() && yesNo.takeFirst();
     }
+    std::optional<bool> AskYesNoCancel(QWidget*, const QString& question) override {
+        asked.append(question);
+        return yesNoCancel.isEmpty() ? std::nullopt : yesNoCancel.takeFirst();
+    }
+    bool AskOkCancel(QWidget*, const QString& question) override {
+        asked.append(question);
+        return !okCancel.isEmpty() && okCancel.takeFirst();
+    }
     QString OpenFileName(QWidget*, const QString& filter) override {
         filters.append(filter);
         chosenFilter = chosenFilters.isEmpty() ? QString() : chosenFilters.takeFirst();
@@ -56,7 +68,11 @@ public:
         losses.append(format + u'\n' + lines.join(u'\n'));
         return !acceptLosses.isEmpty() && acceptLosses.takeFirst();
     }
-    void OpenWithShell(const QString& target) override { shell.append(target); }
+    bool shellOpens = true; // whether a program takes what is handed to the shell
+    bool OpenWithShell(const QString& target) override {
+        shell.append(target);
+        return shellOpens;
+    }
     int ChooseArchiveEntry(QWidget*, const QString&, const QList<TArchiveEntry>& entries) override {
         offered.append(entries);
         return chosen.isEmpty() ? -1 : chosen.takeFirst();

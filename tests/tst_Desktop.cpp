@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "Settings.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -28,15 +29,28 @@ class TestDesktop : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void nameFilters_data();
     void nameFilters();
     void fileDialogOutlivesItsOwner();
     void fileDialogRemembersFilterChoice();
+    void fileDialogsRememberTheirFolders();
+    void questionsCancelWithEsc_data();
+    void questionsCancelWithEsc();
     void messageBoxes_data();
     void messageBoxes();
     void progressShowsOnlyWhenLong();
     void progressCancelStops();
+
+private:
+    std::unique_ptr<QTemporaryDir> settings;
 };
+
+// The dialogs' folders go to a settings file of the test's own.
+void TestDesktop::init() {
+    settings = std::make_unique<QTemporaryDir>();
+    Settings::UseFile(settings->filePath("settings.ini"));
+}
 
 void TestDesktop::nameFilters_data() {
     QTest::addColumn<QString>("filter");
@@ -101,6 +115,75 @@ void TestDesktop::fileDialogRemembersFilterChoice() {
     });
     QCOMPARE(desktop.OpenFileName(&owner, filter), QString());
     QCOMPARE(desktop.ChosenFilter(), QString());
+}
+
+// Each dialog starts in the folder it last returned a file from, in a
+// later run too.
+void TestDesktop::fileDialogsRememberTheirFolders() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("opened") && QDir(dir.path()).mkpath("saved"));
+    const QString opened = dir.filePath("opened/a.csf");
+    QFile(opened).open(QIODevice::WriteOnly);
+    const QString saved = dir.filePath("saved/b.csf");
+    const QString filter = "Generals .CSF Files (*.csf)|*.csf";
+    QMainWindow owner;
+    const auto answer = [](const QString& path) {
+        WhenModal([path](QWidget* modal) {
+            auto* dialog = static_cast<QFileDialog*>(modal);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    {
+        QtDesktop first;
+        answer(opened);
+        QCOMPARE(first.OpenFileName(&owner, filter), opened);
+        answer(saved);
+        QCOMPARE(first.SaveFileName(&owner, QString(), filter), saved);
+    }
+    QtDesktop next;
+    const auto folderShown = [](const QString& folder) {
+        WhenModal([folder](QWidget* modal) {
+            auto* dialog = static_cast<QFileDialog*>(modal);
+            QCOMPARE(dialog->directory().absolutePath(), folder);
+            dialog->reject();
+        });
+    };
+    folderShown(dir.filePath("opened"));
+    QCOMPARE(next.OpenFileName(&owner, filter), QString());
+    folderShown(dir.filePath("saved"));
+    QCOMPARE(next.SaveFileName(&owner, QString(), filter), QString());
+}
+
+void TestDesktop::questionsCancelWithEsc_data() {
+    QTest::addColumn<bool>("withNo"); // Yes, No and Cancel; else OK and Cancel
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer"); // -1 Cancel, 0 No, 1 Yes or OK
+    QTest::newRow("Yes/No/Cancel, Esc") << true << int(Qt::Key_Escape) << -1;
+    QTest::newRow("Yes/No/Cancel, Enter") << true << int(Qt::Key_Return) << 1;
+    QTest::newRow("OK/Cancel, Esc") << false << int(Qt::Key_Escape) << -1;
+    QTest::newRow("OK/Cancel, Enter") << false << int(Qt::Key_Return) << 1;
+}
+
+void TestDesktop::questionsCancelWithEsc() {
+    QFETCH(bool, withNo);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QtDesktop desktop;
+    QMainWindow owner;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->buttons().size(), withNo ? 3 : 2);
+        QCOMPARE(box->text(), "Add them?");
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    if (withNo) {
+        const std::optional<bool> said = desktop.AskYesNoCancel(&owner, "Add them?");
+        QCOMPARE(said ? int(*said) : -1, answer);
+    } else {
+        QCOMPARE(desktop.AskOkCancel(&owner, "Add them?") ? 1 : -1, answer);
+    }
 }
 
 void TestDesktop::messageBoxes_data() {

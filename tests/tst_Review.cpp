@@ -86,6 +86,8 @@ private slots:
     void filterKeepsTheTableAndTheLineShown();
     void referenceBoxAndLiveProblems();
     void addMissingIsOneStepThatUndoesExactly();
+    void addMissingCancelAddsNothing_data();
+    void addMissingCancelAddsNothing();
     void typingIntoAMissingLineAddsTheLabel();
     void nextUntranslatedWrapsWithAMessage();
     void markAsTranslatedSurvivesSaveAndReload();
@@ -201,7 +203,7 @@ void TestReview::addMissingIsOneStepThatUndoesExactly() {
     Reviewing review;
     Editor& editor = review.editor;
     const QByteArray before = editor.Table().ToBytes();
-    editor.desktop.yesNo = {true}; // the reference's texts
+    editor.desktop.yesNoCancel = {true}; // the reference's texts
     editor.Action("mnuActionAddMissing")->trigger();
     QCOMPARE(editor.desktop.asked.size(), 1);
     QCOMPARE(editor.Table().LabelCount(), 8);
@@ -211,11 +213,43 @@ void TestReview::addMissingIsOneStepThatUndoesExactly() {
     editor.Action("mnuEditUndo")->trigger();
     QCOMPARE(editor.Table().ToBytes(), before);
     QCOMPARE(review.Data(7, TEntryModel::StateRole).toInt(), int(TState::Missing));
-    editor.desktop.yesNo = {false}; // empty values
+    editor.desktop.yesNoCancel = {false}; // empty values
     editor.Action("mnuActionAddMissing")->trigger();
     QCOMPARE(editor.Table().Value(editor.Table().FindLabel("NEW:First")), QString());
     editor.Action("mnuActionAddMissing")->trigger(); // none left
     QCOMPARE(editor.desktop.informations.size(), 1);
+}
+
+void TestReview::addMissingCancelAddsNothing_data() {
+    QTest::addColumn<bool>("referenceTexts"); // else the missing labels are empty there
+    QTest::newRow("Yes, No or Cancel") << true;
+    QTest::newRow("OK or Cancel") << false;
+}
+
+// Cancel, which Esc presses, adds nothing; without texts to take there is
+// nothing to choose but whether to add.
+void TestReview::addMissingCancelAddsNothing() {
+    QFETCH(bool, referenceTexts);
+    Reviewing review;
+    Editor& editor = review.editor;
+    if (!referenceTexts) {
+        const QByteArray empties =
+            CsfBuilder().Header(2, 2).Entry("GUI:Apply", "Apply").Entry("NEW:Blank", "").bytes;
+        editor.desktop.openNames = {WriteFixture(review.dir, "blank.csf", empties)};
+        editor.Action("mnuViewOpenReference")->trigger();
+    }
+    const QByteArray before = editor.Table().ToBytes();
+    editor.Action("mnuActionAddMissing")->trigger(); // no answer: Cancel
+    QCOMPARE(editor.desktop.asked.size(), 1);
+    QCOMPARE(editor.desktop.asked[0].contains("Fill them"), referenceTexts);
+    QCOMPARE(editor.Table().ToBytes(), before);
+    QVERIFY(!editor.window.isWindowModified());
+    if (referenceTexts)
+        editor.desktop.yesNoCancel = {false};
+    else
+        editor.desktop.okCancel = {true};
+    editor.Action("mnuActionAddMissing")->trigger();
+    QCOMPARE(editor.Table().LabelCount(), referenceTexts ? 8 : 7);
 }
 
 void TestReview::typingIntoAMissingLineAddsTheLabel() {

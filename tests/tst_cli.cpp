@@ -63,7 +63,7 @@ private:
                            .Entry("GUI:A", QString::fromUtf8("한글\nline"))
                            .Label("GUI:B")
                            .String("b", CsfId::ExtraString)
-                           .Extra("snd")
+                           .Extra("snd.wav") // a .str carries only speech names
                            .bytes;
 };
 
@@ -242,7 +242,8 @@ void TestCli::refusals_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("message");
-    const QByteArray truncated = table.left(table.size() - 5);
+    // Cut inside the word that gives the extra text's length.
+    const QByteArray truncated = table.left(table.size() - 2 - int(qstrlen("snd.wav")));
     QTest::newRow("copy of a text file")
         << "copy" << QByteArray("not a table at all, sorry") << "Invalid CSF File Format!\n";
     QTest::newRow("copy of a cut table") << "copy" << truncated << "Read beyond end of file\n";
@@ -575,7 +576,7 @@ void TestCli::convertTellsWhatIsWrongWithItsInput_data() {
         << "in.csf" << QByteArray("not a table at all, sorry") << "Invalid CSF File Format!";
     QTest::newRow(".str with a quote not closed")
         << "in.str" << QByteArray("A\n\"open\nEND\n")
-        << "Line 2: the quoted text has no closing quote.";
+        << "Line 2: the quoted text has no closing quote before the end of the file.";
     QTest::newRow("PO with an unknown keyword")
         << "in.po" << QByteArray("msgctxt \"a\"\nmsgid \"x\"\nmsgtxt \"y\"\n")
         << "Line 3: keyword \"msgtxt\" unknown";

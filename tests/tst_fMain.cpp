@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -36,6 +38,8 @@ private slots:
     void nameBoxTakesOnlyNameCharacters();
     void duplicatesShowTheirOwnEntries();
     void insertAddsEntry();
+    void insertShowsTheNewEntry_data();
+    void insertShowsTheNewEntry();
     void insertRefusals_data();
     void insertRefusals();
     void insertKeepsTypedEdit();
@@ -115,7 +119,7 @@ void TestMain::startsWithoutTable() {
     Editor editor;
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
     QCOMPARE(editor.List()->model()->rowCount(), 0);
-    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: #none");
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: none");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "0 String(s)");
     for (QAction* action : {editor.Action("mnuFileSave"), editor.Action("mnuActionInsert"),
                             editor.Action("mnuActionFind"), editor.Action("mnuFileClose"),
@@ -163,21 +167,23 @@ void TestMain::startsWithFile_data() {
                                    << QStringList{"a", "B", "C"} << "Language: English"
                                    << "3 String(s)" << QStringList();
     QTest::newRow("empty table") << CsfBuilder().Header(0, 0).bytes << "Verbatel - [start.csf][*]"
-                                 << QStringList() << "Language: #none"
+                                 << QStringList() << "Language: none"
                                  << "0 String(s)" << QStringList();
-    QTest::newRow("language code 3")
-        << CsfBuilder().Header(1, 1, 3).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
+    QTest::newRow("language code 12")
+        << CsfBuilder().Header(1, 1, 12).Entry("X", "x").bytes << "Verbatel - [start.csf][*]"
         << QStringList{"X"} << "Language: "
         << "1 String(s)" << QStringList();
     QTest::newRow("Korean") << CsfBuilder().Header(1, 1, 8).Entry("K", "k").bytes
                             << "Verbatel - [start.csf][*]" << QStringList{"K"} << "Language: Korean"
                             << "1 String(s)" << QStringList();
     QTest::newRow("text file") << QByteArray("This text file is long enough to be read.")
-                               << "Verbatel" << QStringList() << "Language: #none"
-                               << "0 String(s)" << QStringList{"Invalid CSF File Format!"};
+                               << "Verbatel" << QStringList() << "Language: none"
+                               << "0 String(s)"
+                               << QStringList{"start.csf: Invalid CSF File Format!"};
     QTest::newRow("short file") << QByteArray("short") << "Verbatel" << QStringList()
-                                << "Language: #none"
-                                << "0 String(s)" << QStringList{"Read beyond end of file"};
+                                << "Language: none"
+                                << "0 String(s)"
+                                << QStringList{"start.csf: Read beyond end of file"};
 }
 
 void TestMain::startsWithFile() {
@@ -251,10 +257,10 @@ void TestMain::longValueIsNeverCut() {
     QCOMPARE(editor.Value().size(), 12000);
     QTest::keyClick(editor.ValueBox(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor.ValueBox(), "yz");
-    QCOMPARE(editor.Value().size(), 12000);
+    QCOMPARE(editor.Value().size(), 12002);
     QTest::keyClick(editor.ValueBox(), Qt::Key_Backspace);
     editor.ClickLine(1);
-    QCOMPARE(editor.Table().Entry(1).value, QString(11999, u'x'));
+    QCOMPARE(editor.Table().Entry(1).value, value + u'y');
 }
 
 void TestMain::renamesInPlace() {
@@ -343,9 +349,36 @@ void TestMain::insertAddsEntry() {
     QCOMPARE(k, 4);
     QCOMPARE(editor.Table().Entry(k).value, "two\nlines");
     QCOMPARE(editor.Table().Entry(k).ValueLength(), 9u);
-    QCOMPARE(editor.Current(), 0);
-    QCOMPARE(editor.Name(), "a");
+    // The new entry is shown, its line current.
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "Added");
+    QCOMPARE(editor.Value(), "two\nlines");
     QCOMPARE(editor.Find<QLabel>("pnlCount")->text(), "4 String(s)");
+}
+
+void TestMain::insertShowsTheNewEntry_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("whole list") << QString() << QStringList({"a", "Added", "B", "C"});
+    QTest::newRow("filter that takes it") << "a" << QStringList({"a", "Added"});
+    QTest::newRow("filter that hides it: cleared") << "C" << QStringList({"a", "Added", "B", "C"});
+}
+
+// The new entry is the current line, shown in the boxes, scrolled to.
+void TestMain::insertShowsTheNewEntry() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, lines);
+    Editor editor({Write("t.csf", threeEntries)});
+    if (!filter.isEmpty())
+        QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), filter);
+    editor.ClickLine(editor.Lines().size() - 1);
+    AnswerInsert(editor, "Added", "new");
+    editor.Action("mnuActionInsert")->trigger();
+    QCOMPARE(editor.Lines(), lines);
+    QCOMPARE(editor.Current(), 1);
+    QCOMPARE(editor.Name(), "Added");
+    QCOMPARE(editor.Value(), "new");
+    QCOMPARE(editor.List()->selectionModel()->selectedIndexes().size(), 1);
 }
 
 void TestMain::insertRefusals_data() {
@@ -465,7 +498,7 @@ void TestMain::deleteRemovesTheShownEntry_data() {
     QTest::addColumn<QString>("move");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("Find") << "find" << QStringList{"E0", "E1", "E2", "E4"};
-    QTest::newRow("Insert") << "insert" << QStringList{"E1", "E2", "E3", "E4", "NEW"};
+    QTest::newRow("Insert") << "insert" << QStringList{"E0", "E1", "E2", "E3", "E4"};
     QTest::newRow("refused rename") << "rename" << QStringList{"E0", "E1", "E2", "E4"};
 }
 
@@ -528,6 +561,8 @@ void TestMain::newAsksForLanguage_data() {
     QTest::newRow("English") << "English" << 0;
     QTest::newRow("German") << "German" << 2;
     QTest::newRow("Korean") << "Korean" << 8;
+    QTest::newRow("French") << "French" << 3;
+    QTest::newRow("Unknown") << "Unknown (any other language)" << 9;
 }
 
 void TestMain::newAsksForLanguage() {
@@ -574,13 +609,19 @@ void TestMain::openReplacesTable() {
     QCOMPARE(editor.Lines().size(), 5);
 }
 
+// A file that is not a table is named; the table shown stays, edits included.
 void TestMain::openRefusesNonTable() {
     Editor editor({Write("t.csf", threeEntries)});
+    editor.TypeValue("typed");
+    editor.desktop.answers = {IDesktop::Answer::Discard};
     editor.desktop.openNames = {Write("text.csf", "This text file is long enough to be read.")};
     editor.Action("mnuFileOpen")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{"Invalid CSF File Format!"});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.desktop.errors, QStringList{"text.csf: Invalid CSF File Format!"});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QCOMPARE(editor.Value(), "typed");
+    QVERIFY(editor.window.isWindowModified());
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::saveWritesEditedTable() {
@@ -796,6 +837,8 @@ void TestMain::savesTableBackIntoArchive() {
     QVERIFY(!editor.desktop.reports.isEmpty());
     QVERIFY(!editor.window.HasUnsavedChanges());
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [game.big:Data\\German\\generals.csf][*]");
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Saved 2 labels to generals.csf in game.big");
     QCOMPARE(EntryBytes(path, "Data\\INI\\a.ini"), QByteArray("[x]"));
     QCOMPARE(EntryBytes(path, "Data\\English\\generals.csf"), threeEntries);
     QCOMPARE(EntryBytes(path, "Data\\Audio\\b.wav"), QByteArray("RIFF"));
@@ -882,18 +925,21 @@ void TestMain::archiveRefusals_data() {
     QTest::addColumn<QStringList>("informations");
     QTest::addColumn<QString>("title");
     QTest::newRow("no language file")
-        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes() << QStringList()
-        << QStringList{"No Language File found in the selected .big archive."} << "Verbatel";
+        << BigBuilder().Add("a.ini", "x").Add("b.w3d", "y").Bytes()
+        << QStringList{"a.big: No Language File found in the selected .big archive."}
+        << QStringList() << "Verbatel - [t.csf][*]";
     QTest::newRow("not an archive")
         << QByteArray("This is a text file, long enough, not an archive")
-        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+        << QStringList{"a.big: This is not a valid .big archive."} << QStringList()
+        << "Verbatel - [t.csf][*]";
     QTest::newRow("index beyond the file")
         << BigBuilder().Add("a.csf", threeEntries).Bytes().left(20)
-        << QStringList{"This is not a valid .big archive."} << QStringList() << "Verbatel";
+        << QStringList{"a.big: This is not a valid .big archive."} << QStringList()
+        << "Verbatel - [t.csf][*]";
     QTest::newRow("entry is not a table")
         << BigBuilder().Add("x.csf", "this is not a string table at all").Bytes()
-        << QStringList{"Invalid CSF File Format!"} << QStringList()
-        << "Verbatel - [a.big:x.csf][*]";
+        << QStringList{"a.big:x.csf: Invalid CSF File Format!"} << QStringList()
+        << "Verbatel - [t.csf][*]";
 }
 
 void TestMain::archiveRefusals() {
@@ -906,9 +952,9 @@ void TestMain::archiveRefusals() {
     editor.Action("mnuFileImportFromBIG")->trigger();
     QCOMPARE(editor.desktop.errors, errors);
     QCOMPARE(editor.desktop.informations, informations);
-    QCOMPARE(editor.window.windowTitle(), title);
-    QCOMPARE(editor.Lines(), QStringList());
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.window.windowTitle(), title); // the table shown stays
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::exportsWhatTheUserSees() {
@@ -983,11 +1029,11 @@ void TestMain::iniRefusals() {
     Editor editor({Write("t.csf", threeEntries)});
     editor.desktop.openNames = {Write("in.ini", text)};
     editor.Action("mnuFileImportFromINI")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{error});
-    QCOMPARE(editor.window.windowTitle(), "Verbatel");
-    QCOMPARE(editor.Lines(), QStringList());
-    QCOMPARE(editor.Table().LabelCount(), 0);
-    QVERIFY(!editor.Action("mnuFileSave")->isEnabled());
+    QCOMPARE(editor.desktop.errors, QStringList{"in.ini: " + error});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]"); // the table shown stays
+    QCOMPARE(editor.Lines(), QStringList({"a", "B", "C"}));
+    QCOMPARE(editor.Table().LabelCount(), 3);
+    QVERIFY(editor.Action("mnuFileSave")->isEnabled());
 }
 
 void TestMain::iniRoundTripKeepsValues() {
@@ -1039,26 +1085,30 @@ void TestMain::helpCommands() {
     QCOMPARE(lines[3], "Contact Info:");
     for (int i = 4; i < 7; ++i)
         QVERIFY(lines[i].startsWith("   ") && lines[i][3] != u' ');
-    QVERIFY(lines[4].contains("verbatel@example.org"));
+    QVERIFY(!lines[4].contains("example"));
+    Settings::Store().setValue("Help/Contact", "translators@verbatel.test");
+    editor.Action("mnuHelpAbout")->trigger();
+    QVERIFY(editor.desktop.informations[1].contains("   Contact: translators@verbatel.test\n"));
     editor.Action("mnuHelpContactMe")->trigger();
-    editor.Action("mnuHelpReadMe")->trigger();
     QCOMPARE(editor.desktop.shell,
-             QStringList({"mailto:verbatel@example.org?subject=\"Verbatel 1.00 Beta\"",
-                          QCoreApplication::applicationDirPath() + "/readme.txt"}));
+             QStringList({"mailto:translators@verbatel.test?subject=\"Verbatel 1.00 Beta\""}));
+    QVERIFY(editor.desktop.errors.isEmpty());
     QCOMPARE(editor.window.windowTitle(), "Verbatel");
 }
 
 void TestMain::fileCommandsHaveStandardShortcuts() {
     Editor editor({Write("t.csf", threeEntries)});
-    const QList<QPair<const char*, QKeySequence::StandardKey>> expected = {
+    const QList<QPair<const char*, QKeySequence>> expected = {
         {"mnuFileNew", QKeySequence::New},
         {"mnuFileOpen", QKeySequence::Open},
         {"mnuFileSave", QKeySequence::Save},
-        {"mnuFileSaveAs", QKeySequence::SaveAs}};
+        {"mnuFileSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"mnuFileClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"mnuFileExit", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
     for (const auto& [name, key] : expected) {
         const auto* action = editor.window.findChild<QAction*>(name);
         QVERIFY(action);
-        QCOMPARE(action->shortcut(), QKeySequence(key));
+        QCOMPARE(action->shortcut(), key);
     }
     // Ctrl+S saves what was typed.
     editor.TypeValue("typed");

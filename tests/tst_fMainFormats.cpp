@@ -5,6 +5,8 @@
 #include "mPO.h"
 #include "mReview.h"
 
+#include <QDir>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,11 +43,18 @@ private slots:
     void saveAsWritesTheFilterFormat_data();
     void saveAsWritesTheFilterFormat();
     void openReadsStrAndSaveWritesItBack();
+    void saveAsksBeforeLeavingOutSkippedLines_data();
+    void saveAsksBeforeLeavingOutSkippedLines();
     void openTellsTheReadersMessage_data();
     void openTellsTheReadersMessage();
     void lossesQuestion_data();
     void lossesQuestion();
     void exportsPoAndCsv();
+    void exportAddsTheExtensionAndSaysWhatItWrote_data();
+    void exportAddsTheExtensionAndSaysWhatItWrote();
+    void extensionAddedAsksBeforeReplacingAFile();
+    void iniExportListsLiteralBars();
+    void importsSayWhatTheyRead();
     void importPoIsOneStepAndTellsLabelsNotFound();
     void importPoAsksAboutFuzzy_data();
     void importPoAsksAboutFuzzy();
@@ -83,35 +92,50 @@ void TestMainFormats::tableDialogsOfferTheDocumentFormats() {
 void TestMainFormats::saveAsWritesTheFilterFormat_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saved"); // the chosen type's extension added
     QTest::addColumn<QString>("format");
-    QTest::newRow(".str filter, any name") << StrFilter << "out.txt"
-                                           << "str";
-    QTest::newRow(".csf filter, any name") << CsfFilter << "out.str"
-                                           << "csf";
+    QTest::newRow(".str filter, other name") << StrFilter << "out.txt"
+                                             << "out.txt.str"
+                                             << "str";
+    QTest::newRow(".str filter, no extension") << StrFilter << "out"
+                                               << "out.str"
+                                               << "str";
+    QTest::newRow(".csf filter, .str name") << CsfFilter << "out.str"
+                                            << "out.str.csf"
+                                            << "csf";
+    QTest::newRow(".csf filter, .CSF name") << CsfFilter << "OUT.CSF"
+                                            << "OUT.CSF"
+                                            << "csf";
     QTest::newRow("all files, .str name") << AllFiles << "out.STR"
+                                          << "out.STR"
                                           << "str";
     QTest::newRow("all files, other name") << AllFiles << "out"
+                                           << "out"
                                            << "csf";
     QTest::newRow("all files, .po name: not a document format") << AllFiles << "out.po"
+                                                                << "out.po"
                                                                 << "csf";
     QTest::newRow("no filter told, .str name") << QString() << "out.str"
+                                               << "out.str"
                                                << "str";
 }
 
 void TestMainFormats::saveAsWritesTheFilterFormat() {
     QFETCH(QString, filter);
     QFETCH(QString, name);
+    QFETCH(QString, saved);
     QFETCH(QString, format);
     Editor editor({Write("t.csf", Plain)});
-    const QString path = dir->filePath(name);
-    editor.desktop.saveNames = {path};
+    editor.desktop.saveNames = {dir->filePath(name)};
     editor.desktop.chosenFilters = {filter};
     editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
     QCOMPARE(editor.window.Document().Format().Name(), format);
-    QCOMPARE(ReadFile(path), format == "str" ? PlainStr : Plain);
-    QCOMPARE(editor.window.windowTitle(), "Verbatel - [" + name + "][*]");
+    QCOMPARE(editor.window.Document().FileName(), dir->filePath(saved));
+    QCOMPARE(ReadFile(dir->filePath(saved)), format == "str" ? PlainStr : Plain);
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [" + saved + "][*]");
     QCOMPARE(editor.desktop.losses, QStringList());
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(), "Saved 2 labels to " + saved);
 }
 
 void TestMainFormats::openReadsStrAndSaveWritesItBack() {
@@ -132,46 +156,87 @@ void TestMainFormats::openReadsStrAndSaveWritesItBack() {
     editor.desktop.openNames = {Write("bad.str", "GUI:A\n\"open\nEND\n")};
     editor.desktop.chosenFilters = {StrFilter};
     editor.Action("mnuFileOpen")->trigger();
-    QCOMPARE(editor.desktop.errors, QStringList{"Line 2: the quoted text has no closing quote."});
+    QCOMPARE(editor.desktop.errors,
+             QStringList{"bad.str: Line 2: the quoted text has no closing quote before the end "
+                         "of the file."});
     QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
+}
+
+void TestMainFormats::saveAsksBeforeLeavingOutSkippedLines_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no: the file stays") << false;
+    QTest::newRow("yes: written without them") << true;
+}
+
+// The lines of other languages the game skips are not in the table: Save
+// writes the file without them only when the user says so.
+void TestMainFormats::saveAsksBeforeLeavingOutSkippedLines() {
+    QFETCH(bool, yes);
+    const QByteArray text = "GUI:A\nUS: \"Attack\"\nDE: \"Angriff\"\n\"Attack\"\nEND\n";
+    const QString path = Write("multi.str", text);
+    Editor editor({path});
+    QCOMPARE(editor.Lines(), QStringList{"GUI:A"});
+    QVERIFY(editor.desktop.informations.join(u'\n').contains("the game skips this line"));
+    editor.ClickLine(0);
+    editor.TypeValue("Attack!");
+    editor.desktop.yesNo = {yes};
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), 1);
+    QVERIFY(editor.desktop.asked[0].contains("2 line(s) in its blocks that the game skips"));
+    QCOMPARE(ReadFile(path), yes ? QByteArray("GUI:A\n\"Attack!\"\nEND\n") : text);
+    QCOMPARE(editor.window.Document().IsModified(), !yes);
+    // Once written, the file holds nothing the table does not.
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), yes ? 1 : 2);
 }
 
 void TestMainFormats::openTellsTheReadersMessage_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes"); // none: no file there
+    QTest::addColumn<QString>("filter");   // the type chosen in the dialog
     QTest::addColumn<QString>("error");
-    QTest::addColumn<bool>("reset"); // else the table shown stays
     const QByteArray broken = "GUI:A\n\"open\nEND\n";
-    const QString unclosed = "Line 2: the quoted text has no closing quote.";
+    const QString unclosed =
+        "Line 2: the quoted text has no closing quote before the end of the file.";
     QTest::newRow("a .csf that is not a table")
         << "mnuFileOpen"
-        << "bad.csf" << QByteArray("not a table, though long enough for a header")
-        << "Invalid CSF File Format!" << true;
+        << "bad.csf" << QByteArray("not a table, though long enough for a header") << CsfFilter
+        << "bad.csf: Invalid CSF File Format!";
     QTest::newRow("no .str file") << "mnuFileOpen"
-                                  << "gone.str" << QByteArray() << "File not found" << true;
+                                  << "gone.str" << QByteArray() << StrFilter
+                                  << "gone.str: File not found";
     QTest::newRow("a broken .str") << "mnuFileOpen"
-                                   << "bad.str" << broken << unclosed << false;
+                                   << "bad.str" << broken << StrFilter << "bad.str: " + unclosed;
+    QTest::newRow("a broken .str under the .csf type")
+        << "mnuFileOpen"
+        << "bad.str" << broken << CsfFilter << "bad.str: " + unclosed;
+    QTest::newRow("a .csf under the .str type")
+        << "mnuFileOpen"
+        << "bad.csf" << QByteArray("not a table, though long enough for a header") << StrFilter
+        << "bad.csf: Invalid CSF File Format!";
     QTest::newRow("a broken .str reference") << "mnuViewOpenReference"
-                                             << "ref.str" << broken << unclosed << false;
+                                             << "ref.str" << broken << QString() << unclosed;
     QTest::newRow("a reference neither table nor archive")
         << "mnuViewOpenReference"
-        << "ref.csf" << QByteArray("not a table, though long enough for a header")
-        << "Invalid CSF File Format!" << false;
+        << "ref.csf" << QByteArray("not a table, though long enough for a header") << QString()
+        << "Invalid CSF File Format!";
 }
 
 void TestMainFormats::openTellsTheReadersMessage() {
     QFETCH(QString, action);
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, filter);
     QFETCH(QString, error);
-    QFETCH(bool, reset);
     Editor editor({Write("t.csf", Plain)});
     editor.desktop.openNames = {bytes.isEmpty() ? dir->filePath(file) : Write(file, bytes)};
+    editor.desktop.chosenFilters = {filter};
     editor.Action(qPrintable(action))->trigger();
     QCOMPARE(editor.desktop.errors, QStringList{error});
-    QCOMPARE(editor.Lines(), reset ? QStringList() : (QStringList{"GUI:A", "GUI:B"}));
-    QCOMPARE(editor.window.windowTitle(), reset ? "Verbatel" : "Verbatel - [t.csf][*]");
+    // The table shown stays.
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
     QVERIFY(!editor.window.Review().HasReference());
 }
 
@@ -200,9 +265,25 @@ void TestMainFormats::lossesQuestion() {
     if (!accept)
         return;
     QCOMPARE(ReadFile(path), QByteArray("GUI:A\n\"Angriff\"\nEND\n\nGUI:Say\n\"Hallo\"\nEND\n"));
-    // Saved as .str, the table still holds its extra text: Save asks again.
+    // Asked once: the same losses again are taken as accepted.
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.losses.size(), 1);
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(), "Saved 2 labels to t.str");
+    // Other losses are asked about again.
+    editor.ClickLine(1);
+    editor.Action("mnuActionDelete")->trigger();
+    editor.desktop.acceptLosses = {true};
     editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.losses.size(), 2);
+    QVERIFY(!editor.desktop.losses[1].contains("WRTS"));
+    // So is a table read anew.
+    editor.desktop.answers = {IDesktop::Answer::Discard};
+    editor.desktop.openNames = {Write("again.csf", Spoken)};
+    editor.Action("mnuFileOpen")->trigger();
+    editor.desktop.saveNames = {dir->filePath("again.str")};
+    editor.desktop.chosenFilters = {StrFilter};
+    editor.Action("mnuFileSaveAs")->trigger();
+    QCOMPARE(editor.desktop.losses.size(), 3);
 }
 
 void TestMainFormats::exportsPoAndCsv() {
@@ -224,6 +305,95 @@ void TestMainFormats::exportsPoAndCsv() {
     // Exports leave the document's file and format alone.
     QVERIFY(editor.window.Document().FileName().endsWith("t.csf"));
     QCOMPARE(editor.window.Document().Format().Name(), "csf");
+}
+
+void TestMainFormats::exportAddsTheExtensionAndSaysWhatItWrote_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("INI, no extension") << "mnuFileExportToINI"
+                                       << "out"
+                                       << "out.ini";
+    QTest::newRow("INI, .INI") << "mnuFileExportToINI"
+                               << "out.INI"
+                               << "out.INI";
+    QTest::newRow("PO, other extension") << "mnuFileExportToPO"
+                                         << "out.txt"
+                                         << "out.txt.po";
+    QTest::newRow("PO, .po") << "mnuFileExportToPO"
+                             << "out.po"
+                             << "out.po";
+    QTest::newRow("CSV, no extension") << "mnuFileExportToCSV"
+                                       << "out"
+                                       << "out.csv";
+}
+
+void TestMainFormats::exportAddsTheExtensionAndSaysWhatItWrote() {
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.saveNames = {dir->filePath(name)};
+    editor.Action(qPrintable(action))->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QVERIFY(QFile::exists(dir->filePath(written)));
+    QCOMPARE(QDir(dir->path()).entryList({"out*"}), QStringList{written});
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Exported 2 labels to " + written);
+    QCOMPARE(editor.window.windowTitle(), "Verbatel - [t.csf][*]");
+}
+
+// The save dialog asked about the name typed; the name with its extension
+// is another file.
+void TestMainFormats::extensionAddedAsksBeforeReplacingAFile() {
+    Editor editor({Write("t.csf", Plain)});
+    const QString taken = Write("out.csv", "theirs");
+    editor.desktop.saveNames = {dir->filePath("out"), dir->filePath("out")};
+    editor.desktop.yesNo = {false, true};
+    editor.Action("mnuFileExportToCSV")->trigger();
+    QCOMPARE(editor.desktop.asked,
+             QStringList{"out.csv already exists. Do you want to replace it?"});
+    QCOMPARE(ReadFile(taken), QByteArray("theirs"));
+    editor.Action("mnuFileExportToCSV")->trigger();
+    QVERIFY(ReadFile(taken).startsWith("\xEF\xBB\xBFlabel,value"));
+}
+
+// The INI layout reads a literal "|" back as a line break: the losses
+// question says so before anything is written.
+void TestMainFormats::iniExportListsLiteralBars() {
+    const QByteArray bars = CsfBuilder()
+                                .Header(2, 2)
+                                .Entry("GUI:A", QStringLiteral("Left|Right"))
+                                .Entry("GUI:B", QStringLiteral("Back"))
+                                .bytes;
+    Editor editor({Write("t.csf", bars)});
+    const QString path = dir->filePath("t.ini");
+    editor.desktop.saveNames = {path, path};
+    editor.Action("mnuFileExportToINI")->trigger(); // no answer: Cancel
+    QCOMPARE(editor.desktop.losses.size(), 1);
+    QCOMPARE(editor.desktop.losses[0],
+             ".ini\n1 entry with characters the format cannot carry: they are replaced; a "
+             "literal \"|\" reads back as a line break (the first: entry 1, \"GUI:A\")");
+    QVERIFY(!QFile::exists(path));
+    editor.desktop.acceptLosses = {true};
+    editor.Action("mnuFileExportToINI")->trigger();
+    QVERIFY(ReadFile(path).contains("GUI:A=Left|Right"));
+}
+
+// Imports tell in the status strip what they took.
+void TestMainFormats::importsSayWhatTheyRead() {
+    Editor editor({Write("t.csf", Plain)});
+    editor.desktop.openNames = {Write("v.csv", "\xEF\xBB\xBFlabel,value\r\nGUI:A,Angriff\r\n"
+                                               "GUI:B,Back\r\n")};
+    editor.Action("mnuFileImportFromCSV")->trigger();
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(),
+             "Imported 2 value(s) from v.csv, 1 changed");
+    editor.desktop.answers = {IDesktop::Answer::Discard};
+    editor.desktop.openNames = {Write("t.ini", "[Header]\r\nLanguage=0\r\n\r\n[Table]\r\n"
+                                               "A=a\r\nB=b\r\nC=c\r\n")};
+    editor.Action("mnuFileImportFromINI")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(), "Imported 3 labels from t.ini");
 }
 
 void TestMainFormats::importPoIsOneStepAndTellsLabelsNotFound() {

@@ -658,9 +658,9 @@ void TestCSF::languagesHaveOneTable() {
     }
     QCOMPARE(TCSF::LanguageName(2), QStringLiteral("German"));
     QCOMPARE(mLanguages::TagOf(8), QStringLiteral("ko"));
-    QCOMPARE(mLanguages::Find(1), nullptr);
+    QCOMPARE(mLanguages::Find(10), nullptr);
     QVERIFY(TCSF::LanguageName(-1).isEmpty());
-    QVERIFY(mLanguages::TagOf(1).isEmpty());
+    QVERIFY(mLanguages::TagOf(10).isEmpty());
 }
 
 void TestCSF::valueEditsDecideTheStringRecord_data() {

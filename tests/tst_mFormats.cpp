@@ -176,7 +176,7 @@ void TestFormats::countsLosses_data() {
     // Extra text, several strings, empty string, ids, tails, characters, language.
     QTest::addColumn<QList<int>>("counts");
     QTest::newRow("csf") << "csf" << QList<int>{0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("str") << "str" << QList<int>{1, 1, 0, 1, 1, 0, 1};
+    QTest::newRow("str") << "str" << QList<int>{1, 1, 0, 1, 1, 1, 1};
     QTest::newRow("po") << "po" << QList<int>{1, 1, 1, 1, 1, 1, 0};
     QTest::newRow("csv") << "csv" << QList<int>{1, 1, 1, 1, 1, 1, 1};
     QTest::newRow("ini") << "ini" << QList<int>{1, 1, 1, 1, 1, 2, 0};
@@ -341,7 +341,7 @@ void TestFormats::readersTellWhatIsWrong_data() {
     QTest::newRow("str: a quote not closed")
         << "str"
         << "t.str" << QByteArray("A\n\"open\nEND\n")
-        << "Line 2: the quoted text has no closing quote." << false;
+        << "Line 2: the quoted text has no closing quote before the end of the file." << false;
     QTest::newRow("str: a block without END")
         << "str"
         << "t.str" << QByteArray("A\n\"text\"\n")

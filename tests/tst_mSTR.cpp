@@ -16,6 +16,16 @@ TCSF FromText(const QByteArray& text) {
     return table;
 }
 
+QString WithLoneSurrogatesReplaced(QString value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+            ++i;
+        else if (value[i].isSurrogate())
+            value[i] = QChar(0xFFFD);
+    }
+    return value;
+}
+
 } // namespace
 
 class TestSTR : public QObject {
@@ -24,10 +34,13 @@ class TestSTR : public QObject {
 private slots:
     void reads_data();
     void reads();
+    void readsAsTheGame_data();
+    void readsAsTheGame();
     void writesExactLayout();
     void roundTripsEveryValue();
     void roundTripsRandomValues();
     void emptyStringAndNoString();
+    void roundTripsSpeechNames();
     void refuses_data();
     void refuses();
     void refusesNamesItCannotWrite_data();
@@ -49,12 +62,9 @@ void TestSTR::reads_data() {
         << QStringList{"A | 1 | one"} << "";
     QTest::newRow("blanks around label and END in any case")
         << QByteArray("  \tGUI:Name  \n\"x\"\n  eNd \t\n") << QStringList{"GUI:Name | 1 | x"} << "";
-    QTest::newRow("escapes")
-        << QByteArray("A\n\"a\\nb\\tc\\\"d\\\\e\\r\\u00e9\\uD83D\\uDE00\"\nEND\n")
-        << QStringList{QStringLiteral("A | 1 | a\nb\tc\"d\\e\r\u00E9\U0001F600")} << "";
-    QTest::newRow("a backslash that is no escape stays")
-        << QByteArray("A\n\"50\\% \\q \\u12\"\nEND\n") << QStringList{"A | 1 | 50\\% \\q \\u12"}
-        << "";
+    // GameText.cpp, translateCopy: the escapes the game knows.
+    QTest::newRow("escapes") << QByteArray("A\n\"a\\nb\\tc\\\"d\\\\e\\'f\\?\"\nEND\n")
+                             << QStringList{QStringLiteral("A | 1 | a\nb\tc\"d\\e'f?")} << "";
     QTest::newRow("blanks inside the quotes stay")
         << QByteArray("A\n\"  x  \"\nEND\n") << QStringList{"A | 1 |   x  "} << "";
     QTest::newRow("Latin-1 when not UTF-8")
@@ -146,16 +156,114 @@ void TestSTR::reads() {
     QCOMPARE(report.Notes(), note.isEmpty() ? QStringList() : QStringList{note});
 }
 
+// What the game reads differently from what a file seems to say; each
+// rule as GameText.cpp's parseStringFile and its helpers read the file.
+void TestSTR::readsAsTheGame_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArrayList>("speech"); // of each entry
+    QTest::addColumn<QStringList>("notes");
+    // readToEndOfQuote: a text goes on over lines, each break a space; the
+    // first line is trimmed, the others are taken as they are.
+    QTest::newRow("a text over several lines")
+        << QByteArray("A\n\"first   \n  second\r\nthird\"\nEND\n")
+        << QStringList{"A | 1 | first   second third"} << QByteArrayList{""} << QStringList();
+    QTest::newRow("a backslash that ends a line of the text")
+        << QByteArray("A\n\"a\\\nb\"\nEND\n") << QStringList{"A | 1 | a b"} << QByteArrayList{""}
+        << QStringList();
+    QTest::newRow("a Latin-1 line in a UTF-8 text over lines")
+        << QByteArray("A\n\"\xE4\xB8\xAD\ncaf\xE9\"\nEND\n")
+        << QStringList{QStringLiteral("A | 1 | \u4E2D caf\u00E9")} << QByteArrayList{""}
+        << QStringList{"Line 3, byte 4 is not UTF-8: it was read as Latin-1."};
+    QTest::newRow("a tab inside the quotes is a space")
+        << QByteArray("A\n\"a\tb\"\nEND\nB\n\"c\td\"\nEND\n")
+        << QStringList{"A | 1 | a b", "B | 1 | c d"} << QByteArrayList{"", ""}
+        << QStringList{"Line 2: a tab or other blank inside the quotes; the game shows a space "
+                       "(write \\t for a tab). (1 more like it)"};
+    // The speech name after the quote, an "e" added to one ending in a digit.
+    QTest::newRow("a speech name")
+        << QByteArray("A\n\"Hi\" = Gen_Speech\nEND\n") << QStringList{"A | 1 | Hi"}
+        << QByteArrayList{"Gen_Speech"} << QStringList();
+    QTest::newRow("a speech name ending in a digit")
+        << QByteArray("A\n\"Hi\" Speech01\nEND\n") << QStringList{"A | 1 | Hi"}
+        << QByteArrayList{"Speech01e"}
+        << QStringList{"Line 2: the speech name \"Speech01\" ends in a digit; the game reads it "
+                       "as \"Speech01e\"."};
+    QTest::newRow("a comment after the quote")
+        << QByteArray("A\n\"Hi\" // note\nEND\n") << QStringList{"A | 1 | Hi"} << QByteArrayList{""}
+        << QStringList();
+    QTest::newRow("the rest of the line after a speech name")
+        << QByteArray("A\n\"a\" Bad-Name\nEND\nB\n\"b\" \"c\"\nEND\n")
+        << QStringList{"A | 1 | a", "B | 1 | b"} << QByteArrayList{"Bad", ""}
+        << QStringList{"Line 2: the game ignores `-Name` after the text. (1 more like it)"};
+    // translateCopy: of an escape it does not know, what follows the backslash.
+    QTest::newRow("escapes the game does not know")
+        << QByteArray("A\n\"50\\% \\q \\u12 \\r\"\nEND\n") << QStringList{"A | 1 | 50% q u12 r"}
+        << QByteArrayList{""}
+        << QStringList{"Line 2: `\\%` is not an escape the game knows; the game shows `%`. (3 "
+                       "more like it)"};
+    QTest::newRow("a backslash before a Cyrillic letter")
+        << QByteArray("A\n\"\\\xD0\xBE\"\nEND\n") << QStringList{QStringLiteral("A | 1 | \u043E")}
+        << QByteArrayList{""}
+        << QStringList{QStringLiteral(
+               "Line 2: `\\\u043E` is not an escape the game knows; the game shows `\u043E`.")};
+    // The lines of a block that are neither its text nor END are skipped.
+    QTest::newRow("lines of other languages")
+        << QByteArray("A\nUS: \"x\"\nDE: \"y\"\n\"z\"\nEND // end\nEND\n")
+        << QStringList{"A | 1 | z"} << QByteArrayList{""}
+        << QStringList{"Line 2: the game skips this line of the block of \"A\". (2 more like it)"};
+    QTest::newRow("a second text, over lines")
+        << QByteArray("A\n\"a\"\n\"b\nc\" Name\nEND\n") << QStringList{"A | 1 | a"}
+        << QByteArrayList{""}
+        << QStringList{"Line 3: a second text in the block of \"A\"; the game takes only the "
+                       "first."};
+    QTest::newRow("a block without END before the next label")
+        << QByteArray("A\n\"one\"\n\nB\n\"two\"\nEND\n") << QStringList{"A | 1 | one"}
+        << QByteArrayList{""}
+        << QStringList{"Line 4: the game skips this line of the block of \"A\".",
+                       "Line 5: a second text in the block of \"A\"; the game takes only the "
+                       "first."};
+    QTest::newRow("a label line is taken whole")
+        << QByteArray("A // c\n\"x\"\nEND\n") << QStringList{"A // c | 1 | x"} << QByteArrayList{""}
+        << QStringList();
+}
+
+void TestSTR::readsAsTheGame() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArrayList, speech);
+    QFETCH(QStringList, notes);
+    TCSF table;
+    TReadReport report;
+    mSTR::TableFromText(text, table, &report);
+    QCOMPARE(Entries(table), entries);
+    QByteArrayList read;
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        read.append(table.ExtraView(i).toByteArray());
+    QCOMPARE(read, speech);
+    QCOMPARE(report.Notes(), notes);
+}
+
 void TestSTR::writesExactLayout() {
     CsfBuilder built;
-    built.Header(4, 4)
+    built.Header(6, 6)
         .Entry("A", QStringLiteral("one\ntwo"))
         .Label("B", 0)
         .Entry("C", QStringLiteral("\"q\" \\ \t\r\u0001\u00E9\U0001F600"));
     built.Label("D").Units({quint16(~0xD800)}); // a lone surrogate
-    QCOMPARE(mSTR::ToText(TableFrom(built)),
-             QByteArray("A\n\"one\\ntwo\"\nEND\n\nB\nEND\n\nC\n\"\\\"q\\\" \\\\ \\t\\r\\u0001"
-                        "\xC3\xA9\xF0\x9F\x98\x80\"\nEND\n\nD\n\"\\ud800\"\nEND\n"));
+    built.Label("E").String("said", CsfId::ExtraString).Extra("Gen_Speech");
+    built.Label("F").String("cut", CsfId::ExtraString).Extra("Speech1");
+    const TCSF table = TableFrom(built);
+    // Only the escapes the game knows; CR as the space the game would show,
+    // a lone surrogate as U+FFFD, a speech name the game would read
+    // otherwise left out: the losses name them.
+    QCOMPARE(mSTR::ToText(table),
+             QByteArray("A\n\"one\\ntwo\"\nEND\n\nB\nEND\n\nC\n\"\\\"q\\\" \\\\ \\t \x01"
+                        "\xC3\xA9\xF0\x9F\x98\x80\"\nEND\n\nD\n\"\xEF\xBF\xBD\"\nEND\n\n"
+                        "E\n\"said\" Gen_Speech\nEND\n\nF\n\"cut\"\nEND\n"));
+    const TLosses losses = mLosses::Of(table, *mFormats::ByName("str"));
+    QCOMPARE(losses.Count(TLoss::Characters), 2);
+    QCOMPARE(losses.Count(TLoss::ExtraText), 1);
 }
 
 void TestSTR::roundTripsEveryValue() {
@@ -174,7 +282,7 @@ void TestSTR::roundTripsRandomValues() {
                                    QStringLiteral("\\u0041"),
                                    QStringLiteral("n"),
                                    QStringLiteral("\n"),
-                                   QStringLiteral("\r"),
+                                   QStringLiteral("'"),
                                    QStringLiteral("\t"),
                                    QStringLiteral("\uFEFF"),
                                    QStringLiteral("é"),
@@ -182,7 +290,7 @@ void TestSTR::roundTripsRandomValues() {
                                    QStringLiteral("보병"),
                                    QStringLiteral("中文"),
                                    QStringLiteral("\U0001F600"),
-                                   QString(QChar(0xD800)),
+                                   QStringLiteral("?\\?"),
                                    QStringLiteral("0123456789abcdefghij").left(7),
                                    QStringLiteral("0123456789abcdefghijklmnopqrstuv")};
     QRandomGenerator random(20261216);
@@ -195,7 +303,13 @@ void TestSTR::roundTripsRandomValues() {
             value += pieces[random.bounded(int(pieces.size()))].left(random.bounded(1, 40));
         table.AddEntry("L" + QByteArray::number(i), value);
     }
-    QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(table));
+    // A piece cut inside a pair leaves a lone surrogate, which UTF-8 cannot
+    // carry: it reads back as U+FFFD.
+    TCSF expected;
+    expected.NewTable(0);
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        expected.AddEntry(table.GetName(i), WithLoneSurrogatesReplaced(table.Value(i)));
+    QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(expected));
 }
 
 void TestSTR::emptyStringAndNoString() {
@@ -206,27 +320,32 @@ void TestSTR::emptyStringAndNoString() {
     QCOMPARE(Entries(back), (QStringList{"Empty | 1 | ", "None | 0 | "}));
 }
 
+// A "WRTS" string's speech name goes after the quote and comes back as the
+// same bytes of the table.
+void TestSTR::roundTripsSpeechNames() {
+    CsfBuilder built;
+    built.Header(2, 2).Entry("GUI:A", QStringLiteral("plain"));
+    built.Label("GUI:Said").String(QStringLiteral("Hello"), CsfId::ExtraString).Extra("Gen_Hello");
+    const TCSF table = TableFrom(built);
+    const QByteArray text = mSTR::ToText(table);
+    QVERIFY(text.endsWith("GUI:Said\n\"Hello\" Gen_Hello\nEND\n"));
+    QCOMPARE(FromText(text).ToBytes(), built.bytes);
+}
+
 void TestSTR::refuses_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unterminated quote")
-        << QByteArray("A\n\"one\nEND\n") << "Line 2: the quoted text has no closing quote.";
-    QTest::newRow("quote escaped at the end") << QByteArray("\r\nA\r\n\"one\\\"\r\nEND\r\n")
-                                              << "Line 3: the quoted text has no closing quote.";
-    QTest::newRow("block without END before the next label")
-        << QByteArray("A\n\"one\"\n\nB\n\"two\"\nEND\n")
-        << "Line 4: END expected to close the block of \"A\" that starts on line 1.";
+    // The game would wait for the closing quote for ever.
+    const QString notClosed = "the quoted text has no closing quote before the end of the file.";
+    QTest::newRow("unterminated quote") << QByteArray("A\n\"one\nEND\n") << "Line 2: " + notClosed;
+    QTest::newRow("quote escaped at the end")
+        << QByteArray("\r\nA\r\n\"one\\\"\r\nEND\r\n") << "Line 3: " + notClosed;
     QTest::newRow("block without END at the end")
         << QByteArray("A\n\"a\"\nEND\n\nB\n\"two\"\n")
         << "Line 5: the block of \"B\" ends with the file, without END.";
     QTest::newRow("a label of 5 MB is quoted shortly")
         << QByteArray(5 << 20, 'L') + "\n\"a\"\n"
         << "Line 1: the block of \"" + QString(80, u'L') + "...\" ends with the file, without END.";
-    QTest::newRow("second text") << QByteArray("A\n\"a\"\n\"b\"\nEND\n")
-                                 << "Line 3: a second quoted text in the block of \"A\"; a label "
-                                    "holds one text.";
-    QTest::newRow("text after the quote")
-        << QByteArray("A\n\"a\" b\nEND\n") << "Line 2: text after the closing quote.";
     QTest::newRow("END without a label")
         << QByteArray("A\nEND\nEND\n") << "Line 3: END without a label before it.";
     QTest::newRow("label beyond U+00FF")
@@ -238,12 +357,10 @@ void TestSTR::refuses_data() {
         << QStringLiteral("Line 1: the label \"\u041F\" holds characters beyond U+00FF, which a "
                           "label name cannot hold.");
     QTest::newRow("a Latin-1 text without its closing quote, after a Latin-1 comment")
-        << QByteArray("// caf\xE9\nA\n\"caf\xE9\nEND\n")
-        << "Line 3: the quoted text has no closing quote.";
+        << QByteArray("// caf\xE9\nA\n\"caf\xE9\nEND\n") << "Line 3: " + notClosed;
     QTest::newRow("a Latin-1 label in a message")
-        << QByteArray("Caf\xE9\n\"a\"\n\"b\"\nEND\n")
-        << QStringLiteral("Line 3: a second quoted text in the block of \"Caf\u00E9\"; a label "
-                          "holds one text.");
+        << QByteArray("Caf\xE9\n\"a\"\n")
+        << QStringLiteral("Line 1: the block of \"Caf\u00E9\" ends with the file, without END.");
 }
 
 void TestSTR::refuses() {

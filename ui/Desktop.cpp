@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include "Settings.h"
 #include "fArchiveEntry.h"
 
 #include <QDesktopServices>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QUrl>
 
 QStringList FilterPairs(const QString& filter) {
@@ -44,6 +46,10 @@ struct QtDesktop::KeptDialog {
         dialog.setNameFilters(filters);
         if (filterIndex < filters.size())
             dialog.selectNameFilter(filters[filterIndex]);
+        // The folder of the last file returned, this run or an earlier one.
+        const QString folder = Settings::Store().value(FolderKey()).toString();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            dialog.setDirectory(folder);
         dialog.selectFile(fileName);
         // Owned by the window only while shown: the window must never delete
         // this dialog, which lives as long as the desktop.
@@ -53,8 +59,11 @@ struct QtDesktop::KeptDialog {
         if (!accepted || dialog.selectedFiles().isEmpty())
             return QString();
         filterIndex = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
-        return dialog.selectedFiles().first();
+        const QString path = dialog.selectedFiles().first();
+        Settings::Store().setValue(FolderKey(), QFileInfo(path).absolutePath());
+        return path;
     }
+    QString FolderKey() const { return QStringLiteral("Folders/") + dialog.objectName(); }
 };
 
 QtDesktop::QtDesktop() : dOpen(new KeptDialog), dSave(new KeptDialog) {
@@ -104,6 +113,25 @@ bool QtDesktop::AskYesNo(QWidget* owner, const QString& question) {
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
+std::optional<bool> QtDesktop::AskYesNoCancel(QWidget* owner, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Verbatel"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Cancel)
+        return std::nullopt;
+    return answer == QMessageBox::Yes;
+}
+
+bool QtDesktop::AskOkCancel(QWidget* owner, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Verbatel"), question,
+                    QMessageBox::Ok | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
     const QString path = dOpen->Run(owner, QString(), filter);
     chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dOpen->filterIndex);
@@ -131,10 +159,10 @@ bool QtDesktop::AcceptLosses(QWidget* owner, const QString& format, const QStrin
     return box.clickedButton() == save;
 }
 
-void QtDesktop::OpenWithShell(const QString& target) {
-    const QUrl url = target.startsWith(QStringLiteral("mailto:")) ? QUrl(target, QUrl::TolerantMode)
-                                                                  : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+bool QtDesktop::OpenWithShell(const QString& target) {
+    const bool link = target.startsWith(QStringLiteral("mailto:")) || target.contains(u"://");
+    const QUrl url = link ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
 }
 
 int QtDesktop::ChooseArchiveEntry(QWidget* owner, const QString& archive,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -33,13 +34,18 @@ public:
     virtual Answer AskToSaveChanges(QWidget* owner) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& question) = 0;
+    // A question with Yes, No and Cancel (Esc); empty for Cancel.
+    virtual std::optional<bool> AskYesNoCancel(QWidget* owner, const QString& question) = 0;
+    // A question with OK and Cancel (Esc); true for OK.
+    virtual bool AskOkCancel(QWidget* owner, const QString& question) = 0;
     // The filter is a list of "description|patterns" pairs joined by "|".
     // Each returns an empty text when the user cancels.
     virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
     virtual QString SaveFileName(QWidget* owner, const QString& fileName,
                                  const QString& filter) = 0;
-    // Hands a link or a document to the program the system associates with it.
-    virtual void OpenWithShell(const QString& target) = 0;
+    // Hands a link or a document to the program the system associates with
+    // it; false when no program took it.
+    virtual bool OpenWithShell(const QString& target) = 0;
     // Asks which of the archive's tables to open: its place in entries, or
     // -1 when the user cancels.
     virtual int ChooseArchiveEntry(QWidget* owner, const QString& archive,
@@ -59,8 +65,9 @@ public:
 class QFileDialog;
 
 // The real desktop: QMessageBox, QFileDialog and QDesktopServices. The two
-// file dialogs are kept for the run, so each remembers its folder and the
-// filter choice it last returned a file with.
+// file dialogs are kept for the run, so each remembers the filter choice it
+// last returned a file with; the folder each returned its last file from is
+// kept in the settings store, for the next run too.
 class QtDesktop : public IDesktop {
 public:
     QtDesktop();
@@ -69,9 +76,11 @@ public:
     void ShowInformation(QWidget* owner, const QString& text) override;
     Answer AskToSaveChanges(QWidget* owner) override;
     bool AskYesNo(QWidget* owner, const QString& question) override;
+    std::optional<bool> AskYesNoCancel(QWidget* owner, const QString& question) override;
+    bool AskOkCancel(QWidget* owner, const QString& question) override;
     QString OpenFileName(QWidget* owner, const QString& filter) override;
     QString SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) override;
-    void OpenWithShell(const QString& target) override;
+    bool OpenWithShell(const QString& target) override;
     int ChooseArchiveEntry(QWidget* owner, const QString& archive,
                            const QList<TArchiveEntry>& entries) override;
     std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) override;

@@ -16,6 +16,12 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+const QKeySequence RedoKey(Qt::CTRL | Qt::Key_Y);
+
+} // namespace
+
 TEntryActions::TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
                              QListView& list, TEntryFilter& items, TEntryEditor& editor,
                              std::function<void(const std::function<void()>&)> guard)
@@ -58,6 +64,11 @@ void TEntryActions::CreateActions() {
                    &TEntryActions::mnuEditUndoClick, QKeySequence::Undo);
     commands.mnuEditRedo = MakeAction("mnuEditRedo", "&Redo", "Redo the change last undone",
                                       &TEntryActions::mnuEditRedoClick, QKeySequence::Redo);
+    // Ctrl+Y as well, as Windows users press it.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(RedoKey))
+        redoKeys.append(RedoKey);
+    commands.mnuEditRedo->setShortcuts(redoKeys);
     commands.mnuActionInsert =
         MakeAction("mnuActionInsert", "&Insert String", "Insert a new string item",
                    &TEntryActions::mnuActionInsertClick, Qt::Key_Insert);
@@ -121,7 +132,8 @@ bool TEntryActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && watched != lstItems.viewport()) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool undo = key->matches(QKeySequence::Undo);
-        if (undo || key->matches(QKeySequence::Redo)) {
+        if (undo || key->matches(QKeySequence::Redo) ||
+            QKeySequence(key->keyCombination()) == RedoKey) {
             if (BoxTakesUndoKey(watched, undo)) {
                 event->accept();
                 return false;
@@ -216,9 +228,9 @@ void TEntryActions::mnuActionInsertClick() {
         return;
     }
     const int position = document.Insert(name, frmInsert->ResultValue());
-    Q_UNUSED(position);
     editor.ShowNone();
-    SelectLine(0);
+    emit Inserted(position);
+    SelectLine(qMax(items.RowOf(position), 0));
     lstItemsClick();
 }
 

@@ -52,6 +52,9 @@ public:
 signals:
     // An entry was shown in the boxes.
     void EntryShown();
+    // An entry was inserted; the window narrows the list anew so that it
+    // shows the entry's line.
+    void Inserted(int position);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "mReview.h"
 
 #include <QLabel>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,18 +32,17 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     lblValue->setObjectName(QStringLiteral("lblValue"));
     txtMain = new TValueEdit(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
-    txtMain->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMain->setTabChangesFocus(false);
-    txtMain->setFocusPolicy(Qt::ClickFocus);
+    txtMain->setStatusTip(
+        QStringLiteral("The text of this label. Esc: back to the list; Ctrl+Enter: store and "
+                       "go to the next line; %1: type a tab character")
+            .arg(TValueEdit::TabKey.toString(QKeySequence::NativeText)));
     lblReference = new QLabel(QStringLiteral("Reference:"));
     lblReference->setObjectName(QStringLiteral("lblReference"));
     txtReference = new QPlainTextEdit(this);
     txtReference->setObjectName(QStringLiteral("txtReference"));
     txtReference->setReadOnly(true);
-    txtReference->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtReference->setFocusPolicy(Qt::ClickFocus);
+    txtReference->setTabChangesFocus(true);
     txtReference->setStatusTip(QStringLiteral("The reference's text of this label"));
     QPalette readOnly = txtReference->palette();
     readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
@@ -62,6 +62,7 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     layout->addWidget(txtMain, 1);
     layout->addWidget(lblProblems);
     ShowReference();
+    SetWrap(true);
     connect(txtName, &QLineEdit::textEdited, this, &TEntryEditor::Typed);
     connect(&review, &TReview::Changed, this, &TEntryEditor::Follow);
     connect(txtMain->document(), &QTextDocument::contentsChange, this, [this] {
@@ -106,6 +107,30 @@ void TEntryEditor::FollowRemoved(const QList<int>& removed) {
         before += p < shown ? 1 : 0;
     }
     shown -= shown > 0 ? before : 0;
+}
+
+void TEntryEditor::SetWrap(bool wrap) {
+    const auto mode = wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+    txtMain->setLineWrapMode(mode);
+    txtReference->setLineWrapMode(mode);
+}
+
+bool TEntryEditor::CanCopyReference() const {
+    return shownMissing > 0 ||
+           (shown > 0 && review.HasReference() && review.ReferenceOf(shown) > 0);
+}
+
+// One edit of the box, which its own Undo takes back; stored as any typing is.
+void TEntryEditor::CopyReference() {
+    if (!CanCopyReference() || txtMain->isReadOnly())
+        return;
+    const int r = shownMissing > 0 ? shownMissing : review.ReferenceOf(shown);
+    QTextCursor cursor(txtMain->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(review.Reference().Value(r));
+    cursor.endEditBlock();
+    txtMain->setTextCursor(cursor);
 }
 
 QLineEdit* TEntryEditor::NameBox() const {

@@ -41,6 +41,13 @@ public:
     // texts kept, when the name is refused (empty, or held by another entry).
     bool Commit();
 
+    // Long lines wrap at the boxes' width, or scroll sideways.
+    void SetWrap(bool wrap);
+    // True when the entry shown has a text in the reference.
+    bool CanCopyReference() const;
+    // Puts the reference's text into the value box in place of its text.
+    void CopyReference();
+
     QLineEdit* NameBox() const;
     QPlainTextEdit* ValueBox() const;
 

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "EntryActions.h"
 #include "EntryEditor.h"
+#include "RecentFiles.h"
 #include "Widgets.h"
 #include "fNew.h"
 #include "mConvert.h"
@@ -15,7 +16,11 @@
 #include "mTableFiles.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QLocale>
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -38,6 +43,15 @@ QString IniFilter() {
 
 QString FilterOf(const TTableFormat& format) {
     return mFormats::DialogFilter({&format});
+}
+
+// "bad.str: Line 2: the quoted text has no closing quote."
+[[noreturn]] void RaiseNamed(const QString& name, const EError& error) {
+    throw EError(QStringLiteral("%1: %2").arg(name, error.Message()));
+}
+
+bool IsArchiveName(const QString& path) {
+    return path.endsWith(QStringLiteral(".big"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -67,6 +81,8 @@ TFileActions::TFileActions(TCsfDocument& document, TReview& review, IDesktop& de
     : QObject(&window), document(document), review(review), desktop(desktop), window(window),
       view(view), actions(actions), editor(editor), guard(std::move(guard)) {
     CreateActions();
+    // A new table, or another one read, is asked about its losses anew.
+    connect(&document, &TCsfDocument::TableReset, this, [this] { acceptedLosses.clear(); });
 }
 
 QAction* TFileActions::MakeAction(const char* name, const QString& text, const QString& hint,
@@ -92,7 +108,9 @@ void TFileActions::CreateActions() {
     c.mnuFileNew->setShortcut(QKeySequence::New);
     c.mnuFileOpen->setShortcut(QKeySequence::Open);
     c.mnuFileSave->setShortcut(QKeySequence::Save);
-    c.mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
+    // Named, not the platform's: some platforms give Save As and Quit no keys.
+    c.mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    c.mnuFileClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     c.mnuFileImportFromBIG = MakeAction("mnuFileImportFromBIG", "From .&BIG Archive", "",
                                         &TFileActions::mnuFileImportClick);
     c.mnuFileImportFromINI = MakeAction("mnuFileImportFromINI", "From .&INI File", "",
@@ -107,8 +125,90 @@ void TFileActions::CreateActions() {
                                      &TFileActions::mnuFileExportToPOClick);
     c.mnuFileExportToCSV = MakeAction("mnuFileExportToCSV", "To .&CSV File", "",
                                       &TFileActions::mnuFileExportToCSVClick);
-    c.mnuFileExit = MakeAction("mnuFileExit", "&Exit", "Exit this application",
+    c.mnuFileExit = MakeAction("mnuFileExit", "E&xit", "Exit this application",
                                &TFileActions::mnuFileExitClick);
+    c.mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuFileOpenRecent = new QMenu(QStringLiteral("Open &Recent"), &window);
+    mnuFileOpenRecent->setObjectName(QStringLiteral("mnuFileOpenRecent"));
+    mnuFileOpenRecentClear = MakeCommandAction(window, this, "mnuFileOpenRecentClear", "&Clear",
+                                               "Empty the list of recent files", [this] {
+                                                   RecentFiles::Clear();
+                                                   UpdateRecentMenu();
+                                               });
+    UpdateRecentMenu();
+}
+
+// One item a table, "&1 generals.csf", its full path as the hint; Clear last.
+void TFileActions::UpdateRecentMenu() {
+    // An item may be the one triggered just now: it goes once its signal is
+    // over, and no longer answers to its name meanwhile.
+    for (QAction* item : mnuFileOpenRecent->actions()) {
+        mnuFileOpenRecent->removeAction(item);
+        if (item != mnuFileOpenRecentClear) {
+            item->setObjectName(QString());
+            item->deleteLater();
+        }
+    }
+    const QList<TRecentFile> files = RecentFiles::List();
+    QStringList captions;
+    for (const TRecentFile& recent : files)
+        captions.append(recent.Caption());
+    for (int i = 0; i < files.size(); ++i) {
+        const TRecentFile recent = files[i];
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+        QString caption = captions[i];
+        if (captions.count(caption) > 1) // tables of one name in several folders
+            caption += QStringLiteral(" (%1)").arg(
+                QDir::toNativeSeparators(QFileInfo(recent.path).absolutePath()));
+        QAction* item = mnuFileOpenRecent->addAction(
+            QStringLiteral("%1 %2").arg(number, caption.replace(u'&', QStringLiteral("&&"))));
+        item->setObjectName(QStringLiteral("mnuFileOpenRecent%1").arg(i + 1));
+        const QString where =
+            recent.entry.isEmpty() ? recent.path : recent.path + u':' + recent.entry;
+        item->setStatusTip(QDir::toNativeSeparators(where));
+        connect(item, &QAction::triggered, this,
+                [this, recent] { guard([&] { OpenRecent(recent); }); });
+    }
+    if (!files.isEmpty())
+        mnuFileOpenRecent->addSeparator()->setObjectName(QStringLiteral("mnuFileOpenRecentBar0"));
+    mnuFileOpenRecent->addAction(mnuFileOpenRecentClear);
+    mnuFileOpenRecentClear->setEnabled(!files.isEmpty());
+}
+
+// A table that is gone says so and leaves the list; the table shown stays.
+void TFileActions::OpenRecent(const TRecentFile& recent) {
+    if (!QFileInfo(recent.path).isFile()) {
+        RecentFiles::Remove(recent);
+        UpdateRecentMenu();
+        desktop.ShowError(&window,
+                          QStringLiteral("%1 no longer exists. It was taken off the recent files.")
+                              .arg(QDir::toNativeSeparators(recent.path)));
+        return;
+    }
+    if (!MaySetTableAside())
+        return;
+    if (recent.entry.isEmpty()) {
+        const TTableFormat* format = mFormats::ByName(recent.format);
+        OpenFile(recent.path, format && format->OpensAsDocument()
+                                  ? *format
+                                  : mFormats::DocumentFormatOf(recent.path));
+        return;
+    }
+    try {
+        mTableFiles::IndexArchive(recent.path, BIG);
+    } catch (const EError& error) {
+        RaiseNamed(mGlobal::FileNamePart(recent.path), error);
+    }
+    const int entry = BIG.FindEntry(recent.entry.toLatin1());
+    if (entry == 0 || !BIG.IsTable(entry)) {
+        RecentFiles::Remove(recent);
+        UpdateRecentMenu();
+        desktop.ShowError(&window, QStringLiteral("%1 no longer holds %2. It was taken off the "
+                                                  "recent files.")
+                                       .arg(mGlobal::FileNamePart(recent.path), recent.entry));
+        return;
+    }
+    OpenArchiveEntry(recent.path, entry);
 }
 
 void TFileActions::SetEnabled(bool tableOpen) {
@@ -128,7 +228,16 @@ bool TFileActions::HasUnsavedChanges() const {
 }
 
 void TFileActions::OpenStartupFile(const QString& path) {
-    guard([&] { OpenLoadedTable(path, mFormats::DocumentFormatOf(path)); });
+    guard([&] { OpenFile(path, mFormats::DocumentFormatOf(path)); });
+}
+
+void TFileActions::OpenDropped(const QString& path) {
+    if (!MaySetTableAside())
+        return;
+    if (IsArchiveName(path))
+        OpenArchive(path);
+    else
+        OpenFile(path, mFormats::DocumentFormatOf(path));
 }
 
 void TFileActions::Reset() {
@@ -143,9 +252,11 @@ void TFileActions::LoadTable(const QString& path, int entry, const TTableFormat&
             document.LoadFile(path, format, &report);
         else
             document.LoadArchiveEntry(path, BIG, entry, &report);
-    } catch (const ENotTableError&) {
-        Reset();
-        throw;
+    } catch (const EError& error) {
+        RaiseNamed(entry == 0 ? mGlobal::FileNamePart(path)
+                              : mGlobal::FileNamePart(path) + u':' +
+                                    QString::fromLatin1(BIG.EntryName(entry)),
+                   error);
     }
     view.ResetView();
     view.PresentTable();
@@ -159,6 +270,19 @@ void TFileActions::OpenLoadedTable(const QString& path, const TTableFormat& form
     LoadTable(path, 0, format, report);
     view.SetTitle(mGlobal::FileNamePart(path));
     ShowReadNotes(desktop, &window, mGlobal::FileNamePart(path), report);
+}
+
+void TFileActions::OpenFile(const QString& path, const TTableFormat& format) {
+    const TTableFormat* named = mFormats::ByPath(path);
+    try {
+        OpenLoadedTable(path, format);
+    } catch (const EError&) {
+        if (!named || !named->OpensAsDocument() || named == &format || !QFileInfo(path).isFile())
+            throw;
+        OpenLoadedTable(path, *named); // its own format's error, if it fails too
+    }
+    RecentFiles::Add({path, QString(), document.Format().Name()});
+    UpdateRecentMenu();
 }
 
 bool TFileActions::MaySetTableAside() {
@@ -209,7 +333,7 @@ QString TFileActions::ChooseFileToLoad(const QString& filter) {
 void TFileActions::mnuFileOpenClick() {
     const QString path = ChooseFileToLoad(TableFilter());
     if (!path.isEmpty())
-        OpenLoadedTable(path, ChosenTableFormat(path));
+        OpenFile(path, ChosenTableFormat(path));
 }
 
 void TFileActions::mnuFileCloseClick() {
@@ -223,7 +347,7 @@ void TFileActions::mnuFileSaveClick() {
         return;
     }
     actions.CommitBoxes(); // a refused rename stays in the boxes; the rest is saved
-    if (!MayWriteAs(document.Format()))
+    if (!MayWriteAs(document.Format()) || !MayLeaveOutSkippedLines())
         return;
     const bool inArchive = !document.ArchivePath().isEmpty();
     const QString question =
@@ -241,6 +365,19 @@ void TFileActions::mnuFileSaveClick() {
         return;
     SaveMarks();
     view.UpdateTitle();
+    const QString where = inArchive
+                              ? TRecentFile{document.ArchivePath(),
+                                            QString::fromLatin1(document.ArchiveEntry()), QString()}
+                                    .Caption()
+                              : mGlobal::FileNamePart(document.SavePath());
+    view.ShowMessage(QStringLiteral("Saved %1 to %2").arg(LabelsText(), where));
+}
+
+QString TFileActions::LabelsText() const {
+    const int count = Table().LabelCount();
+    return QStringLiteral("%1 %2").arg(QLocale(QLocale::English).toString(count),
+                                       count == 1 ? QStringLiteral("label")
+                                                  : QStringLiteral("labels"));
 }
 
 void TFileActions::mnuFileSaveAsClick() {
@@ -248,7 +385,12 @@ void TFileActions::mnuFileSaveAsClick() {
 }
 
 bool TFileActions::SaveAsTable() {
-    const QString path = desktop.SaveFileName(&window, document.FileName(), TableFilter());
+    QString path = desktop.SaveFileName(&window, document.FileName(), TableFilter());
+    if (path.isEmpty())
+        return false;
+    const TTableFormat* chosen = mFormats::ByFilter(desktop.ChosenFilter());
+    if (chosen && chosen->OpensAsDocument())
+        path = WithExtension(path, *chosen);
     if (path.isEmpty())
         return false;
     const TTableFormat& format = ChosenTableFormat(path);
@@ -257,7 +399,25 @@ bool TFileActions::SaveAsTable() {
         return false;
     SaveTableAs(path, format);
     view.SetTitle(mGlobal::FileNamePart(path));
+    RecentFiles::Add({path, QString(), format.Name()});
+    UpdateRecentMenu();
+    view.ShowMessage(
+        QStringLiteral("Saved %1 to %2").arg(LabelsText(), mGlobal::FileNamePart(path)));
     return true;
+}
+
+QString TFileActions::WithExtension(const QString& path, const TTableFormat& format) {
+    const QString suffix = QFileInfo(path).suffix();
+    for (const QString& extension : format.Extensions())
+        if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
+            return path;
+    const QString named = path + u'.' + format.Extensions().first();
+    // The dialog asked about the name typed, not about this one.
+    if (QFileInfo::exists(named) &&
+        !desktop.AskYesNo(&window, QStringLiteral("%1 already exists. Do you want to replace it?")
+                                       .arg(mGlobal::FileNamePart(named))))
+        return QString();
+    return named;
 }
 
 void TFileActions::SaveTableAs(const QString& path, const TTableFormat& format) {
@@ -290,13 +450,34 @@ const TTableFormat& TFileActions::ChosenTableFormat(const QString& path) const {
     return chosen && chosen->OpensAsDocument() ? *chosen : mFormats::DocumentFormatOf(path);
 }
 
+// A .str file whose blocks hold lines the table does not (such as the
+// lines of other languages) is written without them only with the user's yes.
+bool TFileActions::MayLeaveOutSkippedLines() {
+    const int lines = document.LinesLeftOut();
+    return lines == 0 ||
+           desktop.AskYesNo(&window,
+                            QStringLiteral("The .str text this table was read from holds %1 "
+                                           "line(s) in its blocks that the game skips, such as "
+                                           "the lines of other languages. The table does not "
+                                           "hold them: saving writes the text without them. "
+                                           "Save all the same?")
+                                .arg(lines));
+}
+
 bool TFileActions::MayWriteAs(const TTableFormat& format) {
     const TLosses losses = mLosses::Of(Table(), format);
     if (losses.IsEmpty())
         return true;
     if (losses.Refuses()) // the writer refuses with its own message
         return true;
-    return desktop.AcceptLosses(&window, u'.' + format.Name(), losses.Lines(Table()));
+    const QStringList lines = losses.Lines(Table());
+    const QString asked = format.Name() + u'\n' + lines.join(u'\n');
+    if (acceptedLosses.contains(u'\x1f' + asked + u'\x1f'))
+        return true; // the same losses as the user accepted before
+    if (!desktop.AcceptLosses(&window, u'.' + format.Name(), lines))
+        return false;
+    acceptedLosses += u'\x1f' + asked + u'\x1f';
+    return true;
 }
 
 void TFileActions::mnuFileExitClick() {
@@ -305,33 +486,34 @@ void TFileActions::mnuFileExitClick() {
 
 void TFileActions::mnuFileImportClick() {
     const QString path = ChooseFileToLoad(BigFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenArchive(path);
+}
+
+void TFileActions::OpenArchive(const QString& path) {
+    const QString file = mGlobal::FileNamePart(path);
     QList<int> tables;
     try {
         tables = mTableFiles::IndexArchive(path, BIG);
-    } catch (const ENotTableError&) {
-        Reset();
-        throw;
+    } catch (const EError& error) {
+        RaiseNamed(file, error);
     }
-    if (tables.isEmpty()) {
-        Reset();
-        desktop.ShowInformation(&window, QString::fromLatin1(mGlobal::NoLanguageFileMessage));
-        return;
-    }
+    if (tables.isEmpty())
+        throw EError(QStringLiteral("%1: %2").arg(
+            file, QString::fromLatin1(mGlobal::NoLanguageFileMessage)));
     const int entry = ChooseArchiveTable(desktop, &window, BIG, path);
-    if (entry == 0)
-        return; // the user keeps the table shown
+    if (entry > 0) // else the user keeps the table shown
+        OpenArchiveEntry(path, entry);
+}
+
+void TFileActions::OpenArchiveEntry(const QString& path, int entry) {
     TReadReport report;
     const QString name =
         mGlobal::FileNamePart(path) + u':' + QString::fromLatin1(BIG.EntryName(entry));
-    try {
-        LoadTable(path, entry, mFormats::Csf(), report);
-    } catch (const ENotTableError&) {
-        view.SetTitle(name); // the entry that is not a table is named
-        throw;
-    }
+    LoadTable(path, entry, mFormats::Csf(), report);
     view.SetTitle(name);
+    RecentFiles::Add({path, QString::fromLatin1(BIG.EntryName(entry)), QString()});
+    UpdateRecentMenu();
     ShowReadNotes(desktop, &window, name, report);
 }
 
@@ -341,10 +523,15 @@ void TFileActions::mnuFileExportToINIClick() {
     if (actions.CurrentLine() >= 0 && !actions.CommitBoxes())
         return;
     mConvert::CheckINICanName(Table());
-    const QString path = desktop.SaveFileName(&window, QString(), IniFilter());
-    if (path.isEmpty())
+    const TTableFormat& ini = Format("ini");
+    QString path = desktop.SaveFileName(&window, QString(), IniFilter());
+    if (!path.isEmpty())
+        path = WithExtension(path, ini);
+    if (path.isEmpty() || !MayWriteAs(ini))
         return;
-    Format("ini").Write(Table(), path);
+    ini.Write(Table(), path);
+    view.ShowMessage(
+        QStringLiteral("Exported %1 to %2").arg(LabelsText(), mGlobal::FileNamePart(path)));
 }
 
 void TFileActions::mnuFileImportFromINIClick() {
@@ -354,16 +541,14 @@ void TFileActions::mnuFileImportFromINIClick() {
     TReadReport report;
     try {
         document.ImportINI(path, &report);
-    } catch (const ENotTableError&) {
-        Reset();
-        throw;
-    } catch (const EConvertError&) {
-        Reset(); // a document that is not a table either
-        throw;
+    } catch (const EError& error) {
+        RaiseNamed(mGlobal::FileNamePart(path), error); // the table shown stays
     }
     view.ResetView();
     view.SetTitle(mGlobal::FileNamePart(path));
     view.PresentTable();
+    view.ShowMessage(
+        QStringLiteral("Imported %1 from %2").arg(LabelsText(), mGlobal::FileNamePart(path)));
     ShowReadNotes(desktop, &window, mGlobal::FileNamePart(path), report);
 }
 
@@ -371,10 +556,14 @@ void TFileActions::mnuFileImportFromINIClick() {
 void TFileActions::ExportAs(const TTableFormat& format) {
     if (actions.CurrentLine() >= 0 && !actions.CommitBoxes())
         return;
-    const QString path = desktop.SaveFileName(&window, QString(), FilterOf(format));
+    QString path = desktop.SaveFileName(&window, QString(), FilterOf(format));
+    if (!path.isEmpty())
+        path = WithExtension(path, format);
     if (path.isEmpty() || !MayWriteAs(format))
         return;
     format.Write(Table(), path, {ReferenceTable(), ReferenceMarks()});
+    view.ShowMessage(
+        QStringLiteral("Exported %1 to %2").arg(LabelsText(), mGlobal::FileNamePart(path)));
 }
 
 void TFileActions::mnuFileExportToPOClick() {
@@ -388,14 +577,29 @@ void TFileActions::mnuFileExportToCSVClick() {
 void TFileActions::ImportValues(const QString& path, const mTableFiles::TValues& values) {
     if (actions.CurrentLine() >= 0)
         actions.CommitBoxes();
-    const QList<QByteArray> notFound = document.ImportValues(values.entries);
+    int changed = 0;
+    const QList<QByteArray> notFound = document.ImportValues(values.entries, &changed);
     if (actions.CurrentLine() >= 0)
         actions.lstItemsClick(); // the boxes show the imported text
+    const QLocale english(QLocale::English);
+    view.ShowMessage(QStringLiteral("Imported %1 value(s) from %2, %3 changed")
+                         .arg(english.toString(values.entries.size()), mGlobal::FileNamePart(path),
+                              english.toString(changed)));
     QStringList told = values.leftOut + values.notes.Lines(mGlobal::FileNamePart(path));
     if (!notFound.isEmpty())
         told.append(mTableFiles::NotFoundText(path, notFound));
     if (!told.isEmpty())
         desktop.ShowInformation(&window, told.join(QStringLiteral("\n\n")));
+}
+
+// The values the file gives; an error names the file.
+static mTableFiles::TValues ReadNamed(const QString& path, const TTableFormat& format,
+                                      bool useFuzzy) {
+    try {
+        return mTableFiles::ReadValues(path, format, useFuzzy);
+    } catch (const EError& error) {
+        RaiseNamed(mGlobal::FileNamePart(path), error);
+    }
 }
 
 // The translated messages of a PO file go into the entries of their labels;
@@ -406,12 +610,12 @@ void TFileActions::mnuFileImportFromPOClick() {
     const QString path = desktop.OpenFileName(&window, FilterOf(po));
     if (path.isEmpty())
         return;
-    mTableFiles::TValues values = mTableFiles::ReadValues(path, po, false);
+    mTableFiles::TValues values = ReadNamed(path, po, false);
     if (values.fuzzyLeft > 0 &&
         desktop.AskYesNo(&window, QStringLiteral("%1 translation(s) in the file are marked "
                                                  "fuzzy. Import them as translated?")
                                       .arg(values.fuzzyLeft)))
-        values = mTableFiles::ReadValues(path, po, true);
+        values = ReadNamed(path, po, true);
     ImportValues(path, values);
 }
 
@@ -421,7 +625,7 @@ void TFileActions::mnuFileImportFromCSVClick() {
     const QString path = desktop.OpenFileName(&window, FilterOf(csv));
     if (path.isEmpty())
         return;
-    ImportValues(path, mTableFiles::ReadValues(path, csv, false));
+    ImportValues(path, ReadNamed(path, csv, false));
 }
 
 const TCSF* TFileActions::ReferenceTable() const {

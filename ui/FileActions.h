@@ -14,6 +14,7 @@
 
 class IDesktop;
 class QAction;
+class QMenu;
 class QWidget;
 class TCSF;
 class TCsfDocument;
@@ -24,6 +25,7 @@ class TReadReport;
 class TReview;
 class TTableFormat;
 class TfrmNew;
+struct TRecentFile;
 namespace mTableFiles {
 struct TValues;
 }
@@ -41,6 +43,9 @@ public:
     virtual void SetTitle(const QString& name) = 0;
     virtual void UpdateTitle() = 0;
     virtual void UpdateStatusPanels() = 0;
+    // What a command did, in the status strip ("Saved 6,707 labels to
+    // generals.csf").
+    virtual void ShowMessage(const QString& text) = 0;
 };
 
 // The only table of the archive, or the one the user picks among several;
@@ -69,11 +74,16 @@ public:
         QAction *mnuFileExportToCSV, *mnuFileExit;
     };
     const TCommands& Commands() const { return commands; }
+    // File > Open Recent: the last tables opened or saved, and Clear.
+    QMenu* RecentMenu() const { return mnuFileOpenRecent; }
     // Enables the commands a table allows.
     void SetEnabled(bool tableOpen);
 
     // Opens the .csf or .str file at path, in the format its name opens in.
     void OpenStartupFile(const QString& path);
+    // Opens a file dropped on the window as Open would, an archive through
+    // the chooser, after the question about unsaved changes.
+    void OpenDropped(const QString& path);
     // True when the table or the boxes hold changes that were not saved.
     bool HasUnsavedChanges() const;
     // Asks before unsaved changes would be dropped. True when the caller may
@@ -107,8 +117,18 @@ private:
     // archive there in the format its name gives; the notes of the read into
     // report. A file that is not a table leaves the window reset, the error
     // raised; any other error leaves it as it was.
+    // A read that fails leaves the table shown as it was and raises an error
+    // that names the file.
     void LoadTable(const QString& path, int entry, const TTableFormat& format, TReadReport& report);
     void OpenLoadedTable(const QString& path, const TTableFormat& format);
+    // Opens the file as Open does; a file the chosen format cannot read is
+    // read in the format its name gives, so the error speaks of that one.
+    void OpenFile(const QString& path, const TTableFormat& format);
+    // Opens a table of the archive, the chooser asking when it has several.
+    void OpenArchive(const QString& path);
+    void OpenArchiveEntry(const QString& path, int entry);
+    void OpenRecent(const TRecentFile& recent);
+    void UpdateRecentMenu();
     // Asks for a file to read in place of the table; empty when the user
     // keeps the table.
     QString ChooseFileToLoad(const QString& filter);
@@ -122,6 +142,14 @@ private:
     // Asks before the table is written in a format that cannot hold all of
     // it; true when nothing is lost or the user accepts the simplification.
     bool MayWriteAs(const TTableFormat& format);
+    // Asks before Save writes a .str file without the lines the table did
+    // not take from it; true when there are none or the user says yes.
+    bool MayLeaveOutSkippedLines();
+    // The name with the format's extension added when it has none of its
+    // extensions; empty when that names another file the user keeps.
+    QString WithExtension(const QString& path, const TTableFormat& format);
+    // "6,707 labels"
+    QString LabelsText() const;
     // Asks for a file and writes the table in that format to it.
     void ExportAs(const TTableFormat& format);
     // Gives the table's entries the values read from a file, as one step,
@@ -143,4 +171,9 @@ private:
     TfrmNew* frmNew = nullptr;
     TBIG BIG;
     TCommands commands{};
+    QMenu* mnuFileOpenRecent = nullptr;
+    QAction* mnuFileOpenRecentClear = nullptr;
+    // The losses the user accepted for this document, by format; asked
+    // again once what would be lost changes.
+    QString acceptedLosses;
 };

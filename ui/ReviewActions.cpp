@@ -9,6 +9,7 @@
 #include "mReview.h"
 
 #include <QAction>
+#include <algorithm>
 
 TReviewActions::TReviewActions(TReview& review, IDesktop& desktop, QWidget& window,
                                TEntryFilter& items, TEntryEditor& editor, TEntryActions& actions,
@@ -138,10 +139,26 @@ void TReviewActions::mnuActionAddMissingClick() {
         desktop.ShowInformation(&window, QStringLiteral("No label of the reference is missing."));
         return;
     }
-    const bool withTexts = desktop.AskYesNo(
-        &window, QStringLiteral("Add %1 missing label(s). Fill them with the reference's texts?\n\n"
-                                "Yes: the reference's texts. No: empty values.")
-                     .arg(review.Missing().size()));
+    // Cancel (Esc) adds nothing; a choice of texts is offered only when the
+    // reference has some for them.
+    const TCSF& reference = review.Reference();
+    const bool anyText = std::any_of(review.Missing().begin(), review.Missing().end(),
+                                     [&](int i) { return !reference.Value(i).isEmpty(); });
+    bool withTexts = false;
+    if (anyText) {
+        const std::optional<bool> answer = desktop.AskYesNoCancel(
+            &window,
+            QStringLiteral("Add %1 missing label(s). Fill them with the reference's texts?\n\n"
+                           "Yes: the reference's texts. No: empty values. Cancel: add nothing.")
+                .arg(review.Missing().size()));
+        if (!answer)
+            return;
+        withTexts = *answer;
+    } else if (!desktop.AskOkCancel(&window,
+                                    QStringLiteral("Add %1 missing label(s) with empty values?")
+                                        .arg(review.Missing().size()))) {
+        return;
+    }
     const TCSF& table = review.Document().Table();
     const QByteArray shownName = editor.Shown() > 0 ? table.GetName(editor.Shown())
                                  : editor.ShownMissing() > 0

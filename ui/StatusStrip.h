@@ -1,12 +1,12 @@
 // The strip under the window: the hint of the item under the pointer, the
 // reference and the progress against it, and the language and string count
-// of the table.
+// of the table. A message is never cut: one too long for its line wraps.
 #pragma once
 
 #include <QWidget>
 
 class QLabel;
-class QStatusBar;
+class TMessageBar;
 class TCSF;
 class TReview;
 
@@ -23,8 +23,14 @@ public:
     // without a reference.
     void ShowReview(const TReview& review);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QStatusBar* sbHint;
+    // The strip grows to show a long message on more lines.
+    void FitMessage();
+
+    TMessageBar* sbHint;
     QLabel* pnlLangID;
     QLabel* pnlCount;
     QLabel* pnlReference;

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -32,27 +31,19 @@ TNameEdit::TNameEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(nameCharacters, this));
 }
 
-int TValueEdit::Room() const {
-    const int length = document()->characterCount() - 1;
-    const int selected = int(textCursor().selectedText().size());
-    return TypingLimit - (length - selected);
+const QKeySequence TValueEdit::TabKey(Qt::CTRL | Qt::Key_Tab);
+
+TValueEdit::TValueEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
 }
 
 void TValueEdit::keyPressEvent(QKeyEvent* event) {
-    const bool inserts = !event->text().isEmpty() && event->text()[0].isPrint();
-    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                         event->key() == Qt::Key_Tab;
-    if ((inserts || newLine) && Room() <= 0)
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        insertPlainText(QStringLiteral("\t"));
+        event->accept();
         return;
+    }
     QPlainTextEdit::keyPressEvent(event);
-}
-
-void TValueEdit::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText())
-        return;
-    const int room = Room();
-    if (room > 0)
-        insertPlainText(source->text().left(room));
 }
 
 void TCurrentLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

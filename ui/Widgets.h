@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,19 +57,15 @@ public:
     explicit TNameEdit(QWidget* parent);
 };
 
-// The value box: typing stops at 10,000 characters, while a longer value put
-// in by the program is shown whole.
+// The value box: nothing typed or pasted is ever cut. Tab and Shift+Tab move
+// the focus on, as in every other box; Ctrl+Tab types a tab character.
 class TValueEdit : public QPlainTextEdit {
 public:
-    static constexpr int TypingLimit = 10000;
-    explicit TValueEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+    static const QKeySequence TabKey;
+    explicit TValueEdit(QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    int Room() const;
 };
 
 #include <QStyledItemDelegate>

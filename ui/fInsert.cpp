@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "Widgets.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@ TfrmInsert::TfrmInsert(IDesktop& desktop, QWidget* owner)
     cmdAdd = Place(new TPlainButton(QStringLiteral("&Add"), this), "cmdAdd", 280, 192, 97, 25);
     cmdCancel =
         Place(new TPlainButton(QStringLiteral("&Cancel"), this), "cmdCancel", 176, 192, 97, 25);
+    txtMain->installEventFilter(this);
     connect(cmdAdd, &QPushButton::clicked, this, &TfrmInsert::cmdAddClick);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmInsert::cmdCancelClick);
 }
@@ -32,6 +34,34 @@ bool TfrmInsert::Execute() {
     txtName->setFocus();
     txtName->selectAll();
     return exec() == QDialog::Accepted;
+}
+
+void TfrmInsert::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancelClick();
+    } else if (enter) {
+        // A button that has the focus is the one Enter presses.
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button)
+            button->click();
+        else
+            cmdAddClick();
+    } else {
+        TPlainDialog::keyPressEvent(event);
+    }
+}
+
+bool TfrmInsert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtMain && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            cmdAddClick();
+            return true;
+        }
+    }
+    return TPlainDialog::eventFilter(watched, event);
 }
 
 void TfrmInsert::cmdAddClick() {

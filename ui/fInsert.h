@@ -23,6 +23,12 @@ public:
         nameTaken = std::move(taken);
     }
 
+protected:
+    // Enter adds (Ctrl+Enter in the value box, where Enter starts a new
+    // line); Esc cancels.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* txtName;
     QPlainTextEdit* txtMain;

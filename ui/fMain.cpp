@@ -6,9 +6,11 @@
 #include "EntryEditor.h"
 #include "EntryFilter.h"
 #include "FindActions.h"
+#include "KeyboardActions.h"
 #include "ListPane.h"
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
+#include "Settings.h"
 #include "StatusStrip.h"
 #include "Widgets.h"
 #include "mDocument.h"
@@ -23,11 +25,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <new>
+
+namespace {
+
+const QString WrapKey = QStringLiteral("View/WrapLongLines");
+
+} // namespace
 
 // The icons are compiled into this library; a static library's resources
 // are registered by hand.
@@ -56,6 +65,8 @@ TfrmMain::TfrmMain(IDesktop& desktop)
                            [this](const QString& message) { pnlStatus->ShowHint(message); });
     fileActions =
         new TFileActions(*document, *review, desktop, *this, *this, *actions, *editor, guard);
+    keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
+                                    guard);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -76,7 +87,11 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     layout->addWidget(pnlStatus);
     setCentralWidget(client);
     CreateProblemsPane();
-    setGeometry(366, 167, 744, 556 + menuBar()->sizeHint().height());
+    keyboard->SetTabOrder({pnlLeft->findChild<QWidget*>(QStringLiteral("cboFilter")),
+                           pnlLeft->findChild<QWidget*>(QStringLiteral("txtFilter"))});
+    setAcceptDrops(true);
+    TakeFileDrops();
+    RestoreWindowState();
     WireDocument();
     fileActions->Reset();
 }
@@ -90,10 +105,24 @@ void TfrmMain::WireDocument() {
         UpdateStatusPanels();
         UpdateTitle();
         reviewActions->FollowShownEntry();
+        keyboard->FollowShownEntry();
     });
+    // The boxes take typing only while there are lines to show.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(items->sourceModel(), signal, this, &TfrmMain::UpdateBoxesEnabled);
+    connect(items->sourceModel(), &QAbstractItemModel::modelReset, this,
+            &TfrmMain::UpdateBoxesEnabled);
     connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
         if (change.kind == TReviewChange::TKind::Summary)
             pnlStatus->ShowReview(*review);
+    });
+    // The filter is applied to a new entry too, and cleared when it hides it.
+    connect(actions, &TEntryActions::Inserted, this, [this](int position) {
+        if (items->Show() == TEntryFilter::TShow::All && items->Text().isEmpty())
+            return;
+        pnlLeft->ApplyFilter();
+        if (items->RowOf(position) < 0)
+            pnlLeft->ClearFilter();
     });
     connect(pnlLeft, &TListPane::FilterEdited, this,
             [this] { Guarded([this] { ApplyFilter(); }); });
@@ -112,9 +141,11 @@ void TfrmMain::OpenStartupFile(const QStringList& arguments) {
         fileActions->OpenStartupFile(arguments[1]);
 }
 
+// The list takes the keyboard: Down moves through the lines at once.
 void TfrmMain::PresentTable() {
     SetDocumentCommandsEnabled(true);
     actions->PresentTable();
+    lstItems->setFocus(Qt::OtherFocusReason);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -141,7 +172,15 @@ void TfrmMain::CreateActions() {
     mnuViewCloseReference->setEnabled(false);
     mnuHelpContactMe =
         MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
-    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "", &TfrmMain::mnuHelpReadMeClick);
+    mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "Show the users' guide",
+                               &TfrmMain::mnuHelpReadMeClick);
+    mnuHelpReadMe->setShortcut(Qt::Key_F1);
+    mnuViewWrap =
+        MakeAction("mnuViewWrap", "&Wrap Long Lines",
+                   "Wrap long lines in the Reference and Value boxes", &TfrmMain::mnuViewWrapClick);
+    mnuViewWrap->setCheckable(true);
+    mnuViewWrap->setChecked(Settings::Store().value(WrapKey, true).toBool());
+    editor->SetWrap(mnuViewWrap->isChecked());
     mnuHelpAbout =
         MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
                    &TfrmMain::mnuHelpAboutClick);
@@ -156,7 +195,9 @@ void TfrmMain::CreateMenus() {
     };
     QMenu* file = addMenu("mnuFile", "&File");
     const TFileActions::TCommands& files = fileActions->Commands();
-    file->addActions({files.mnuFileNew, files.mnuFileOpen, files.mnuFileClose});
+    file->addActions({files.mnuFileNew, files.mnuFileOpen});
+    file->addMenu(fileActions->RecentMenu());
+    file->addAction(files.mnuFileClose);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileLine0"));
     file->addActions({files.mnuFileSave, files.mnuFileSaveAs});
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
@@ -174,6 +215,7 @@ void TfrmMain::CreateMenus() {
     const TEntryActions::TCommands& entry = actions->Commands();
     const TReviewActions::TCommands& reviewing = reviewActions->Commands();
     edit->addActions({entry.mnuEditUndo, entry.mnuEditRedo});
+    const TKeyboardActions::TCommands& keys = keyboard->Commands();
     QMenu* action = addMenu("mnuAction", "&Action");
     action->addActions({entry.mnuActionInsert, entry.mnuActionDelete});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
@@ -183,11 +225,12 @@ void TfrmMain::CreateMenus() {
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar1"));
     action->addActions({reviewing.mnuActionNextUntranslated,
                         reviewing.mnuActionPreviousUntranslated, reviewing.mnuActionMarkTranslated,
-                        reviewing.mnuActionAddMissing});
+                        reviewing.mnuActionAddMissing, keys.mnuActionCopyReference});
     QMenu* view = addMenu("mnuView", "&View");
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
+    view->addAction(mnuViewWrap);
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
@@ -195,6 +238,11 @@ void TfrmMain::CreateMenus() {
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     mnuPopup->addActions({entry.mnuPopupInsert, entry.mnuPopupDelete});
+    mnuPopup->addSeparator()->setObjectName(QStringLiteral("mnuPopupBar0"));
+    mnuPopup->addActions(
+        {keys.mnuPopupCopyName, keys.mnuPopupCopyValue, keys.mnuActionCopyReference});
+    mnuPopup->addSeparator()->setObjectName(QStringLiteral("mnuPopupBar1"));
+    mnuPopup->addAction(reviewing.mnuActionMarkTranslated);
 }
 
 void TfrmMain::CreateToolbar() {
@@ -206,9 +254,15 @@ void TfrmMain::CreateToolbar() {
     tbToolbar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     // The toolbar shows the menu's own actions with their icons.
+    // Each button's tooltip names its command and its key.
     const auto button = [this](QAction* action, const char* icon) {
         action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
         action->setIconVisibleInMenu(false);
+        QString tip = action->text().remove(u'&');
+        if (!action->shortcut().isEmpty())
+            tip +=
+                QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+        action->setToolTip(tip);
         tbToolbar->addAction(action);
     };
     const auto separator = [this](const char* name) {
@@ -227,10 +281,6 @@ void TfrmMain::CreateToolbar() {
     button(findActions->Commands().mnuActionFindNext, "findnext");
     separator("tbsSearch");
     button(mnuHelpAbout, "about");
-    // Hints show in the status strip only, never as tooltips.
-    tbToolbar->installEventFilter(this);
-    for (QWidget* child : tbToolbar->findChildren<QWidget*>())
-        child->installEventFilter(this);
 }
 
 // The left pane: its list opens the context menu.
@@ -284,6 +334,33 @@ void TfrmMain::CreateProblemsPane() {
     connect(toggle, &QAction::toggled, mnuViewProblems, &QAction::setChecked);
     mnuViewProblems->setObjectName(QStringLiteral("mnuViewProblems"));
     mnuViewProblems->setStatusTip(QStringLiteral("Show or hide the list of problems"));
+    // Once the last problem is gone there is nothing to show; a dock the
+    // user opened, or that a window opened before, stays until then.
+    connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
+        if (change.kind != TReviewChange::TKind::Summary)
+            return;
+        const int problems = review->ProblemCount();
+        if (problems == 0 && problemsShown > 0)
+            dckProblems->hide();
+        problemsShown = problems;
+    });
+    connect(dckProblems, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            FitProblemsPane();
+    });
+}
+
+// A few lines high, so that neither the list nor the problems are squeezed;
+// a height the user gave it within reason stays.
+void TfrmMain::FitProblemsPane() {
+    if (dckProblems->isFloating() || dockWidgetArea(dckProblems) != Qt::BottomDockWidgetArea)
+        return;
+    const int line = dckProblems->fontMetrics().height() + 4;
+    const int lowest = 6 * line;
+    const int highest = qMax(lowest, height() / 3);
+    const int now = dckProblems->height();
+    if (now < lowest || now > highest)
+        resizeDocks({dckProblems}, {qBound(lowest, height() / 4, highest)}, Qt::Vertical);
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -295,7 +372,7 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip)
+    if (FileDropEvent(watched, event))
         return true;
     if (event->type() == QEvent::ShortcutOverride &&
         (watched == editor->NameBox() || watched == editor->ValueBox())) {
@@ -310,9 +387,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     bool allowed = false;
     Guarded([&] { allowed = fileActions->MaySetTableAside(); });
-    if (allowed)
+    if (allowed) {
+        SaveWindowState();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -344,7 +422,18 @@ void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
     actions->SetEnabled(enabled);
     findActions->SetEnabled(enabled);
     reviewActions->SetEnabled(enabled);
-    editor->setEnabled(enabled);
+    keyboard->SetEnabled(enabled);
+    tableOpen = enabled;
+    UpdateBoxesEnabled();
+}
+
+void TfrmMain::UpdateBoxesEnabled() {
+    editor->setEnabled(tableOpen && items->sourceModel()->rowCount() > 0);
+}
+
+void TfrmMain::mnuViewWrapClick() {
+    editor->SetWrap(mnuViewWrap->isChecked());
+    Settings::Store().setValue(WrapKey, mnuViewWrap->isChecked());
 }
 
 // The window as for a table just read: nothing shown, searched or filtered.
@@ -355,6 +444,10 @@ void TfrmMain::ResetView() {
     editor->ShowNone();
     pnlStatus->ShowNoTable();
     findActions->Forget();
+}
+
+void TfrmMain::ShowMessage(const QString& text) {
+    pnlStatus->ShowHint(text);
 }
 
 void TfrmMain::UpdateStatusPanels() {

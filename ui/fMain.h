@@ -20,6 +20,7 @@ class TEntryActions;
 class TFindActions;
 class TEntryEditor;
 class TEntryFilter;
+class TKeyboardActions;
 class TListPane;
 class TProblemsPane;
 class TReview;
@@ -29,6 +30,8 @@ class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QListView;
 class QMenu;
 class QSplitter;
@@ -56,11 +59,14 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Commands, named as the users' guide names them.
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
+    void mnuViewWrapClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -71,6 +77,7 @@ private:
     void CreateToolbar();
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
+    void FitProblemsPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -80,6 +87,15 @@ private:
     QAction* MakeAction(const char* name, const QString& text, const QString& hint,
                         void (TfrmMain::*command)());
     void WireDocument();
+    // The size, place and state of the window and its docks, and the
+    // splitter, as the last run left them; at a first start two thirds of
+    // the screen, centred (fMainState).
+    void RestoreWindowState();
+    void SaveWindowState() const;
+    // A file dragged over a box that takes dropped text opens as one dropped
+    // on the window.
+    void TakeFileDrops();
+    bool FileDropEvent(QObject* watched, QEvent* event);
 
     // The view routines the file commands call (IFileView).
     void ResetView() override;
@@ -87,7 +103,9 @@ private:
     void SetTitle(const QString& name) override;
     void UpdateTitle() override;
     void UpdateStatusPanels() override;
+    void ShowMessage(const QString& text) override;
     void SetDocumentCommandsEnabled(bool enabled);
+    void UpdateBoxesEnabled();
     // Runs a command; an error ends it with an error box.
     void Guarded(const std::function<void()>& command);
 
@@ -95,6 +113,8 @@ private:
     TCsfDocument* document;
     TReview* review;
     QString title; // the file or entry named in the title; empty without a table
+    int problemsShown = 0; // the problems the last summary counted
+    bool tableOpen = false;
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
@@ -108,9 +128,10 @@ private:
     TEntryActions* actions;
     TFindActions* findActions;
     TFileActions* fileActions;
+    TKeyboardActions* keyboard;
     TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
-    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems;
+    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };

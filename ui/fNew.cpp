@@ -4,6 +4,7 @@
 #include "mLanguages.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,6 +26,17 @@ TfrmNew::TfrmNew(QWidget* owner)
         result = -1;
         reject();
     });
+}
+
+void TfrmNew::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel->click();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        (button ? button : cmdOk)->click();
+    } else {
+        TPlainDialog::keyPressEvent(event);
+    }
 }
 
 int TfrmNew::Execute() {

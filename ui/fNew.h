@@ -17,6 +17,10 @@ public:
     // The language code a list index stands for.
     static qint32 LanguageCode(int index);
 
+protected:
+    // Enter accepts the language shown, Esc cancels.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QComboBox* cboLanguage;
     QPushButton* cmdOk;
