@@ -18,12 +18,12 @@
 #include "mChecks.h"
 #include "mStates.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -99,7 +99,7 @@ void RunOnce(const QString& tablePath, const QString& referencePath, Figures& fi
     QApplication::processEvents();
     figures.open.append(
         Milliseconds([&] { Child<QAction>(window, "mnuViewOpenReference")->trigger(); }));
-    auto* list = Child<QListView>(window, "lstItems");
+    auto* list = Child<QAbstractItemView>(window, "lstItems");
     auto* state = Child<QComboBox>(window, "cboFilter");
     auto* text = Child<QLineEdit>(window, "txtFilter");
     for (int kind : {1, 2, 3, 4, 0}) {

@@ -14,10 +14,10 @@
 #include "fSearch.h"
 #include "mCSF.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@
 namespace {
 
 // Highlights every step-th line, count of them.
-void HighlightLines(QListView* list, int count, int step) {
+void HighlightLines(QAbstractItemView* list, int count, int step) {
     QItemSelection lines;
     for (int i = 0; i < count; ++i)
         lines.select(list->model()->index(i * step, 0), list->model()->index(i * step, 0));
@@ -54,7 +54,7 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
     window.show();
     QApplication::processEvents();
     figures.open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
-    auto* list = Child<QListView>(window, "lstItems");
+    auto* list = Child<QAbstractItemView>(window, "lstItems");
     const QModelIndex middle = list->model()->index(entries / 2, 0);
     figures.pick.append(Milliseconds([&] { list->setCurrentIndex(middle); }));
     QTimer::singleShot(0, &frmInsert, [&] {

@@ -16,10 +16,10 @@
 #include <QLabel>
 
 #include <QCheckBox>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 
@@ -69,7 +69,7 @@ struct Editor {
             qFatal("the dialog %s has no %s", qPrintable(dialog.objectName()), name);
         return found;
     }
-    QListView* List() const { return Find<QListView>("lstItems"); }
+    QTableView* List() const { return Find<QTableView>("lstItems"); }
     QLineEdit* NameBox() const { return Find<QLineEdit>("txtName"); }
     QPlainTextEdit* ValueBox() const { return Find<QPlainTextEdit>("txtMain"); }
     const TCSF& Table() const { return window.Table(); }

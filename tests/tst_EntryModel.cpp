@@ -31,6 +31,7 @@ private slots:
     void eachLineStandsForItsOwnEntry();
     void followsRandomEditsUndoAndRedo();
     void missingLinesFollowRandomEditsWithAReference();
+    void sortsAsAPlainStableSortThroughRandomEdits();
 };
 
 // Names that differ only in letter case are two lines, each showing its own
@@ -179,6 +180,98 @@ void TestEntryModel::missingLinesFollowRandomEditsWithAReference() {
         }
         std::sort(missing.begin(), missing.end());
         QCOMPARE(missing, review.Missing());
+    }
+}
+
+// Random sorts by every column and way, between random edits: after each
+// sort the lines stand as a plain stable sort of the lines as they stood
+// puts them (the table's lines first, texts compared case-folded), and a
+// line held by the view is still the same line.
+void TestEntryModel::sortsAsAPlainStableSortThroughRandomEdits() {
+    QTemporaryDir dir;
+    QRandomGenerator random(20261217);
+    const QStringList pieces = {"a",  "A", "b", "B", QString::fromUtf8("я"), QString::fromUtf8("Я"),
+                                "\n", ""};
+    const auto text = [&] {
+        QString made;
+        for (int n = random.bounded(4); n > 0; --n)
+            made += pieces[random.bounded(int(pieces.size()))];
+        return made;
+    };
+    CsfBuilder table, reference;
+    table.Header(120, 120);
+    reference.Header(120, 120);
+    for (int i = 0; i < 120; ++i) {
+        const QByteArray name = "N" + QByteArray::number(i * 7 % 60) + (i % 2 ? "a" : "B");
+        table.Entry(i % 5 ? name : "OWN" + QByteArray::number(i), text());
+        reference.Entry(i % 3 ? name : "REF" + QByteArray::number(i), text());
+    }
+    TCsfDocument document;
+    TReview review(document);
+    document.LoadFile(WriteFixture(dir, "t.csf", table.bytes));
+    review.OpenReference(WriteFixture(dir, "r.csf", reference.bytes));
+    TEntryModel model(review);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto lineOf = [&](int row) {
+        return model.PositionOf(row) > 0 ? model.PositionOf(row) : -model.MissingOf(row);
+    };
+    const auto textOf = [&](int line, int column) {
+        if (column == TEntryModel::ValueColumn)
+            return line > 0 ? document.Table().Value(line) : QString();
+        const int r = line > 0 ? review.ReferenceOf(line) : -line;
+        return r > 0 ? review.Reference().Value(r) : QString();
+    };
+    const auto nameBefore = [&](int a, int b) { // the first order, as the table names sort
+        const QByteArray x = a > 0 ? document.Table().GetName(a) : review.Reference().GetName(-a);
+        const QByteArray y = b > 0 ? document.Table().GetName(b) : review.Reference().GetName(-b);
+        if (x.toLower() != y.toLower())
+            return x.toLower() < y.toLower();
+        return x != y ? x < y : qAbs(a) < qAbs(b);
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int size = document.Table().LabelCount();
+        const int i = 1 + random.bounded(size);
+        const int action = random.bounded(5);
+        if (action == 0)
+            document.Insert("NEW" + QByteArray::number(step), text());
+        else if (action == 1 && size > 10)
+            document.Delete({i});
+        else if (action == 2 && document.UndoStack()->canUndo())
+            document.UndoStack()->undo();
+        else
+            document.ChangeValue(i, text());
+        const int column = random.bounded(int(TEntryModel::ColumnCount));
+        const bool ascending = random.bounded(2) == 0;
+        std::vector<int> expected;
+        for (int row = 0; row < model.rowCount(); ++row)
+            expected.push_back(lineOf(row));
+        const int held = random.bounded(model.rowCount());
+        const QPersistentModelIndex holding = model.index(held, column);
+        const int heldLine = lineOf(held);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            if ((a < 0) != (b < 0))
+                return b < 0;
+            if (column == TEntryModel::LabelColumn)
+                return ascending ? nameBefore(a, b) : nameBefore(b, a);
+            int order = 0;
+            if (column == TEntryModel::StateColumn) {
+                const auto state = [&](int line) {
+                    return line < 0 ? int(TState::Missing) : int(review.StateOf(line));
+                };
+                order = state(a) - state(b);
+            } else {
+                order = textOf(a, column).toCaseFolded().compare(textOf(b, column).toCaseFolded());
+            }
+            return ascending ? order < 0 : order > 0;
+        });
+        model.sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        std::vector<int> lines;
+        for (int row = 0; row < model.rowCount(); ++row)
+            lines.push_back(lineOf(row));
+        QVERIFY2(lines == expected,
+                 qPrintable(QStringLiteral("step %1, column %2").arg(step).arg(column)));
+        QCOMPARE(lineOf(holding.row()), heldLine);
+        QCOMPARE(holding.column(), column);
     }
 }
 

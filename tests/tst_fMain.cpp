@@ -5,12 +5,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -378,7 +378,7 @@ void TestMain::insertShowsTheNewEntry() {
     QCOMPARE(editor.Current(), 1);
     QCOMPARE(editor.Name(), "Added");
     QCOMPARE(editor.Value(), "new");
-    QCOMPARE(editor.List()->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(editor.List()->selectionModel()->selectedRows().size(), 1);
 }
 
 void TestMain::insertRefusals_data() {
@@ -1065,7 +1065,7 @@ void TestMain::filterListsMatchingNames() {
     Editor editor({Write("t.csf", bytes)});
     QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), "item");
     QCOMPARE(editor.Lines(), QStringList({"anItem", "GUI:Item", "ITEMS:x"}));
-    QListView* list = editor.List();
+    QTableView* list = editor.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(editor.Name(), "ITEMS:x");

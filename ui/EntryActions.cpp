@@ -8,9 +8,9 @@
 #include "mDocument.h"
 #include "mGlobal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QUndoStack>
 #include <algorithm>
@@ -23,7 +23,7 @@ const QKeySequence RedoKey(Qt::CTRL | Qt::Key_Y);
 } // namespace
 
 TEntryActions::TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
-                             QListView& list, TEntryFilter& items, TEntryEditor& editor,
+                             QAbstractItemView& list, TEntryFilter& items, TEntryEditor& editor,
                              std::function<void(const std::function<void()>&)> guard)
     : QObject(&window), document(document), desktop(desktop), window(window), lstItems(list),
       items(items), editor(editor), guard(std::move(guard)) {
@@ -155,7 +155,8 @@ int TEntryActions::CurrentLine() const {
 void TEntryActions::SelectLine(int row) {
     movingByCommand = true;
     const QModelIndex index = items.index(row);
-    lstItems.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    lstItems.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
     lstItems.scrollTo(index);
     movingByCommand = false;
 }
@@ -174,7 +175,8 @@ void TEntryActions::SelectLines(const QList<int>& rows) {
         selection.select(items.index(rows[i]), items.index(rows[last]));
         i = last + 1;
     }
-    lstItems.selectionModel()->select(selection, QItemSelectionModel::Select);
+    lstItems.selectionModel()->select(selection,
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     movingByCommand = false;
 }
 
@@ -239,12 +241,14 @@ void TEntryActions::mnuActionInsertClick() {
 void TEntryActions::mnuActionDeleteClick() {
     if (items.rowCount() == 0 || CurrentLine() < 0 || !CommitBoxes())
         return;
-    QList<int> rows;
-    for (const QModelIndex& index : lstItems.selectionModel()->selectedIndexes())
-        rows.append(index.row());
+    QList<int> rows; // a line once, however many of its columns are highlighted
+    for (const QItemSelectionRange& range : lstItems.selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
     if (rows.isEmpty())
         rows.append(CurrentLine());
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QList<int> positions;
     for (int row : rows)
         if (items.PositionOf(row) > 0) // a missing label's line has no entry to delete

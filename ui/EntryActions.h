@@ -10,7 +10,7 @@
 
 class IDesktop;
 class QAction;
-class QListView;
+class QAbstractItemView;
 class QWidget;
 class TCSF;
 class TCsfDocument;
@@ -23,8 +23,8 @@ class TEntryActions : public QObject {
 
 public:
     // guard runs a command and reports its errors to the user.
-    TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window, QListView& list,
-                  TEntryFilter& items, TEntryEditor& editor,
+    TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget& window,
+                  QAbstractItemView& list, TEntryFilter& items, TEntryEditor& editor,
                   std::function<void(const std::function<void()>&)> guard);
 
     void SetDialogs(TfrmInsert* insert);
@@ -78,7 +78,7 @@ private:
     TCsfDocument& document;
     IDesktop& desktop;
     QWidget& window;
-    QListView& lstItems;
+    QAbstractItemView& lstItems;
     TEntryFilter& items;
     TEntryEditor& editor;
     std::function<void(const std::function<void()>&)> guard;

@@ -88,6 +88,10 @@ int TEntryFilter::RowOfMissing(int referencePosition) const {
     return line < 0 ? -1 : mapFromSource(lines.index(line)).row();
 }
 
+void TEntryFilter::sort(int column, Qt::SortOrder order) {
+    lines.sort(column, order);
+}
+
 bool TEntryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     if (show == TShow::All && text.isEmpty())
         return true;

@@ -34,6 +34,8 @@ public:
     int MissingOf(int row) const;
     int RowOf(int position) const;
     int RowOfMissing(int referencePosition) const;
+    // The lines themselves are sorted (TEntryModel::sort), each key once.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -39,10 +39,75 @@ quint64 SortPrefix(QByteArrayView name) {
     return prefix;
 }
 
+// Each UTF-16 unit folded as Unicode's simple case folding does (a surrogate
+// as it is), looked up in one table made once.
+const std::vector<char16_t>& FoldedUnits() {
+    static const std::vector<char16_t> units = [] {
+        std::vector<char16_t> made(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t folded = QChar::toCaseFolded(c);
+            made[c] = QChar::isSurrogate(c) || folded > 0xFFFF ? char16_t(c) : char16_t(folded);
+        }
+        return made;
+    }();
+    return units;
+}
+
+// A text's UTF-16 units with letter case folded, as values sort.
+void AppendFolded(const QString& text, std::vector<char16_t>& into) {
+    const char16_t* fold = FoldedUnits().data();
+    const size_t at = into.size();
+    into.resize(at + size_t(text.size()));
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        into[at + size_t(i)] = fold[units[i]];
+}
+
+// Folded texts compared unit by unit; -1, 0 or 1.
+int CompareFolded(const char16_t* a, size_t aSize, const char16_t* b, size_t bSize) {
+    const size_t common = qMin(aSize, bSize);
+    for (size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
+}
+
+// The units a level of the text sort looks at.
+constexpr size_t Step = 16;
+
+// How many items ahead the text sort asks for a text's units.
+constexpr size_t PrefetchAhead = 16;
+
+inline void Prefetch(const void* at) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
+// Values and reference texts are shown on one line, each line break as a
+// mark; a line never shows more than a window's width of it.
+constexpr qsizetype ShownCharacters = 1000;
+
+QString OneLine(QString text) {
+    if (text.size() > ShownCharacters)
+        text.truncate(ShownCharacters);
+    text.replace(u'\n', TEntryModel::LineBreakMark);
+    return text;
+}
+
+// A text of the tooltip: escaped, its line breaks and blanks kept.
+QString TipText(const QString& text) {
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(u'\n', QStringLiteral("<br>"));
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(escaped);
+}
+
 } // namespace
 
 TEntryModel::TEntryModel(const TReview& review, QObject* parent)
-    : QAbstractListModel(parent), document(review.Document()), review(review) {
+    : QAbstractTableModel(parent), document(review.Document()), review(review) {
     connect(&review, &TReview::Changed, this, &TEntryModel::Follow);
     Rebuild();
 }
@@ -81,23 +146,87 @@ int TEntryModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(positions.size());
 }
 
+int TEntryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TEntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder); // a column clicked first sorts from A
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case LabelColumn:
+        return QStringLiteral("Label");
+    case ValueColumn:
+        return QStringLiteral("Value");
+    case ReferenceColumn:
+        return QStringLiteral("Reference");
+    case StateColumn:
+        return QStringLiteral("State");
+    default:
+        return QVariant();
+    }
+}
+
+// The line's texts for a column: its value, or the text of its reference
+// entry (a missing label's own text).
+QString TEntryModel::TextOfLine(int line, int column) const {
+    if (column == ValueColumn)
+        return line > 0 ? document.Table().Value(line) : QString();
+    const int r = line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;
+    return r > 0 ? review.Reference().Value(r) : QString();
+}
+
+TState TEntryModel::StateOfLine(int line) const {
+    return line < 0 ? TState::Missing : review.StateOf(line);
+}
+
+// The state and problems, then the line's whole texts.
+QString TEntryModel::ToolTip(int line) const {
+    const QList<mChecks::TProblem> none;
+    const QString hint = StateIcons::LineHint(
+        StateOfLine(line), line < 0 ? none : review.ProblemsOf(line), review.HasReference());
+    QStringList parts;
+    if (!hint.isEmpty())
+        parts.append(hint.toHtmlEscaped());
+    const QByteArrayView name = NameOfLine(line);
+    parts.append(QStringLiteral("<b>Label:</b> ") +
+                 TipText(QString::fromLatin1(name.data(), name.size())));
+    if (line > 0)
+        parts.append(QStringLiteral("<b>Value:</b> ") + TipText(TextOfLine(line, ValueColumn)));
+    if (review.HasReference() && (line < 0 || review.ReferenceOf(line) > 0))
+        parts.append(QStringLiteral("<b>Reference:</b> ") +
+                     TipText(TextOfLine(line, ReferenceColumn)));
+    return parts.join(QStringLiteral("<br>"));
+}
+
 QVariant TEntryModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || size_t(index.row()) >= positions.size())
         return QVariant();
     const int line = positions[size_t(index.row())];
     if (line == 0) // on its way out
         return QVariant();
-    if (role == Qt::DisplayRole) {
-        const QByteArrayView name = NameOfLine(line);
-        return QString::fromLatin1(name.data(), name.size());
-    }
+    const int column = index.column();
     const bool withState = review.HasReference();
+    if (role == Qt::DisplayRole) {
+        switch (column) {
+        case LabelColumn: {
+            const QByteArrayView name = NameOfLine(line);
+            return QString::fromLatin1(name.data(), name.size());
+        }
+        case StateColumn:
+            return withState ? mStates::StateName(StateOfLine(line)) : QString();
+        default:
+            return OneLine(TextOfLine(line, column));
+        }
+    }
     const TState state = line < 0 ? TState::Missing : review.StateOf(line);
     const QList<mChecks::TProblem> none;
     const QList<mChecks::TProblem>& problems = line < 0 ? none : review.ProblemsOf(line);
     switch (role) {
     case Qt::DecorationRole:
-        return withState || !problems.isEmpty()
+        return column == LabelColumn && (withState || !problems.isEmpty())
                    ? StateIcons::LineIcon(state, !problems.isEmpty(), withState)
                    : QVariant();
     case Qt::ForegroundRole:
@@ -112,6 +241,7 @@ QVariant TEntryModel::data(const QModelIndex& index, int role) const {
         }
         return QVariant();
     case Qt::ToolTipRole:
+        return ToolTip(line);
     case Qt::StatusTipRole:
         return StateIcons::LineHint(state, problems, withState);
     case StateRole:
@@ -143,17 +273,55 @@ int TEntryModel::RowOfMissing(int referencePosition) const {
     return referencePosition > 0 && at != positions.cend() ? int(at - positions.cbegin()) : -1;
 }
 
-// The table's lines first, then the missing labels' lines, each sorted by name.
+// The table's lines first, then the missing labels' lines, each in the
+// chosen order; false for lines whose keys are equal.
 bool TEntryModel::Before(int line, int other) const {
     if ((line < 0) != (other < 0))
         return other < 0;
-    const int order = CompareNames(NameOfLine(line), NameOfLine(other));
-    return order != 0 ? order < 0 : qAbs(line) < qAbs(other);
+    const auto [column, sorting] = EffectiveSort();
+    const bool ascending = sorting == Qt::AscendingOrder;
+    int order = 0;
+    if (column == LabelColumn) {
+        order = CompareNames(NameOfLine(line), NameOfLine(other));
+        if (order == 0)
+            order = qAbs(line) < qAbs(other) ? -1 : (qAbs(line) > qAbs(other) ? 1 : 0);
+    } else if (column == StateColumn) {
+        order = int(StateOfLine(line)) - int(StateOfLine(other));
+    } else {
+        std::vector<char16_t> a, b;
+        AppendFolded(TextOfLine(line, column), a);
+        AppendFolded(TextOfLine(other, column), b);
+        order = CompareFolded(a.data(), a.size(), b.data(), b.size());
+    }
+    return ascending ? order < 0 : order > 0;
 }
 
-// The reference's missing labels' lines in their order.
+// The reference's text and the state need a reference: without one, the
+// lines stand in the first order, the choice kept for the next reference.
+std::pair<int, Qt::SortOrder> TEntryModel::EffectiveSort() const {
+    if ((sortColumn == ReferenceColumn || sortColumn == StateColumn) && !review.HasReference())
+        return {LabelColumn, Qt::AscendingOrder};
+    return {sortColumn, sortOrder};
+}
+
+// Sorts the lines in the chosen order: the table's lines first, each
+// group by its keys, equal keys in the order the lines stood.
 void TEntryModel::SortLines(std::vector<int>& lines) const {
-    std::sort(lines.begin(), lines.end(), [this](int a, int b) { return Before(a, b); });
+    const auto [column, order] = EffectiveSort();
+    const bool ascending = order == Qt::AscendingOrder;
+    const auto missing =
+        std::stable_partition(lines.begin(), lines.end(), [](int line) { return line > 0; });
+    for (auto [first, last] :
+         {std::pair(lines.begin(), missing), std::pair(missing, lines.end())}) {
+        std::vector<int> group(first, last);
+        if (column == LabelColumn)
+            SortByName(group, ascending);
+        else if (column == StateColumn)
+            SortByState(group, ascending);
+        else
+            SortByText(group, column, ascending);
+        std::copy(group.begin(), group.end(), first);
+    }
 }
 
 void TEntryModel::PutMissingLines() {
@@ -166,29 +334,28 @@ void TEntryModel::PutMissingLines() {
     positions.insert(positions.end(), missing.begin(), missing.end());
 }
 
-// Sorted once, each name's key computed once: all names folded into one
-// buffer, compared with memcmp; only names equal when folded are compared
-// again as they are.
-void TEntryModel::Rebuild() {
-    const TCSF& table = document.Table();
+// Each name's key computed once: all names folded into one buffer,
+// compared with memcmp; only names equal when folded are compared again as
+// they are. The lines are all of the table or all missing labels.
+void TEntryModel::SortByName(std::vector<int>& lines, bool ascending) const {
     struct Key {
         quint64 prefix;
         quint32 at; // where the folded name starts in foldedNames
         quint32 size;
-        int position;
+        int line;
     };
-    std::vector<Key> keys(size_t(table.LabelCount()));
+    std::vector<Key> keys(lines.size());
     qsizetype total = 0;
-    for (int p = 1; p <= table.LabelCount(); ++p)
-        total += table.NameView(p).size();
+    for (int line : lines)
+        total += NameOfLine(line).size();
     std::vector<char> foldedNames(static_cast<size_t>(total));
     size_t at = 0;
-    for (int p = 1; p <= table.LabelCount(); ++p) {
-        const QByteArrayView name = table.NameView(p);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QByteArrayView name = NameOfLine(lines[i]);
         for (char c : name)
             foldedNames[at++] = char(Folded(c));
-        keys[size_t(p - 1)] =
-            Key{SortPrefix(name), quint32(at - size_t(name.size())), quint32(name.size()), p};
+        keys[i] = Key{SortPrefix(name), quint32(at - size_t(name.size())), quint32(name.size()),
+                      lines[i]};
     }
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (a.prefix != b.prefix)
@@ -199,14 +366,192 @@ void TEntryModel::Rebuild() {
             return order < 0;
         if (a.size != b.size)
             return a.size < b.size;
-        const int exact = table.NameView(a.position).compare(table.NameView(b.position));
-        return exact != 0 ? exact < 0 : a.position < b.position;
+        const int exact = NameOfLine(a.line).compare(NameOfLine(b.line));
+        return exact != 0 ? exact < 0 : qAbs(a.line) < qAbs(b.line);
     });
-    positions.resize(keys.size());
-    for (size_t row = 0; row < keys.size(); ++row)
-        positions[row] = keys[row].position;
+    // Every key differs, so the other way round is the reverse.
+    if (!ascending)
+        std::reverse(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i)
+        lines[i] = keys[i].line;
+}
+
+// By value or reference text, letter case folded (Unicode's simple
+// folding), unit by unit: every text folded once into one buffer. Then a
+// three-way radix quicksort on sixteen units at a time, each line's next
+// sixteen held beside it as four numbers: a range is split around a pivot's
+// units into less, equal and greater, the equal part goes on with the next
+// sixteen. Texts that share long beginnings (many do) are so compared as
+// numbers in one array, once per sixteen units, never from their start.
+void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending) const {
+    std::vector<char16_t> folded;
+    QString text; // one buffer for every text looked at
+    const TCSF& table = document.Table();
+    const TCSF& reference = review.Reference();
+    // Each item holds the sixteen units of its text at the depth the sort
+    // has come to, four to a number.
+    struct Item {
+        quint64 chunks[4];
+        size_t from; // where the text starts in folded
+        quint32 size;
+        quint32 rank; // where the line stood
+    };
+    std::vector<Item> items(lines.size());
+    // In table order, where the texts lie one after the other in memory.
+    int highest = 0;
+    for (int line : lines)
+        highest = qMax(highest, qAbs(line));
+    std::vector<int> slotOf(size_t(highest) + 1, -1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        slotOf[size_t(qAbs(lines[i]))] = int(i);
+    std::vector<size_t> order;
+    order.reserve(lines.size());
+    for (int slot : slotOf)
+        if (slot >= 0)
+            order.push_back(size_t(slot));
+    for (size_t i : order) {
+        const int line = lines[i];
+        text.clear();
+        if (column == ValueColumn) {
+            if (line > 0)
+                table.ValueInto(line, text);
+        } else {
+            const int r = line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;
+            if (r > 0)
+                reference.ValueInto(r, text);
+        }
+        items[i] = Item{{}, folded.size(), quint32(text.size()), quint32(i)};
+        AppendFolded(text, folded);
+    }
+    const auto load = [&](Item& item, size_t depth) {
+        const char16_t* units = folded.data() + item.from;
+        const size_t end = qMin<size_t>(item.size, depth + Step);
+        for (size_t c = 0; c < 4; ++c) {
+            quint64 four = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                const size_t at = depth + 4 * c + k;
+                four = (four << 16) | (at < end ? units[at] : 0);
+            }
+            item.chunks[c] = four;
+        }
+    };
+    const auto left = [](const Item& item, size_t depth) {
+        return depth < item.size ? qMin<size_t>(item.size - depth, Step) : 0;
+    };
+    // -1, 0 or 1 in the order asked for, by the units at depth (loaded); a
+    // text that ends sooner goes first.
+    const auto compare = [&](const Item& a, const Item& b, size_t depth) {
+        int order = 0;
+        for (size_t c = 0; c < 4 && order == 0; ++c)
+            if (a.chunks[c] != b.chunks[c])
+                order = a.chunks[c] < b.chunks[c] ? -1 : 1;
+        if (order == 0) {
+            const size_t la = left(a, depth), lb = left(b, depth);
+            order = la != lb ? (la < lb ? -1 : 1) : 0;
+        }
+        return ascending ? order : -order;
+    };
+    struct Range {
+        size_t first, last, depth;
+        bool loaded; // the items hold the units at depth
+    };
+    std::vector<Range> ranges{{0, items.size(), 0, false}};
+    while (!ranges.empty()) {
+        const Range range = ranges.back();
+        ranges.pop_back();
+        const size_t n = range.last - range.first;
+        if (n < 2)
+            continue;
+        Item* first = items.data() + range.first;
+        if (!range.loaded)
+            for (size_t i = 0; i < n; ++i) {
+                // The texts lie all over memory: ask for those a little
+                // ahead while this one is read.
+                if (i + PrefetchAhead < n)
+                    Prefetch(folded.data() + first[i + PrefetchAhead].from + range.depth);
+                load(first[i], range.depth);
+            }
+        // The pivot: the middle of three.
+        const Item *a = &first[0], *b = &first[n / 2], *c = &first[n - 1];
+        if (compare(*a, *b, range.depth) > 0)
+            std::swap(a, b);
+        if (compare(*b, *c, range.depth) > 0)
+            b = compare(*a, *c, range.depth) > 0 ? a : c;
+        const Item pivot = *b;
+        // Less, equal and greater.
+        size_t lt = 0, i = 0, gt = n;
+        while (i < gt) {
+            const int order = compare(first[i], pivot, range.depth);
+            if (order < 0)
+                std::swap(first[lt++], first[i++]);
+            else if (order > 0)
+                std::swap(first[i], first[--gt]);
+            else
+                ++i;
+        }
+        ranges.push_back({range.first, range.first + lt, range.depth, true});
+        ranges.push_back({range.first + gt, range.last, range.depth, true});
+        if (left(pivot, range.depth) == Step) {
+            ranges.push_back({range.first + lt, range.first + gt, range.depth + Step, false});
+        } else { // equal texts, in the order they stood
+            std::sort(first + lt, first + gt,
+                      [](const Item& x, const Item& y) { return x.rank < y.rank; });
+        }
+    }
+    const std::vector<int> stood = lines;
+    for (size_t i = 0; i < items.size(); ++i)
+        lines[i] = stood[items[i].rank];
+}
+
+// By state in the order of TState, equal states in the order they stood.
+void TEntryModel::SortByState(std::vector<int>& lines, bool ascending) const {
+    std::vector<std::pair<int, int>> keys(lines.size()); // state, line
+    for (size_t i = 0; i < lines.size(); ++i)
+        keys[i] = {int(StateOfLine(lines[i])), lines[i]};
+    std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : a.first > b.first;
+    });
+    for (size_t i = 0; i < keys.size(); ++i)
+        lines[i] = keys[i].second;
+}
+
+// Sorted once, in the chosen order (at first by name).
+void TEntryModel::Rebuild() {
+    const int count = document.Table().LabelCount();
+    positions.resize(size_t(count));
+    for (int p = 1; p <= count; ++p)
+        positions[size_t(p - 1)] = p;
+    SortLines(positions);
     PutMissingLines();
     rowsStale = true;
+}
+
+void TEntryModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> linesBefore;
+    linesBefore.reserve(size_t(before.size()));
+    for (const QModelIndex& each : before)
+        linesBefore.push_back(positions[size_t(each.row())]);
+    sortColumn = column;
+    sortOrder = order;
+    SortLines(positions);
+    rowsStale = true;
+    std::vector<int> rowOfMissing(size_t(review.Reference().LabelCount()) + 1, -1);
+    for (size_t row = 0; row < positions.size(); ++row)
+        if (positions[row] < 0)
+            rowOfMissing[size_t(-positions[row])] = int(row);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int line = linesBefore[size_t(i)];
+        after.append(
+            index(line > 0 ? RowOf(line) : rowOfMissing[size_t(-line)], before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 // The line a new line goes to: after every line that sorts before it or
@@ -315,21 +660,25 @@ void TEntryModel::Removed(const QList<int>& removed) {
 void TEntryModel::Changed(int position) {
     const int row = RowOf(position);
     if (row >= 0)
-        emit dataChanged(index(row), index(row));
+        EmitLineChanged(row);
     SyncMissing();
 }
 
 void TEntryModel::Restated(const QList<int>& changed) {
     if (changed.size() > ManyLines) {
         if (!positions.empty())
-            emit dataChanged(index(0), index(int(positions.size()) - 1));
+            emit dataChanged(index(0, 0), index(int(positions.size()) - 1, ColumnCount - 1));
         return;
     }
     for (int p : changed) {
         const int row = RowOf(p);
         if (row >= 0)
-            emit dataChanged(index(row), index(row));
+            EmitLineChanged(row);
     }
+}
+
+void TEntryModel::EmitLineChanged(int row) {
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 // The table gained a label its reference has: that label's missing line, if
@@ -342,7 +691,7 @@ bool TEntryModel::ConvertMissingLine(int position) {
         return false;
     positions[size_t(row)] = position;
     rowsStale = true;
-    emit dataChanged(index(row), index(row));
+    EmitLineChanged(row);
     return true;
 }
 

@@ -5,16 +5,45 @@
 #include "StateIcons.h"
 #include "Widgets.h"
 
+#include "Settings.h"
 #include "mReview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QListView>
+#include <QResizeEvent>
+#include <QSettings>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
-TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent) : QWidget(parent) {
+namespace {
+
+// The columns' names in the settings and their widths at first.
+const char* const ColumnKeys[] = {"label", "value", "reference", "state"};
+constexpr int FirstWidths[] = {240, 280, 280, 88};
+
+// The list as a table without a grid or row numbers: its layout costs
+// nothing per line, however many lines there are. Home and End go to the
+// first and last line, as in a list.
+class TEntryView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+} // namespace
+
+TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent)
+    : QWidget(parent), review(review) {
     setObjectName(QStringLiteral("pnlLeft"));
     setMinimumWidth(60);
     auto* layout = new QHBoxLayout(this);
@@ -44,25 +73,19 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent) :
     listLayout->addLayout(filterRow);
     items = new TEntryModel(review, this);
     shown = new TEntryFilter(*items, document, review, this);
-    lstItems = new QListView;
-    lstItems->setObjectName(QStringLiteral("lstItems"));
-    lstItems->setModel(shown);
-    lstItems->setIconSize(StateIcons::IconSize());
-    lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstItems->setUniformItemSizes(true);
-    lstItems->setItemDelegate(new TCurrentLineDelegate(lstItems));
-    lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
-    lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    CreateList();
     listLayout->addWidget(lstItems);
     layout->addWidget(pnlList, 1);
 
     connect(cboFilter, &QComboBox::currentIndexChanged, this, &TListPane::FilterEdited);
     connect(&review, &TReview::Changed, this, [this, &review](const TReviewChange& change) {
-        if (change.kind == TReviewChange::TKind::Reference)
+        if (change.kind == TReviewChange::TKind::Reference) {
             OfferStates(review.HasReference());
+            ShowColumns();
+        }
     });
     OfferStates(review.HasReference());
+    RestoreHeader();
     connect(txtFilter, &QLineEdit::textChanged, this, &TListPane::FilterEdited);
 }
 
@@ -87,4 +110,182 @@ void TListPane::ClearFilter() {
     cboFilter->setCurrentIndex(0);
     txtFilter->clear();
     ApplyFilter();
+}
+
+// One line per entry across the columns; the state stands next to the label
+// and the reference's text, the widest, last.
+void TListPane::CreateList() {
+    lstItems = new TEntryView;
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    lstItems->setModel(shown);
+    lstItems->setShowGrid(false);
+    lstItems->setWordWrap(false);
+    lstItems->setTabKeyNavigation(false);
+    lstItems->setCornerButtonEnabled(false);
+    QHeaderView* rows = lstItems->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(
+        qMax(lstItems->fontMetrics().height(), StateIcons::IconSize().height()) + 4);
+    lstItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstItems->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lstItems->setIconSize(StateIcons::IconSize());
+    lstItems->setItemDelegate(new TCurrentLineDelegate(lstItems));
+    lstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstItems->setStatusTip(QStringLiteral("List of string items in this language file"));
+    lstItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView* header = lstItems->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(TEntryModel::LabelColumn, Qt::AscendingOrder);
+    header->moveSection(header->visualIndex(TEntryModel::StateColumn), 1);
+    for (int column = 0; column < Columns; ++column) {
+        widths[size_t(column)] = FirstWidths[column];
+        header->resizeSection(column, FirstWidths[column]);
+    }
+    CreateColumnActions();
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                if (!restoring)
+                    SortBy(column, order);
+            });
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { ColumnResized(column, width); });
+    lstItems->installEventFilter(this);
+}
+
+void TListPane::CreateColumnActions() {
+    QHeaderView* header = lstItems->horizontalHeader();
+    header->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const char* const names[] = {nullptr, "mnuColumnValue", "mnuColumnReference", "mnuColumnState"};
+    const QString texts[] = {QString(), QStringLiteral("&Value"), QStringLiteral("&Reference"),
+                             QStringLiteral("&State")};
+    for (int column = TEntryModel::ValueColumn; column < Columns; ++column) {
+        auto* action = new QAction(texts[column], header);
+        action->setObjectName(QString::fromLatin1(names[column]));
+        action->setCheckable(true);
+        action->setChecked(true);
+        action->setStatusTip(QStringLiteral("Show or hide this column of the list"));
+        connect(action, &QAction::toggled, this, [this, column](bool checked) {
+            hidden[size_t(column)] = !checked;
+            ShowColumns();
+            StoreHeader();
+        });
+        header->addAction(action);
+        mnuColumns[size_t(column)] = action;
+    }
+}
+
+// The columns the user keeps; those of the reference only while one is open.
+void TListPane::ShowColumns() {
+    const bool withReference = review.HasReference();
+    const bool wasRestoring = restoring;
+    restoring = true; // the widths the view gives are not the user's
+    for (int column = TEntryModel::ValueColumn; column < Columns; ++column) {
+        const bool needsReference = column >= TEntryModel::ReferenceColumn;
+        mnuColumns[size_t(column)]->setEnabled(!needsReference || withReference);
+        lstItems->setColumnHidden(column,
+                                  hidden[size_t(column)] || (needsReference && !withReference));
+    }
+    // A column shown again comes back at its own width, the last one filling the rest.
+    for (int column = 0; column < Columns; ++column)
+        if (!lstItems->isColumnHidden(column) && column != LastShownColumn())
+            lstItems->horizontalHeader()->resizeSection(column, widths[size_t(column)]);
+    restoring = wasRestoring;
+}
+
+int TListPane::LastShownColumn() const {
+    const QHeaderView* header = lstItems->horizontalHeader();
+    for (int visual = Columns - 1; visual >= 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return TEntryModel::LabelColumn;
+}
+
+// The current line stays current and in view.
+void TListPane::SortBy(int column, Qt::SortOrder order) {
+    shown->sort(column, order);
+    lstItems->scrollTo(lstItems->currentIndex());
+    StoreHeader();
+}
+
+// The last column fills what the others leave: its width is the window's,
+// not the user's.
+void TListPane::ColumnResized(int column, int width) {
+    if (restoring || width <= 0 || column == LastShownColumn())
+        return;
+    widths[size_t(column)] = width;
+    widthsChosen = true;
+    StoreHeader();
+}
+
+void TListPane::RestoreHeader() {
+    QSettings& settings = Settings::Store();
+    settings.beginGroup(QStringLiteral("List"));
+    const QVariantList storedWidths = settings.value(QStringLiteral("ColumnWidths")).toList();
+    const QStringList storedHidden = settings.value(QStringLiteral("HiddenColumns")).toStringList();
+    const int sortColumn = settings.value(QStringLiteral("SortColumn"), 0).toInt();
+    const bool descending =
+        settings.value(QStringLiteral("SortOrder")).toString() == QStringLiteral("descending");
+    settings.endGroup();
+    restoring = true;
+    for (int column = 0; column < Columns; ++column) {
+        const int width = column < storedWidths.size() ? storedWidths[column].toInt() : 0;
+        if (width > 0) {
+            widths[size_t(column)] = width;
+            widthsChosen = true;
+        }
+        hidden[size_t(column)] = column != TEntryModel::LabelColumn &&
+                                 storedHidden.contains(QString::fromLatin1(ColumnKeys[column]));
+        if (mnuColumns[size_t(column)])
+            mnuColumns[size_t(column)]->setChecked(!hidden[size_t(column)]);
+    }
+    ShowColumns();
+    const int column = sortColumn >= 0 && sortColumn < Columns ? sortColumn : 0;
+    const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lstItems->horizontalHeader()->setSortIndicator(column, order);
+    shown->sort(column, order);
+    restoring = false;
+}
+
+void TListPane::StoreHeader() const {
+    if (restoring)
+        return;
+    QVariantList storedWidths;
+    QStringList storedHidden;
+    for (int column = 0; column < Columns; ++column) {
+        storedWidths.append(widths[size_t(column)]);
+        if (hidden[size_t(column)])
+            storedHidden.append(QString::fromLatin1(ColumnKeys[column]));
+    }
+    QSettings& settings = Settings::Store();
+    settings.beginGroup(QStringLiteral("List"));
+    settings.setValue(QStringLiteral("ColumnWidths"), storedWidths);
+    settings.setValue(QStringLiteral("HiddenColumns"), storedHidden);
+    settings.setValue(QStringLiteral("SortColumn"), items->SortColumn());
+    settings.setValue(QStringLiteral("SortOrder"), items->SortOrder() == Qt::DescendingOrder
+                                                       ? QStringLiteral("descending")
+                                                       : QStringLiteral("ascending"));
+    settings.endGroup();
+}
+
+// Until the user sizes the columns, they share the width the list has: the
+// label about a third, the value a little less, the reference's text the rest.
+bool TListPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstItems && event->type() == QEvent::Resize && !widthsChosen)
+        FitFirstWidths(static_cast<QResizeEvent*>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TListPane::FitFirstWidths(int width) {
+    if (width <= 0)
+        return;
+    widths[size_t(TEntryModel::LabelColumn)] = qBound(140, width * 9 / 25, 300);
+    widths[size_t(TEntryModel::ValueColumn)] = qBound(140, width * 3 / 10, 420);
+    ShowColumns();
 }

@@ -1,14 +1,21 @@
 // The left pane: the entry list over the document with its filter above it.
+// The list has a column for the label, the value and, with a reference open,
+// the reference's text and the state; the user sorts it by clicking a
+// column's header, resizes the columns and hides them through the header's
+// context menu. How the header stands is remembered in the settings.
 #pragma once
 
-#include <QWidget>
+#include "EntryModel.h"
 
+#include <QWidget>
+#include <array>
+
+class QAction;
 class QComboBox;
 class QLineEdit;
-class QListView;
+class QTableView;
 class TCsfDocument;
 class TEntryFilter;
-class TEntryModel;
 class TReview;
 
 class TListPane : public QWidget {
@@ -17,7 +24,7 @@ class TListPane : public QWidget {
 public:
     TListPane(TCsfDocument& document, TReview& review, QWidget* parent = nullptr);
 
-    QListView* List() const { return lstItems; }
+    QTableView* List() const { return lstItems; }
     // The lines as the list shows them, filtered.
     TEntryFilter* Model() const { return shown; }
     // Narrows the list as the filter boxes say.
@@ -25,17 +32,38 @@ public:
     // Shows every line again.
     void ClearFilter();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user changed the filter; the window applies it once the boxes are stored.
     void FilterEdited();
 
 private:
-    void OfferStates(bool withReference);
+    static constexpr int Columns = TEntryModel::ColumnCount;
 
+    void OfferStates(bool withReference);
+    void CreateList();
+    void CreateColumnActions();
+    void ShowColumns();
+    void SortBy(int column, Qt::SortOrder order);
+    void ColumnResized(int column, int width);
+    int LastShownColumn() const;
+    void RestoreHeader();
+    void StoreHeader() const;
+    void FitFirstWidths(int width);
+
+    const TReview& review;
     QWidget* pnlList;
-    QListView* lstItems;
+    QTableView* lstItems;
     TEntryModel* items;
     TEntryFilter* shown;
     QComboBox* cboFilter;
     QLineEdit* txtFilter;
+    // The header's context menu: a check for each column but the label's.
+    std::array<QAction*, Columns> mnuColumns{};
+    std::array<int, Columns> widths{};
+    std::array<bool, Columns> hidden{}; // by the user
+    bool restoring = false;
+    bool widthsChosen = false; // by the user, now or in an earlier run
 };

@@ -49,7 +49,8 @@ void TValueEdit::keyPressEvent(QKeyEvent* event) {
 void TCurrentLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const bool current = view && view->currentIndex() == index;
+    const bool current = view && view->currentIndex().row() == index.row() &&
+                         view->currentIndex().parent() == index.parent();
     if (current && !(option.state & QStyle::State_Selected)) {
         QColor marker = option.palette.color(QPalette::Highlight);
         marker.setAlpha(60);

@@ -70,7 +70,7 @@ protected:
 
 #include <QStyledItemDelegate>
 
-// Marks the list's current line even when it is not highlighted, so that
+// Marks the list's current line, across its columns, even when it is not highlighted, so that
 // the user always sees which entry the boxes show.
 class TCurrentLineDelegate : public QStyledItemDelegate {
 public:

@@ -21,13 +21,13 @@
 #include <QDockWidget>
 #include <QIcon>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <new>
@@ -77,8 +77,10 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     sSplitter->setChildrenCollapsible(false);
     sSplitter->addWidget(leftPane);
     sSplitter->addWidget(editor);
+    // The list and the boxes share the window's width, and what it gains.
+    sSplitter->setStretchFactor(0, 1);
     sSplitter->setStretchFactor(1, 1);
-    sSplitter->setSizes({217, 520});
+    sSplitter->setSizes({380, 357});
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -32,7 +32,7 @@ class TfrmSearch;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
-class QListView;
+class QTableView;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -112,13 +112,13 @@ private:
     IDesktop& desktop;
     TCsfDocument* document;
     TReview* review;
-    QString title; // the file or entry named in the title; empty without a table
+    QString title;         // the file or entry named in the title; empty without a table
     int problemsShown = 0; // the problems the last summary counted
     bool tableOpen = false;
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
-    QListView* lstItems;
+    QTableView* lstItems;
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
