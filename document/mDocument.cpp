@@ -195,6 +195,34 @@ void TCsfDocument::SetEntry(int i, const t_csf_stringheader& entry) {
     emit EntryChanged(i);
 }
 
+void TCsfDocument::ReplaceTexts(const QList<mReplace::TEntryReplace>& entries,
+                                const QString& text) {
+    if (!entries.isEmpty())
+        undoStack.push(new TReplaceTexts(*this, entries, text));
+}
+
+void TCsfDocument::SetTexts(const QList<mReplace::TEntryReplace>& entries) {
+    emit AboutToEdit();
+    QList<int> positions;
+    positions.reserve(entries.size());
+    for (const mReplace::TEntryReplace& entry : entries) {
+        if (entry.renames)
+            table.SetName(entry.position, entry.name);
+        if (entry.changesValue)
+            table.SetValue(entry.position, entry.value);
+        positions.append(entry.position);
+    }
+    emit EntriesChanged(positions);
+}
+
+void TCsfDocument::SetEntries(const QList<int>& positions,
+                              const QList<t_csf_stringheader>& entries) {
+    emit AboutToEdit();
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        table.SetEntry(positions[i], entries[i]);
+    emit EntriesChanged(positions);
+}
+
 int TCsfDocument::Append(const QByteArray& name, const QString& value) {
     emit AboutToEdit();
     table.AddEntry(name, value);

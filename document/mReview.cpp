@@ -70,6 +70,8 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
             follow(&TReview::Removed, TKind::Removed));
     connect(&document, &TCsfDocument::EntryChanged, this,
             follow(&TReview::ChangedEntry, TKind::EntryChanged));
+    connect(&document, &TCsfDocument::EntriesChanged, this,
+            follow(&TReview::ChangedEntries, TKind::EntriesChanged));
     // A change finds every entry checked; the slicer tells the summary after it.
     connect(&document, &TCsfDocument::AboutToEdit, this, &TReview::CheckAll);
     connect(&slicer, &QTimer::timeout, this, &TReview::CheckSome);
@@ -523,18 +525,31 @@ void TReview::ShiftRemoved(const QList<int>& positions) {
 // The old name is not known: the entry's group before the change (when it
 // had one) and its group now are looked at again.
 void TReview::ChangedEntry(int position) {
-    const size_t oldFolded = FoldedKeyOf(position);
-    const bool hadDuplicate = HasCaseDuplicate(position);
-    Match(position);
-    Restate(position);
-    Recheck(position);
-    QList<int> restated;
-    if (hadDuplicate)
-        restated = SameFoldedNames({oldFolded});
-    MatchAll(restated); // the group the entry left
-    const QByteArrayView name = document.Table().NameView(position);
-    if (document.Table().CountLabel(name) > 1)
-        restated.append(document.Table().FindLabels(name));
+    ChangedEntries({position});
+}
+
+// Entries changed together (a Replace All) are taken in at once and told
+// and counted once: the groups of shared names they stood in before are
+// looked at again in one pass, and the groups they stand in now.
+void TReview::ChangedEntries(const QList<int>& positions) {
+    QSet<size_t> left; // the folded names the entries shared before
+    for (int p : positions) {
+        if (HasCaseDuplicate(p))
+            left.insert(FoldedKeyOf(p));
+    }
+    for (int p : positions) {
+        Match(p);
+        Restate(p);
+        Recheck(p);
+    }
+    QList<int> restated = SameFoldedNames(left);
+    MatchAll(restated); // the groups the entries left
+    const TCSF& table = document.Table();
+    for (int p : positions) {
+        const QByteArrayView name = table.NameView(p);
+        if (table.CountLabel(name) > 1)
+            restated.append(table.FindLabels(name));
+    }
     Touch(restated);
 }
 

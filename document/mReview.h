@@ -27,13 +27,14 @@ class TCsfDocument;
 // One change, as the review tells its views after taking it in.
 struct TReviewChange {
     enum class TKind {
-        TableReset,   // the whole table was replaced
-        Inserted,     // entries now stand at the positions (ascending)
-        Removed,      // entries that stood at the positions (ascending) are gone
-        EntryChanged, // the name or value of the entry at the one position
-        Restated,     // the states or problems of these entries changed beyond the above
-        Reference,    // a reference was opened or closed: every state may have changed
-        Summary,      // counts, problems or the missing labels may have changed
+        TableReset,     // the whole table was replaced
+        Inserted,       // entries now stand at the positions (ascending)
+        Removed,        // entries that stood at the positions (ascending) are gone
+        EntryChanged,   // the name or value of the entry at the one position
+        EntriesChanged, // the names or values of the entries at the positions (ascending)
+        Restated,       // the states or problems of these entries changed beyond the above
+        Reference,      // a reference was opened or closed: every state may have changed
+        Summary,        // counts, problems or the missing labels may have changed
     };
     TKind kind = TKind::Summary;
     QList<int> positions;
@@ -176,6 +177,7 @@ private:
     void Inserted(const QList<int>& positions);
     void Removed(const QList<int>& positions);
     void ChangedEntry(int position);
+    void ChangedEntries(const QList<int>& positions);
     void Match(int position);
     void Restate(int position);
     void Recheck(int position) const;

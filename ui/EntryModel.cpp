@@ -133,6 +133,10 @@ void TEntryModel::Follow(const TReviewChange& change) {
     case TKind::Restated:
         Restated(change.positions);
         break;
+    case TKind::EntriesChanged:
+        Restated(change.positions);
+        SyncMissing();
+        break;
     case TKind::Summary:
         break;
     }
