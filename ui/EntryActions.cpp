@@ -302,6 +302,11 @@ void TEntryActions::Undo(bool redo) {
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty() && items.rowCount() > 0)
         rows.append(qMax(0, qMin(CurrentLine(), items.rowCount() - 1)));
+    // Thousands of scattered lines (an undone Replace All) would take the
+    // selection seconds to highlight, one range each: the first one shows.
+    constexpr qsizetype HighlightedAtMost = 500;
+    if (rows.size() > HighlightedAtMost)
+        rows = {rows.first()};
     SelectLines(rows);
     ShowCurrentEntry();
     emit EntryShown();
