@@ -1,12 +1,16 @@
 // Any text either reads as a table or is refused with a message, and then
 // leaves the table handed in empty and the report without a note; a text
-// that is all UTF-8 gets no note, any other one note. A table read, written
-// again, reads back entry by entry the same, without a note.
+// that is not all UTF-8 gets one note on the lines read as Latin-1. A table
+// read that the form can hold whole, written again, reads back entry by
+// entry the same, speech names too, without a note.
 #include "mCSF.h"
+#include "mFormats.h"
 #include "mGlobal.h"
+#include "mLosses.h"
 #include "mReadReport.h"
 #include "mSTR.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -17,7 +21,8 @@ bool SameEntries(const TCSF& a, const TCSF& b) {
     for (int i = 1; i <= a.LabelCount(); ++i) {
         const t_csf_stringheader x = a.Entry(i);
         const t_csf_stringheader y = b.Entry(i);
-        if (x.name != y.name || x.value != y.value || x.stringCount != y.stringCount)
+        if (x.name != y.name || x.value != y.value || x.stringCount != y.stringCount ||
+            x.extra != y.extra)
             return false;
     }
     return true;
@@ -38,9 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         return 0;
     }
-    if (report.Notes().size() != (mGlobal::FirstNotUtf8(input) < 0 ? 0 : 1))
+    // One note tells the lines read as Latin-1, when there are any.
+    const auto latin1 =
+        std::count_if(report.Notes().cbegin(), report.Notes().cend(), [](const QString& note) {
+            return note.contains(QLatin1String(" not UTF-8: "));
+        });
+    if (latin1 != (mGlobal::FirstNotUtf8(input) < 0 ? 0 : 1))
         abort();
-    if (!mSTR::EntriesItCannotName(table).isEmpty())
+    // What the form can hold comes back exactly, and reads without a note.
+    if (!mLosses::Of(table, *mFormats::ByName(QStringLiteral("str"))).IsEmpty())
         return 0;
     TCSF again;
     TReadReport againReport;

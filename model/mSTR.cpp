@@ -354,11 +354,11 @@ private:
 
     void CloseQuote(QByteArrayView rest) {
         state.inQuote = false;
+        decoder.Check(rest);
         if (!state.keepingQuote) {
             entries.DropValueFrom(state.quoteEnd);
             return;
         }
-        decoder.Check(rest);
         qsizetype at = 0;
         while (at < rest.size() && (IsBlank(rest[at]) || rest[at] == '='))
             ++at;
