@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -54,6 +55,35 @@ void AppendFolded(const QString& text, std::vector<char16_t>& into) {
     for (qsizetype i = 0; i < text.size(); ++i)
         into[at + size_t(i)] = fold[units[i]];
 }
+
+// Folded texts one after the other in blocks that never move, so that a
+// text can be pointed at as soon as it is in; the blocks are left unset
+// until written.
+class TFoldedTexts {
+public:
+    const char16_t* Add(const QString& text) {
+        const size_t n = size_t(text.size());
+        if (n == 0)
+            return nullptr; // never read
+        if (used + n > size) {
+            size = qMax(BlockUnits, n);
+            blocks.emplace_back(new char16_t[size]); // not zeroed: written before read
+            used = 0;
+        }
+        char16_t* into = blocks.back().get() + used;
+        const char16_t* fold = FoldedUnits().data();
+        const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+        for (size_t i = 0; i < n; ++i)
+            into[i] = fold[units[i]];
+        used += n;
+        return into;
+    }
+
+private:
+    static constexpr size_t BlockUnits = size_t(1) << 20;
+    std::vector<std::unique_ptr<char16_t[]>> blocks;
+    size_t used = 0, size = 0;
+};
 
 // Folded texts compared unit by unit; -1, 0 or 1.
 int CompareFolded(const char16_t* a, size_t aSize, const char16_t* b, size_t bSize) {
@@ -373,12 +403,9 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
         if (slot >= 0)
             order.push_back(size_t(slot));
     const unsigned slices = KeySort::ThreadsFor(lines.size());
-    std::vector<std::vector<char16_t>> folded(slices);
+    std::vector<TFoldedTexts> folded(slices);
     KeySort::RunSlices(slices, [&](unsigned s) {
         const size_t from = order.size() * s / slices, to = order.size() * (s + 1) / slices;
-        std::vector<char16_t>& buffer = folded[s];
-        std::vector<size_t> starts;
-        starts.reserve(to - from);
         QString text; // one buffer for every text looked at
         for (size_t k = from; k < to; ++k) {
             const size_t i = order[k];
@@ -393,16 +420,10 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
                 if (r > 0)
                     reference.ValueInto(r, text);
             }
-            starts.push_back(buffer.size());
-            items[i].size = quint32(text.size());
-            items[i].rank = quint32(i);
-            AppendFolded(text, buffer);
-        }
-        // The buffer is whole now: point into it, and load the first units
-        // while this thread's texts are still near in memory.
-        for (size_t k = from; k < to; ++k) {
-            TSorter::Item& item = items[order[k]];
-            item.units = buffer.data() + starts[k - from];
+            TSorter::Item& item = items[i];
+            item.units = folded[s].Add(text);
+            item.size = quint32(text.size());
+            item.rank = quint32(i);
             TSorter::Load(item, 0);
         }
     });
