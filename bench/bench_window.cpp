@@ -86,7 +86,7 @@ void RunOnce(const QString& path, int entries, Figures& figures) {
         Child<QRadioButton>(frmSearch, "optDown")->setChecked(true);
         Child<QPushButton>(frmSearch, "cmdFind")->click();
     });
-    Child<QAction>(window, "mnuActionFind")->trigger(); // shows "No string found" once
+    Child<QAction>(window, "mnuActionFind")->trigger(); // says once that nothing was found
     figures.findNothing.append(
         Milliseconds([&] { Child<QAction>(window, "mnuActionFindNext")->trigger(); }));
     auto* filterBox = Child<QLineEdit>(window, "txtFilter");

@@ -109,3 +109,22 @@ void TSetValues::undo() {
     for (qsizetype i = changes.size() - 1; i >= 0; --i)
         document.SetEntry(changes[i].position, before[i]);
 }
+
+TReplaceTexts::TReplaceTexts(TCsfDocument& document, const QList<mReplace::TEntryReplace>& changes,
+                             const QString& text)
+    : QUndoCommand(text), document(document), changes(changes) {
+    positions.reserve(changes.size());
+    before.reserve(changes.size());
+    for (const mReplace::TEntryReplace& change : changes) {
+        positions.append(change.position);
+        before.append(document.Table().Entry(change.position));
+    }
+}
+
+void TReplaceTexts::redo() {
+    document.SetTexts(changes);
+}
+
+void TReplaceTexts::undo() {
+    document.SetEntries(positions, before);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mCSF.h"
+#include "mReplace.h"
 
 #include <QUndoCommand>
 
@@ -96,5 +97,20 @@ public:
 private:
     TCsfDocument& document;
     QList<TChange> changes;
+    QList<t_csf_stringheader> before; // each entry whole, in the order of changes
+};
+
+// New names and values for the entries a replace changes, as one step.
+class TReplaceTexts : public QUndoCommand {
+public:
+    TReplaceTexts(TCsfDocument& document, const QList<mReplace::TEntryReplace>& changes,
+                  const QString& text);
+    void redo() override;
+    void undo() override;
+
+private:
+    TCsfDocument& document;
+    QList<mReplace::TEntryReplace> changes;
+    QList<int> positions;
     QList<t_csf_stringheader> before; // each entry whole, in the order of changes
 };

@@ -178,27 +178,60 @@ QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values, int
 }
 
 void TCsfDocument::SetName(int i, const QByteArray& name) {
+    emit AboutToEdit();
     table.SetName(i, name);
     emit EntryChanged(i);
 }
 
 void TCsfDocument::SetValue(int i, const QString& value) {
+    emit AboutToEdit();
     table.SetValue(i, value);
     emit EntryChanged(i);
 }
 
 void TCsfDocument::SetEntry(int i, const t_csf_stringheader& entry) {
+    emit AboutToEdit();
     table.SetEntry(i, entry);
     emit EntryChanged(i);
 }
 
+void TCsfDocument::ReplaceTexts(const QList<mReplace::TEntryReplace>& entries,
+                                const QString& text) {
+    if (!entries.isEmpty())
+        undoStack.push(new TReplaceTexts(*this, entries, text));
+}
+
+void TCsfDocument::SetTexts(const QList<mReplace::TEntryReplace>& entries) {
+    emit AboutToEdit();
+    QList<int> positions;
+    positions.reserve(entries.size());
+    for (const mReplace::TEntryReplace& entry : entries) {
+        if (entry.renames)
+            table.SetName(entry.position, entry.name);
+        if (entry.changesValue)
+            table.SetValue(entry.position, entry.value);
+        positions.append(entry.position);
+    }
+    emit EntriesChanged(positions);
+}
+
+void TCsfDocument::SetEntries(const QList<int>& positions,
+                              const QList<t_csf_stringheader>& entries) {
+    emit AboutToEdit();
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        table.SetEntry(positions[i], entries[i]);
+    emit EntriesChanged(positions);
+}
+
 int TCsfDocument::Append(const QByteArray& name, const QString& value) {
+    emit AboutToEdit();
     table.AddEntry(name, value);
     emit EntriesInserted({table.LabelCount()});
     return table.LabelCount();
 }
 
 QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& entries) {
+    emit AboutToEdit();
     QList<int> positions;
     positions.reserve(entries.size());
     for (const auto& [name, value] : entries) {
@@ -211,6 +244,7 @@ QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& 
 }
 
 QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
+    emit AboutToEdit();
     QList<TCSF::TTakenEntry> taken = table.TakeEntries(positions);
     QList<int> removed;
     removed.reserve(taken.size());
@@ -221,6 +255,7 @@ QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
 }
 
 void TCsfDocument::PutBack(const QList<TCSF::TTakenEntry>& taken) {
+    emit AboutToEdit();
     table.PutBackEntries(taken);
     QList<int> inserted;
     inserted.reserve(taken.size());

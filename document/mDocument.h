@@ -6,6 +6,7 @@
 #include "mBIG.h"
 #include "mCSF.h"
 #include "mFormats.h"
+#include "mReplace.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -89,11 +90,17 @@ public:
     };
     // How many entries changed goes into changed, when given.
     QList<QByteArray> ImportValues(const QList<TImported>& values, int* changed = nullptr);
+    // The names and values a replace gives the entries (ascending positions),
+    // as one step that text names.
+    void ReplaceTexts(const QList<mReplace::TEntryReplace>& entries, const QString& text);
 
     // The changes the commands make, each announced to the views.
     void SetName(int i, const QByteArray& name);
     void SetValue(int i, const QString& value);
     void SetEntry(int i, const t_csf_stringheader& entry);
+    // Many entries at once, announced at once (positions ascending).
+    void SetTexts(const QList<mReplace::TEntryReplace>& entries);
+    void SetEntries(const QList<int>& positions, const QList<t_csf_stringheader>& entries);
     int Append(const QByteArray& name, const QString& value);
     // The entries go last, announced at once; their positions are returned.
     QList<int> AppendAll(const QList<std::pair<QByteArray, QString>>& entries);
@@ -101,6 +108,8 @@ public:
     void PutBack(const QList<TCSF::TTakenEntry>& taken);
 
 signals:
+    // An edit is about to change the table (the set functions above).
+    void AboutToEdit();
     // The whole table was replaced.
     void TableReset();
     // Entries now stand at these positions (ascending).
@@ -108,6 +117,8 @@ signals:
     // Entries that stood at these positions (ascending) are gone.
     void EntriesRemoved(const QList<int>& positions);
     void EntryChanged(int position);
+    // The names or values of the entries at these positions (ascending) changed.
+    void EntriesChanged(const QList<int>& positions);
     void ModifiedChanged(bool modified);
 
 private:

@@ -7,6 +7,7 @@
 #include "mSidecar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace {
 
 // Many entries changed at once are reviewed anew as a whole.
 constexpr qsizetype ManyEntries = 4096;
+
+// How long one idle slice of checks may keep the window from answering.
+constexpr qint64 SliceNanoseconds = 8'000'000;
 
 // True when key was not in keys yet, which now holds it.
 bool Inserting(QSet<QByteArray>& keys, const QByteArray& key) {
@@ -40,6 +44,10 @@ bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
     return false;
 }
 
+quint32 FoldedKey(QByteArrayView name) {
+    return quint32(mNameIndex::FoldedHash(name));
+}
+
 } // namespace
 
 TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), document(document) {
@@ -62,6 +70,11 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
             follow(&TReview::Removed, TKind::Removed));
     connect(&document, &TCsfDocument::EntryChanged, this,
             follow(&TReview::ChangedEntry, TKind::EntryChanged));
+    connect(&document, &TCsfDocument::EntriesChanged, this,
+            follow(&TReview::ChangedEntries, TKind::EntriesChanged));
+    // A change finds every entry checked; the slicer tells the summary after it.
+    connect(&document, &TCsfDocument::AboutToEdit, this, &TReview::CheckAll);
+    connect(&slicer, &QTimer::timeout, this, &TReview::CheckSome);
     TableReset();
 }
 
@@ -101,31 +114,150 @@ bool TReview::IsMarked(int position) const {
     return marks.Contains(document.Table().NameView(position));
 }
 
+QList<mChecks::TProblem> TReview::ProblemsOf(int position) const {
+    if (entries[size_t(position - 1)].pending)
+        Recheck(position);
+    const QList<mChecks::TProblem>* found = Stored(position);
+    return found ? *found : QList<mChecks::TProblem>();
+}
+
+int TReview::ProblemCount() const {
+    CheckAll();
+    return problemCount;
+}
+
 QList<mChecks::TProblem> TReview::AllProblems() const {
+    CheckAll();
     QList<mChecks::TProblem> all;
     all.reserve(problemCount);
-    for (const TEntryReview& entry : entries)
+    for (const TEntryProblems& entry : problems)
         all.append(entry.problems);
     mChecks::SortProblems(all);
     return all;
 }
 
-// Everything from scratch: the reference's labels, each entry's match,
-// state and problems.
+QList<int> TReview::PositionsWithProblems() const {
+    QList<int> positions;
+    positions.reserve(qsizetype(problems.size()));
+    for (const TEntryProblems& entry : problems)
+        positions.append(entry.position);
+    return positions;
+}
+
+void TReview::CheckAll() const {
+    for (size_t i = pendingFrom; pendingCount > 0 && i < entries.size(); ++i)
+        if (entries[i].pending)
+            Recheck(int(i) + 1);
+    pendingFrom = entries.size();
+    ReleaseOrder();
+}
+
+void TReview::ReleaseOrder() const {
+    order = TNameOrder();
+    sharedGroupOf.clear();
+    snapshot = false;
+}
+
+void TReview::FinishChecks() {
+    if (pendingCount == 0)
+        return;
+    CheckAll();
+    if (summaryOwed)
+        Announce();
+}
+
+// One idle slice: the next unchecked entries, as many as fit. The summary
+// is told once none is left.
+// Then the table's index by name, which the first edit would otherwise
+// wait for.
+void TReview::CheckSome() {
+    QElapsedTimer timer;
+    timer.start();
+    while (pendingCount > 0 && pendingFrom < entries.size()) {
+        const size_t end = qMin(entries.size(), pendingFrom + 256);
+        for (; pendingFrom < end; ++pendingFrom)
+            if (entries[pendingFrom].pending)
+                Recheck(int(pendingFrom) + 1);
+        if (timer.nsecsElapsed() > SliceNanoseconds)
+            return;
+    }
+    ReleaseOrder();
+    if (summaryOwed)
+        Announce();
+    while (!document.Table().IndexSome(4096))
+        if (timer.nsecsElapsed() > SliceNanoseconds)
+            return;
+    slicer.stop();
+}
+
+// The problems found for the entry, if it has any.
+const QList<mChecks::TProblem>* TReview::Stored(int position) const {
+    const auto at = std::lower_bound(
+        problems.cbegin(), problems.cend(), position,
+        [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
+    return at != problems.cend() && at->position == position ? &at->problems : nullptr;
+}
+
+void TReview::Store(int position, QList<mChecks::TProblem>&& found) const {
+    auto at = std::lower_bound(
+        problems.begin(), problems.end(), position,
+        [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
+    const bool held = at != problems.end() && at->position == position;
+    problemCount += int(found.size()) - (held ? int(at->problems.size()) : 0);
+    if (found.isEmpty()) {
+        if (held)
+            problems.erase(at);
+        return;
+    }
+    if (!held)
+        at = problems.insert(at, {position, 0, {}});
+    at->foldedKey = FoldedKey(document.Table().NameView(position));
+    at->problems = std::move(found);
+}
+
+// Of an entry with problems; 0 for the others.
+quint32 TReview::FoldedKeyOf(int position) const {
+    const auto at = std::lower_bound(
+        problems.cbegin(), problems.cend(), position,
+        [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
+    return at != problems.cend() && at->position == position ? at->foldedKey : 0;
+}
+
+bool TReview::HasCaseDuplicate(int position) const {
+    const QList<mChecks::TProblem>* found = Stored(position);
+    return found && ::HasCaseDuplicate(*found);
+}
+
+// Everything from scratch: the reference's labels, each entry's match and
+// state; the problems wait for the idle slices, or for an entry asked for.
 void TReview::Rebuild() {
     const TCSF& table = document.Table();
     matchedBy.assign(size_t(reference.LabelCount()) + 1, 0);
-    entries.assign(size_t(table.LabelCount()), TEntryReview());
-    TPairing pairing;
-    if (hasReference)
+    TEntryReview unchecked;
+    unchecked.pending = true;
+    entries.assign(size_t(table.LabelCount()), unchecked);
+    problems.clear();
+    problemCount = 0;
+    pendingCount = qsizetype(entries.size());
+    pendingFrom = 0;
+    order = mNameOrder::Sort(table);
+    snapshot = true;
+    sharedGroupOf.clear();
+    for (size_t g = 0; g < order.shared.size(); ++g)
+        for (int p : order.shared[g])
+            sharedGroupOf.insert(p, qsizetype(g));
+    if (hasReference) {
+        TPairing pairing;
         pairing.Pair(table, reference);
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        SetMatch(i, pairing.OtherOf(i));
-        Restate(i);
-        Recheck(i);
+        for (int i = 1; i <= table.LabelCount(); ++i) {
+            SetMatch(i, pairing.OtherOf(i));
+            Restate(i);
+        }
     }
     RefreshMissing();
     Recount();
+    summaryOwed = pendingCount > 0;
+    slicer.start(0);
 }
 
 QString TReview::MarksPath() const {
@@ -205,9 +337,6 @@ void TReview::SetMatch(int position, int referencePosition) {
     TEntryReview& entry = entries[size_t(position - 1)];
     if (entry.reference > 0)
         --matchedBy[size_t(entry.reference)];
-    const QByteArrayView name = document.Table().NameView(position);
-    entry.foldedKey = size_t(mNameIndex::FoldedHash(name));
-    entry.nameKey = qHash(name);
     entry.reference = referencePosition;
     if (entry.reference > 0)
         ++matchedBy[size_t(entry.reference)];
@@ -224,20 +353,34 @@ void TReview::Restate(int position) {
                                    marks.Contains(table.NameView(position)));
 }
 
-void TReview::Recheck(int position) {
+void TReview::Recheck(int position) const {
     TEntryReview& entry = entries[size_t(position - 1)];
-    entry.problems = mChecks::CheckEntry(document.Table(), position,
-                                         hasReference ? &reference : nullptr, entry.reference);
+    if (entry.pending) {
+        entry.pending = false;
+        --pendingCount;
+    }
+    const TCSF& table = document.Table();
+    const TCSF* against = hasReference ? &reference : nullptr;
+    if (!snapshot) { // changed since: looked up by name
+        Store(position, mChecks::CheckEntry(table, position, against, entry.reference));
+        return;
+    }
+    const auto group = sharedGroupOf.constFind(position);
+    Store(position,
+          mChecks::CheckEntry(table, position, against, entry.reference,
+                              group == sharedGroupOf.cend() ? QList<int>()
+                                                            : order.shared[size_t(*group)]));
 }
 
-// The entries whose folded name hashes to one of keys.
+// The entries whose folded name hashes to one of keys (and maybe a few
+// more, which are only looked at again).
 QList<int> TReview::SameFoldedNames(const QSet<size_t>& keys) const {
     QList<int> found;
     if (keys.isEmpty())
         return found;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (keys.contains(entries[i].foldedKey))
-            found.append(int(i) + 1);
+    for (const TEntryProblems& entry : problems)
+        if (keys.contains(entry.foldedKey))
+            found.append(entry.position);
     return found;
 }
 
@@ -256,11 +399,9 @@ void TReview::RefreshMissing() {
 
 void TReview::Recount() {
     counts = TStateCounts();
-    problemCount = 0;
     for (const TEntryReview& entry : entries) {
-        problemCount += int(entry.problems.size());
         if (!hasReference)
-            continue;
+            break;
         switch (entry.state) {
         case TState::Translated:
             ++counts.translated;
@@ -294,6 +435,7 @@ void TReview::Inserted(const QList<int>& positions) {
             moved[i] = std::move(entries[old++]);
     }
     entries.swap(moved);
+    ShiftInserted(positions);
     QList<int> restated = Renumber(positions.first());
     const TCSF& table = document.Table();
     for (int p : positions) {
@@ -318,8 +460,8 @@ void TReview::Removed(const QList<int>& positions) {
         const TEntryReview& entry = entries[size_t(p - 1)];
         if (entry.reference > 0)
             --matchedBy[size_t(entry.reference)];
-        if (HasCaseDuplicate(entry.problems))
-            shared.insert(entry.foldedKey);
+        if (HasCaseDuplicate(p))
+            shared.insert(FoldedKeyOf(p));
     }
     size_t kept = 0; // one pass: the entries that stay move up
     for (size_t i = 0, next = 0; i < entries.size(); ++i) {
@@ -329,6 +471,7 @@ void TReview::Removed(const QList<int>& positions) {
             entries[kept++] = std::move(entries[i]);
     }
     entries.resize(kept);
+    ShiftRemoved(positions);
     const QList<int> sharing = SameFoldedNames(shared);
     MatchAll(sharing);
     Touch(sharing + Renumber(positions.first()));
@@ -339,34 +482,73 @@ void TReview::Removed(const QList<int>& positions) {
 // to be checked again.
 QList<int> TReview::Renumber(int from) {
     QList<int> duplicates;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i + 1 >= size_t(from))
-            for (mChecks::TProblem& problem : entries[i].problems)
-                problem.position = int(i) + 1;
-        if (HasCaseDuplicate(entries[i].problems))
-            duplicates.append(int(i) + 1);
+    for (TEntryProblems& entry : problems) {
+        if (entry.position >= from)
+            for (mChecks::TProblem& problem : entry.problems)
+                problem.position = entry.position;
+        if (::HasCaseDuplicate(entry.problems))
+            duplicates.append(entry.position);
     }
     return duplicates;
 }
 
+// The stored problems move with their entries: new entries stand at the
+// positions (ascending, in the new numbering).
+void TReview::ShiftInserted(const QList<int>& positions) {
+    qsizetype before = 0; // new entries before the stored one
+    for (TEntryProblems& entry : problems) {
+        while (before < positions.size() && positions[before] - before <= entry.position)
+            ++before;
+        entry.position += int(before);
+    }
+}
+
+// Entries that stood at the positions (ascending) are gone, with their problems.
+void TReview::ShiftRemoved(const QList<int>& positions) {
+    std::vector<TEntryProblems> kept;
+    kept.reserve(problems.size());
+    qsizetype before = 0; // removed entries before the stored one
+    for (TEntryProblems& entry : problems) {
+        while (before < positions.size() && positions[before] < entry.position)
+            ++before;
+        if (before < positions.size() && positions[before] == entry.position) {
+            problemCount -= int(entry.problems.size());
+            continue;
+        }
+        kept.push_back({entry.position - int(before), entry.foldedKey, std::move(entry.problems)});
+    }
+    problems.swap(kept);
+}
+
 // A value edit touches its entry alone; a rename also the entries sharing
 // the old or the new name.
+// The old name is not known: the entry's group before the change (when it
+// had one) and its group now are looked at again.
 void TReview::ChangedEntry(int position) {
-    TEntryReview& entry = entries[size_t(position - 1)];
-    const size_t oldName = entry.nameKey;
-    const size_t oldFolded = entry.foldedKey;
-    const bool hadDuplicate = HasCaseDuplicate(entry.problems);
-    Match(position);
-    Restate(position);
-    Recheck(position);
-    QList<int> restated;
-    if (entry.nameKey != oldName) {
-        if (hadDuplicate)
-            restated = SameFoldedNames({oldFolded});
-        MatchAll(restated); // the group the entry left
-        const QByteArrayView name = document.Table().NameView(position);
-        if (document.Table().CountLabel(name) > 1)
-            restated.append(document.Table().FindLabels(name));
+    ChangedEntries({position});
+}
+
+// Entries changed together (a Replace All) are taken in at once and told
+// and counted once: the groups of shared names they stood in before are
+// looked at again in one pass, and the groups they stand in now.
+void TReview::ChangedEntries(const QList<int>& positions) {
+    QSet<size_t> left; // the folded names the entries shared before
+    for (int p : positions) {
+        if (HasCaseDuplicate(p))
+            left.insert(FoldedKeyOf(p));
+    }
+    for (int p : positions) {
+        Match(p);
+        Restate(p);
+        Recheck(p);
+    }
+    QList<int> restated = SameFoldedNames(left);
+    MatchAll(restated); // the groups the entries left
+    const TCSF& table = document.Table();
+    for (int p : positions) {
+        const QByteArrayView name = table.NameView(p);
+        if (table.CountLabel(name) > 1)
+            restated.append(table.FindLabels(name));
     }
     Touch(restated);
 }
@@ -393,6 +575,8 @@ void TReview::Announce(const QList<int>& restated) {
 }
 
 void TReview::TellRestatedAndSummary() {
+    if (pendingCount == 0)
+        summaryOwed = false;
     QList<int> restated;
     restated.swap(restatedSoFar);
     if (!restated.isEmpty())

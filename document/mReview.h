@@ -4,13 +4,21 @@
 // labels marked as rightly equal to the reference. It follows the
 // document's signals and tells each change on to the views once it has
 // taken it in, so views follow the review alone.
+//
+// States are known at once; the checks of a table just opened (or
+// reviewed anew) are done in idle slices after the window shows it, an
+// entry asked for first. Before the document changes, whatever is still
+// unchecked is checked, so every change finds the review whole.
 #pragma once
 
 #include "mChecks.h"
 #include "mFormats.h"
+#include "mNameOrder.h"
 #include "mStates.h"
 
+#include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <QUndoCommand>
 #include <vector>
 
@@ -19,13 +27,14 @@ class TCsfDocument;
 // One change, as the review tells its views after taking it in.
 struct TReviewChange {
     enum class TKind {
-        TableReset,   // the whole table was replaced
-        Inserted,     // entries now stand at the positions (ascending)
-        Removed,      // entries that stood at the positions (ascending) are gone
-        EntryChanged, // the name or value of the entry at the one position
-        Restated,     // the states or problems of these entries changed beyond the above
-        Reference,    // a reference was opened or closed: every state may have changed
-        Summary,      // counts, problems or the missing labels may have changed
+        TableReset,     // the whole table was replaced
+        Inserted,       // entries now stand at the positions (ascending)
+        Removed,        // entries that stood at the positions (ascending) are gone
+        EntryChanged,   // the name or value of the entry at the one position
+        EntriesChanged, // the names or values of the entries at the positions (ascending)
+        Restated,       // the states or problems of these entries changed beyond the above
+        Reference,      // a reference was opened or closed: every state may have changed
+        Summary,        // counts, problems or the missing labels may have changed
     };
     TKind kind = TKind::Summary;
     QList<int> positions;
@@ -58,19 +67,33 @@ public:
     // label matches (0: none); the state (only here without a reference).
     int ReferenceOf(int position) const { return entries[size_t(position - 1)].reference; }
     TState StateOf(int position) const { return entries[size_t(position - 1)].state; }
-    const QList<mChecks::TProblem>& ProblemsOf(int position) const {
-        return entries[size_t(position - 1)].problems;
-    }
+    // Checked first if it was not yet.
+    QList<mChecks::TProblem> ProblemsOf(int position) const;
     bool IsMarked(int position) const;
+    // The table's entries in the entry list's order (mNameOrder), as the
+    // table was when last reviewed anew, for the list to take: empty once
+    // taken, or once the table changed or was checked whole.
+    std::vector<int> TakeNameOrder() const { return std::move(order.positions); }
     // The reference's entries whose label the table lacks, in reference
     // order; none while the window has no table. The number rises whenever
     // the list changes.
     const QList<int>& Missing() const { return missing; }
     quint64 MissingGeneration() const { return missingGeneration; }
     TStateCounts Counts() const { return counts; }
-    int ProblemCount() const { return problemCount; }
+    // Both check whatever is unchecked first.
+    int ProblemCount() const;
     // Every problem, sorted as mChecks::CheckTable sorts them.
     QList<mChecks::TProblem> AllProblems() const;
+    // True while some entries wait to be checked; a summary is told once
+    // the last one is.
+    bool ChecksPending() const { return pendingCount > 0; }
+    // True until the idle slices are done: the checks, then the table's
+    // index by name.
+    bool IdleWorkLeft() const { return slicer.isActive(); }
+    // The entries with problems among those checked so far, ascending.
+    QList<int> PositionsWithProblems() const;
+    // Checks whatever is unchecked now, and tells the summary if it did.
+    void FinishChecks();
 
     // Labels whose text rightly equals the reference's; kept in the sidecar
     // file beside the table.
@@ -103,11 +126,18 @@ signals:
     void Changed(const TReviewChange& change);
 
 private:
+    // Eight bytes, as a table may hold millions of entries; most have no problem.
     struct TEntryReview {
         int reference = 0;
         TState state = TState::OnlyHere;
-        size_t foldedKey = 0; // the name's hash, ASCII letters folded
-        size_t nameKey = 0;   // the name's hash as stored
+        bool pending = false; // not checked yet
+    };
+    // The problems of one entry that has some.
+    struct TEntryProblems {
+        int position;
+        // The name's hash, ASCII letters folded: the entries of a shared
+        // name all have problems, so they are found among these.
+        quint32 foldedKey;
         QList<mChecks::TProblem> problems;
     };
 
@@ -116,11 +146,22 @@ private:
     bool hasReference = false;
     QString referenceName;
     std::vector<int> matchedBy; // reference entry -> table entries it is the match of
-    std::vector<TEntryReview> entries;
+    // The check results are filled in as entries are asked for.
+    mutable std::vector<TEntryReview> entries;
+    mutable std::vector<TEntryProblems> problems; // by position
+    mutable int problemCount = 0;
+    mutable qsizetype pendingCount = 0;
+    mutable size_t pendingFrom = 0; // no entry before it is pending
+    QTimer slicer;
+    bool summaryOwed = false; // checks done since the last summary told
+    // While entries are pending the table is as it was reviewed anew: the
+    // groups of shared names come from its order, with no lookups by name.
+    mutable TNameOrder order;
+    mutable QHash<int, qsizetype> sharedGroupOf; // position -> order.shared
+    mutable bool snapshot = false;               // the table is as the order has it
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
-    int problemCount = 0;
     TMarks marks;
     QString marksError;
     QString unreadMarksPath;  // a marks file that could not be read, kept
@@ -136,9 +177,19 @@ private:
     void Inserted(const QList<int>& positions);
     void Removed(const QList<int>& positions);
     void ChangedEntry(int position);
+    void ChangedEntries(const QList<int>& positions);
     void Match(int position);
     void Restate(int position);
-    void Recheck(int position);
+    void Recheck(int position) const;
+    void CheckAll() const;
+    void ReleaseOrder() const;
+    void CheckSome();
+    const QList<mChecks::TProblem>* Stored(int position) const;
+    void Store(int position, QList<mChecks::TProblem>&& found) const;
+    quint32 FoldedKeyOf(int position) const;
+    bool HasCaseDuplicate(int position) const;
+    void ShiftInserted(const QList<int>& positions);
+    void ShiftRemoved(const QList<int>& positions);
     QList<int> SameFoldedNames(const QSet<size_t>& keys) const;
     void Touch(QList<int> positions);
     void Announce(const QList<int>& restated = {});

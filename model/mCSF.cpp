@@ -272,6 +272,7 @@ void TCSF::ClearEntries() {
     freeEdited.clear();
     nameIndex.Clear();
     indexed = false;
+    indexedUpTo = 0;
     nextSerial = 1;
     labelCount = 0;
     trailingAt = 0;
@@ -384,6 +385,7 @@ void TCSF::SetValue(int i, const QString& text) {
 }
 
 void TCSF::SetName(int i, const QByteArray& text) {
+    CompleteIndex();
     if (indexed)
         UnindexRecord(records[size_t(i - 1)], i - 1);
     t_csf_stringheader& entry = EditableEntry(i);
@@ -472,13 +474,28 @@ qint32 TCSF::StringCountOf(int i) const {
 }
 
 void TCSF::EnsureIndex() const {
+    IndexSome(qsizetype(records.size()));
+}
+
+bool TCSF::IndexSome(qsizetype count) const {
     if (indexed)
-        return;
-    nameIndex.Clear();
-    nameIndex.Reserve(qsizetype(records.size()));
-    for (const Record& record : records)
-        IndexRecord(record);
-    indexed = true;
+        return true;
+    if (indexedUpTo == 0) {
+        nameIndex.Clear();
+        nameIndex.Reserve(qsizetype(records.size()));
+    }
+    const size_t end = qMin(records.size(), indexedUpTo + size_t(qMax<qsizetype>(count, 0)));
+    for (; indexedUpTo < end; ++indexedUpTo)
+        IndexRecord(records[indexedUpTo]);
+    indexed = indexedUpTo == records.size();
+    return indexed;
+}
+
+// An index being built is completed before the entries change, so that the
+// change keeps it up to date.
+void TCSF::CompleteIndex() const {
+    if (!indexed && indexedUpTo > 0)
+        EnsureIndex();
 }
 
 void TCSF::IndexRecord(const Record& record) const {
@@ -523,6 +540,7 @@ void TCSF::Renumber() {
         records[i].serial = quint32(i + 1);
     nextSerial = quint32(records.size() + 1);
     indexed = false;
+    indexedUpTo = 0;
 }
 
 void TCSF::AddEntry(const QByteArray& name, const QString& value) {
@@ -534,6 +552,7 @@ void TCSF::AddEntry(const QByteArray& name, const QString& value) {
     // An entry without a value is written without a string record.
     entry.stringCount = value.isEmpty() ? 0 : 1;
     const quint32 size = quint32(EntrySize(entry));
+    CompleteIndex();
     const quint32 serial = TakeSerial();
     records.push_back(Record{~StoreEdited(std::move(entry)), size, serial});
     labelCount = qint32(records.size());
@@ -551,6 +570,7 @@ void TCSF::DeleteEntries(QList<int> positions) {
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     if (positions.isEmpty())
         return;
+    CompleteIndex();
     if (indexed) {
         for (int position : positions)
             UnindexRecord(records[size_t(position - 1)], position - 1);
@@ -588,6 +608,7 @@ QList<TCSF::TTakenEntry> TCSF::TakeEntries(QList<int> positions) {
 void TCSF::PutBackEntries(const QList<TTakenEntry>& taken) {
     if (taken.isEmpty())
         return;
+    CompleteIndex();
     // One pass from the first position on: the entries after it move up.
     const size_t first = size_t(taken.first().position - 1);
     std::vector<Record> tail(records.begin() + qsizetype(first), records.end());
@@ -622,6 +643,7 @@ void TCSF::PutBackEntries(const QList<TTakenEntry>& taken) {
 }
 
 void TCSF::SetEntry(int i, const t_csf_stringheader& entry) {
+    CompleteIndex();
     if (indexed)
         UnindexRecord(records[size_t(i - 1)], i - 1);
     EditableEntry(i) = entry;

@@ -94,6 +94,10 @@ public:
     // positive) that carries the name ignoring ASCII case, in table order.
     // Walks the table from the first one on.
     QList<int> FindLabels(QByteArrayView name, int limit = 0) const;
+    // Builds the next count entries of the index by name that the lookups
+    // above build whole at the first of them, so that it can be built in
+    // idle moments; true once it is whole. An edit meanwhile completes it.
+    bool IndexSome(qsizetype count) const;
     // A hint that entry i is read soon: lets a walk in another order than the
     // table's (a reference paired by name) wait less for memory.
     void Prefetch(int i) const;
@@ -164,6 +168,7 @@ private:
     // Built at the first lookup by name, kept up to date from then on.
     mutable TNameIndex nameIndex;
     mutable bool indexed = false;
+    mutable size_t indexedUpTo = 0; // records in the index while it is being built
 
     const char* RecordBytes(const Record& record) const { return source.data() + record.at; }
     QByteArrayView NameOf(const Record& record) const;
@@ -176,6 +181,7 @@ private:
     quint32 TakeSerial();
     void Renumber();
     void EnsureIndex() const;
+    void CompleteIndex() const;
     void IndexRecord(const Record& record) const;
     void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();

@@ -260,21 +260,38 @@ QList<mChecks::TProblem> mChecks::CompareWithReference(QStringView value, QStrin
     return problems;
 }
 
-QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, const TCSF* reference,
-                                             int referencePosition) {
-    QList<TProblem> problems;
+namespace {
+
+// firstOnes: the first entries sharing the name, of total.
+QList<mChecks::TProblem> CheckOne(const TCSF& table, int position, const TCSF* reference,
+                                  int referencePosition, const QList<int>& firstOnes, int total) {
+    QList<mChecks::TProblem> problems;
     const QString value = table.Value(position);
     if (reference && referencePosition > 0)
-        problems = CompareWithReference(value, reference->Value(referencePosition));
+        problems = mChecks::CompareWithReference(value, reference->Value(referencePosition));
+    if (total > 1)
+        problems.append(
+            Problem(TProblemKind::CaseDuplicate, OthersOf(table, position, firstOnes, total)));
+    CheckAlone(value, table.StringCountOf(position), problems);
+    Place(problems, 0, position, table.NameView(position));
+    return problems;
+}
+
+} // namespace
+
+QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, const TCSF* reference,
+                                             int referencePosition) {
     const QByteArrayView name = table.NameView(position);
     const int sharing = table.CountLabel(name);
-    if (sharing > 1)
-        problems.append(
-            Problem(TProblemKind::CaseDuplicate,
-                    OthersOf(table, position, table.FindLabels(name, OthersNamed + 1), sharing)));
-    CheckAlone(value, table.StringCountOf(position), problems);
-    Place(problems, 0, position, name);
-    return problems;
+    return CheckOne(table, position, reference, referencePosition,
+                    sharing > 1 ? table.FindLabels(name, OthersNamed + 1) : QList<int>(), sharing);
+}
+
+QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, const TCSF* reference,
+                                             int referencePosition, const QList<int>& sharing) {
+    return CheckOne(table, position, reference, referencePosition,
+                    sharing.first(qMin<qsizetype>(sharing.size(), OthersNamed + 1)),
+                    int(sharing.size()));
 }
 
 bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {

@@ -75,6 +75,10 @@ QList<TProblem> CompareWithReference(QStringView value, QStringView reference);
 // referencePosition (0 or no reference: none of those) and those of the table alone.
 QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* reference,
                            int referencePosition);
+// The same without a lookup by name: sharing holds every entry whose name
+// equals the entry's once folded (itself included, ascending), or nothing.
+QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* reference,
+                           int referencePosition, const QList<int>& sharing);
 
 // The order problems are listed in: by label (stored bytes), then position,
 // then kind.

@@ -93,6 +93,7 @@ private slots:
     void markAsTranslatedSurvivesSaveAndReload();
     void unreadableMarksFileIsKeptUntilTheUserSaysYes();
     void problemsPanelGoesToTheEntry();
+    void checksDoneLaterShowAsWhole();
     void progressFollowsTheEdits();
     void referenceFromAnArchive();
     void referenceFromAStrFileOrAChosenArchiveTable();
@@ -345,6 +346,45 @@ void TestReview::unreadableMarksFileIsKeptUntilTheUserSaysYes() {
     QVERIFY(!QFile::exists(sidecar)); // the table has no marks now
     editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.asked.size(), 2);
+}
+
+// A table's window shows before its entries are checked; once the idle
+// slices are done, the Problems dock and the "With problems" filter hold
+// every problem, as the review checked whole has them.
+void TestReview::checksDoneLaterShowAsWhole() {
+    QTemporaryDir dir;
+    CsfBuilder table;
+    const int size = 20000; // more than one idle slice checks
+    table.Header(size, size);
+    for (int i = 0; i < size; ++i)
+        table.Entry(i % 7 == 0 ? "GUI:Twin" + QByteArray::number(i % 5)
+                               : "GUI:N" + QByteArray::number(i),
+                    i % 11 == 0 ? QStringLiteral("stray\u0001") : QStringLiteral("text"));
+    Editor editor{{WriteFixture(dir, "big.csf", table.bytes)}};
+    const TReview& review = editor.window.Review();
+    QVERIFY(review.ChecksPending());
+    const QList<mChecks::TProblem> fresh =
+        mChecks::CheckTable(editor.window.Table(), nullptr, nullptr);
+    QSet<int> withProblems;
+    for (const mChecks::TProblem& problem : fresh)
+        withProblems.insert(problem.position);
+    auto* filter = editor.Find<QComboBox>("cboFilter");
+    filter->setCurrentIndex(filter->findText("With problems")); // asks for every entry now
+    QCOMPARE(editor.List()->model()->rowCount(), withProblems.size());
+    filter->setCurrentIndex(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!review.IdleWorkLeft(), 20000);
+    const QList<mChecks::TProblem> all = review.AllProblems();
+    QCOMPARE(all.size(), fresh.size());
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        QCOMPARE(all[k].position, fresh[k].position);
+        QCOMPARE(all[k].detail, fresh[k].detail);
+    }
+    const QAbstractItemModel* problems = editor.Find<QTableView>("tblProblems")->model();
+    QCOMPARE(problems->rowCount(), all.size());
+    for (int row = 0; row < problems->rowCount(); row += 97) {
+        QCOMPARE(problems->index(row, 0).data().toString(), QString::fromLatin1(all[row].label));
+        QCOMPARE(problems->index(row, 2).data().toString(), all[row].detail);
+    }
 }
 
 void TestReview::problemsPanelGoesToTheEntry() {

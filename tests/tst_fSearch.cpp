@@ -4,11 +4,23 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
 
-const QString NoMatch = QStringLiteral("No string found that matches with you're search options");
+QString NotFound(const QString& text) {
+    return QStringLiteral("Found no \"%1\" in the values.").arg(text);
+}
+const QString WentOnFromTheTop =
+    QStringLiteral("Reached the end of the list; went on from the top.");
+const QString WentOnFromTheEnd =
+    QStringLiteral("Reached the top of the list; went on from the end.");
+
+QString Status(const Editor& editor) {
+    return editor.Find<QStatusBar>("sbHint")->currentMessage();
+}
 
 // The shown entry's name and the selected text with its start.
 QString Found(const Editor& editor) {
@@ -17,6 +29,40 @@ QString Found(const Editor& editor) {
         .arg(editor.Name())
         .arg(cursor.selectionStart())
         .arg(cursor.selectedText());
+}
+
+// What the next match shown is: in the name box when it holds a selection
+// ("name:" then the entry's name), else in the value box.
+QString Shown(const Editor& editor) {
+    if (editor.NameBox()->hasSelectedText())
+        return QStringLiteral("name:%1@%2:%3")
+            .arg(editor.Name())
+            .arg(editor.NameBox()->selectionStart())
+            .arg(editor.NameBox()->selectedText());
+    return Found(editor);
+}
+
+struct TFind {
+    QString text;
+    bool matchCase = false;
+    bool wholeWords = false;
+    bool regularExpression = false;
+    bool inNames = false;
+    bool upwards = false;
+};
+
+// Fills in every box of the Search dialog and presses Find.
+void AnswerFind(Editor& editor, const TFind& find) {
+    WhenShown(&editor.search, [&editor, find] {
+        QDialog& dialog = editor.search;
+        Editor::In<QLineEdit>(dialog, "txtFind")->setText(find.text);
+        Editor::In<QCheckBox>(dialog, "chkCaseSensitive")->setChecked(find.matchCase);
+        Editor::In<QCheckBox>(dialog, "chkWholeWords")->setChecked(find.wholeWords);
+        Editor::In<QCheckBox>(dialog, "chkRegularExpression")->setChecked(find.regularExpression);
+        Editor::In<QCheckBox>(dialog, "chkInNames")->setChecked(find.inNames);
+        Editor::In<QRadioButton>(dialog, find.upwards ? "optUp" : "optDown")->setChecked(true);
+        Editor::In<QPushButton>(dialog, "cmdFind")->click();
+    });
 }
 
 } // namespace
@@ -39,6 +85,11 @@ private slots:
     void keyboardFocusStays();
     void findsMatchesFarFromTheCurrentLine_data();
     void findsMatchesFarFromTheCurrentLine();
+    void startsDownwardEnterFindsEscCloses();
+    void matchRules_data();
+    void matchRules();
+    void invalidExpressionIsSaidNotRun();
+    void optionsAreRemembered();
 
 private:
     QString Write(const QByteArray& bytes);
@@ -70,12 +121,14 @@ void TestSearchCommands::findThenFindNext() {
         editor.Action("mnuActionFindNext")->trigger();
         QCOMPARE(Found(editor), next);
     }
+    QCOMPARE(Status(editor), QString());
+    // Past the last line the search goes on from the top, and says so.
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
-    QCOMPARE(Found(editor), "a2@3:bc");
-    // After finding nothing the current line is searched from its start again.
+    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(Status(editor), WentOnFromTheTop);
+    QVERIFY(editor.desktop.informations.isEmpty());
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a2@0:bc");
+    QCOMPARE(Found(editor), "a1@1:bc");
 }
 
 void TestSearchCommands::findsMatchesFarFromTheCurrentLine_data() {
@@ -105,7 +158,9 @@ void TestSearchCommands::findsMatchesFarFromTheCurrentLine() {
     editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), upwards ? "K0100@2:Needle" : "K5000@2:Needle");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
+    QCOMPARE(Found(editor), upwards ? "K5000@2:Needle" : "K0100@2:Needle");
+    QCOMPARE(Status(editor), upwards ? WentOnFromTheEnd : WentOnFromTheTop);
+    QVERIFY(editor.desktop.informations.isEmpty());
 }
 
 void TestSearchCommands::findsUpwards() {
@@ -136,7 +191,7 @@ void TestSearchCommands::noMatchShowsInformation() {
     editor.ClickLine(1);
     AnswerSearch(editor, "nowhere");
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
+    QCOMPARE(editor.desktop.informations, QStringList{NotFound("nowhere")});
     QCOMPARE(editor.Current(), 1);
     QCOMPARE(editor.Name(), "a1");
     QCOMPARE(editor.Value(), "xbcx");
@@ -212,7 +267,7 @@ void TestSearchCommands::emptyTableFindsNothing() {
     Editor editor({Write(CsfBuilder().Header(0, 0).bytes)});
     AnswerSearch(editor, "a");
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(editor.desktop.informations, QStringList{NoMatch});
+    QCOMPARE(editor.desktop.informations, QStringList{NotFound("a")});
 }
 
 void TestSearchCommands::findCommitsTypedEdit() {
@@ -232,6 +287,136 @@ void TestSearchCommands::keyboardFocusStays() {
     editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Found(editor), "a1@1:bc");
     QCOMPARE(editor.window.focusWidget(), editor.List());
+}
+
+// The dialog opens set to search downwards; Enter in the text box finds,
+// Esc closes it keeping the last search, which Find Next then repeats.
+void TestSearchCommands::startsDownwardEnterFindsEscCloses() {
+    Editor editor({Write(table)});
+    bool downwards = false;
+    bool typing = false;
+    WhenShown(&editor.search, [&] {
+        downwards = Editor::In<QRadioButton>(editor.search, "optDown")->isChecked();
+        QLineEdit* box = Editor::In<QLineEdit>(editor.search, "txtFind");
+        typing = editor.search.focusWidget() == box;
+        QTest::keyClicks(box, "bc");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    editor.Action("mnuActionFind")->trigger();
+    QVERIFY(downwards);
+    QVERIFY(typing);
+    QCOMPARE(Found(editor), "a0@1:bc");
+    WhenShown(&editor.search, [&] {
+        QTest::keyClick(Editor::In<QLineEdit>(editor.search, "txtFind"), Qt::Key_Escape);
+    });
+    editor.Action("mnuActionFind")->trigger();
+    QVERIFY(!editor.search.isVisible());
+    QCOMPARE(Found(editor), "a0@1:bc");
+    editor.Action("mnuActionFindNext")->trigger();
+    QCOMPARE(Found(editor), "a1@1:bc");
+}
+
+void TestSearchCommands::matchRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<bool>("inNames");
+    // The matches in turn from the first line; the next one after them is
+    // the first again.
+    QTest::addColumn<QStringList>("matches");
+    QTest::newRow("whole words, letter case aside")
+        << "cat" << false << true << false << false
+        << QStringList{"GUI:Cat@0:cat", "GUI:Cat@12:Cat", "GUI:Dog@14:cat"};
+    QTest::newRow("whole words in this letter case")
+        << "Cat" << true << true << false << false << QStringList{"GUI:Cat@12:Cat"};
+    QTest::newRow("whole words outside ASCII")
+        << QString::fromUtf8("été") << false << true << false << false
+        << QStringList{QString::fromUtf8("X@0:ÉTÉ"), QString::fromUtf8("X@4:été")};
+    QTest::newRow("regular expression")
+        << "ca.a" << false << false << true << false << QStringList{"GUI:Cat@4:cata"};
+    QTest::newRow("expression in this letter case")
+        << "C\\w+" << true << false << true << false << QStringList{"GUI:Cat@12:Cat"};
+    QTest::newRow("^ at each line of a value")
+        << "^\\w+" << false << false << true << false
+        << QStringList{"GUI:Cat@0:cat", "GUI:Dog@0:concat", "GUI:Dog@19:dog",
+                       QString::fromUtf8("X@0:ÉTÉ")};
+    QTest::newRow("names before values") << "dog" << false << false << false << true
+                                         << QStringList{"name:GUI:Dog@4:Dog", "GUI:Dog@19:dog"};
+    QTest::newRow("names, whole words") << "gui" << false << true << false << true
+                                        << QStringList{"name:GUI:Cat@0:GUI", "name:GUI:Dog@0:GUI"};
+    QTest::newRow("values only") << "dog" << false << false << false << false
+                                 << QStringList{"GUI:Dog@19:dog"};
+}
+
+void TestSearchCommands::matchRules() {
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWords);
+    QFETCH(bool, regularExpression);
+    QFETCH(bool, inNames);
+    QFETCH(QStringList, matches);
+    const QByteArray bytes = CsfBuilder()
+                                 .Header(3, 3)
+                                 .Entry("X", QString::fromUtf8("ÉTÉ été"))
+                                 .Entry("GUI:Dog", "concat cat_x (cat)\ndog")
+                                 .Entry("GUI:Cat", "cat catalog Cat")
+                                 .bytes;
+    Editor editor({Write(bytes)});
+    AnswerFind(editor, {text, matchCase, wholeWords, regularExpression, inNames});
+    editor.Action("mnuActionFind")->trigger();
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        if (i > 0)
+            editor.Action("mnuActionFindNext")->trigger();
+        QCOMPARE(Shown(editor), matches[i]);
+    }
+    editor.Action("mnuActionFindNext")->trigger();
+    QCOMPARE(Shown(editor), matches.first());
+    QCOMPARE(Status(editor), WentOnFromTheTop);
+    QVERIFY(editor.desktop.informations.isEmpty());
+}
+
+void TestSearchCommands::invalidExpressionIsSaidNotRun() {
+    Editor editor({Write(table)});
+    editor.ClickLine(1);
+    AnswerFind(editor, {"b(c", false, false, true});
+    editor.Action("mnuActionFind")->trigger();
+    QCOMPARE(editor.desktop.errors.size(), 1);
+    QVERIFY2(editor.desktop.errors.first().startsWith(
+                 "The regular expression is not valid at character 4: "),
+             qPrintable(editor.desktop.errors.first()));
+    QVERIFY(editor.desktop.informations.isEmpty());
+    QCOMPARE(editor.Current(), 1);
+    QVERIFY(!editor.ValueBox()->textCursor().hasSelection());
+}
+
+// The last search goes into the settings; both dialogs open with it.
+void TestSearchCommands::optionsAreRemembered() {
+    Editor editor({Write(table)});
+    AnswerFind(editor, {"b", true, false, true, true, true});
+    editor.Action("mnuActionFind")->trigger();
+    QSettings& store = Settings::Store();
+    QCOMPARE(store.value("Find/text").toString(), "b");
+    for (const char* key :
+         {"Find/matchCase", "Find/regularExpression", "Find/inNames", "Find/upwards"})
+        QCOMPARE(store.value(key).toBool(), true);
+    QCOMPARE(store.value("Find/wholeWords").toBool(), false);
+    TfrmSearch another(&editor.window);
+    WhenShown(&another, [&] {
+        QCOMPARE(Editor::In<QLineEdit>(another, "txtFind")->text(), "b");
+        QVERIFY(Editor::In<QCheckBox>(another, "chkCaseSensitive")->isChecked());
+        QVERIFY(!Editor::In<QCheckBox>(another, "chkWholeWords")->isChecked());
+        QVERIFY(Editor::In<QCheckBox>(another, "chkRegularExpression")->isChecked());
+        QVERIFY(Editor::In<QCheckBox>(another, "chkInNames")->isChecked());
+        QVERIFY(Editor::In<QRadioButton>(another, "optUp")->isChecked());
+        another.reject();
+    });
+    QVERIFY(!another.Execute());
+    editor.Action("mnuActionReplace")->trigger();
+    auto* replace = editor.Find<QDialog>("frmReplace");
+    QCOMPARE(Editor::In<QLineEdit>(*replace, "txtFind")->text(), "b");
+    QVERIFY(Editor::In<QCheckBox>(*replace, "chkMatchCase")->isChecked());
+    QVERIFY(Editor::In<QCheckBox>(*replace, "chkInNames")->isChecked());
 }
 
 QTEST_MAIN(TestSearchCommands)

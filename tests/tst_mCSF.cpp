@@ -119,6 +119,7 @@ class TestCSF : public QObject {
     Q_OBJECT
 
 private slots:
+    void indexBuiltInSlicesStaysRightThroughEdits();
     void decodesValueUnits_data();
     void decodesValueUnits();
     void roundTripsByteForByte_data();
@@ -831,6 +832,46 @@ void TestCSF::builderDecodesUtf8AsQtDoes() {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         QCOMPARE(taken, stop);
         QCOMPARE(value, QString(decoder.decode(piece)));
+    }
+}
+
+// The index by name built a slice at a time, with edits and lookups coming
+// between the slices, answers as one built whole at once.
+void TestCSF::indexBuiltInSlicesStaysRightThroughEdits() {
+    QRandomGenerator random(20261217);
+    const auto name = [&random] {
+        const QByteArray base = "GUI:Name" + QByteArray::number(random.bounded(40));
+        return random.bounded(3) == 0 ? base.toUpper() : base;
+    };
+    for (int round = 0; round < 30; ++round) {
+        TCSF table;
+        table.NewTable(0);
+        for (int i = 0; i < 60; ++i)
+            table.AddEntry(name(), QString());
+        TCSF loaded;
+        QVERIFY(loaded.LoadFromBytes(table.ToBytes())); // not indexed yet
+        for (int step = 0; step < 12; ++step) {
+            const int action = random.bounded(5);
+            const int i = 1 + random.bounded(loaded.LabelCount());
+            if (action == 0)
+                loaded.IndexSome(random.bounded(1, 20));
+            else if (action == 1)
+                loaded.SetName(i, name());
+            else if (action == 2)
+                loaded.AddEntry(name(), QString());
+            else if (action == 3)
+                loaded.DeleteEntries({i});
+            else if (random.bounded(4) == 0)
+                QVERIFY(loaded.FindLabel(name()) >= 0); // a lookup completes it
+        }
+        TCSF fresh;
+        QVERIFY(fresh.LoadFromBytes(loaded.ToBytes()));
+        for (int k = 0; k < 40; ++k) {
+            const QByteArray wanted = "gui:name" + QByteArray::number(k);
+            QCOMPARE(loaded.FindLabel(wanted), fresh.FindLabel(wanted));
+            QCOMPARE(loaded.CountLabel(wanted), fresh.CountLabel(wanted));
+        }
+        QCOMPARE(loaded.DistinctLabelCount(), fresh.DistinctLabelCount());
     }
 }
 

@@ -79,6 +79,7 @@ class TestReview : public QObject {
 private slots:
     void statesAndCountsAgainstTheReference();
     void randomEditsKeepTheReviewAsAFreshOne();
+    void checksLeftForLaterComeOutAsWhole();
     void tellsEachChangeThenWhatItRestated_data();
     void tellsEachChangeThenWhatItRestated();
     void addMissingIsOneStepThatUndoesExactly();
@@ -166,6 +167,73 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
         CompareWithFresh(review, document);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
+    }
+}
+
+// The checks of a table just read wait for idle slices or for an entry
+// asked for; edits, reopened tables and references, on-demand entries and
+// slices come in random order, and whenever the review says it is whole
+// (or is asked for every problem) it holds what checks from scratch give.
+void TestReview::checksLeftForLaterComeOutAsWhole() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    // Enough entries that one slice need not check them all.
+    CsfBuilder builder;
+    const int size = 1200;
+    builder.Header(size, size);
+    QRandomGenerator random(20261217);
+    const QList<QString> values = {
+        QString(),   "OK",       "one\ntwo",  "%d %s",
+        "New &Game", " padded ", "tab\there", QString::fromUtf8("Новая &игра")};
+    for (int i = 0; i < size; ++i) {
+        const QByteArray name = "GUI:Name" + QByteArray::number(random.bounded(size / 3));
+        builder.Entry(random.bounded(4) == 0 ? name.toUpper() : name,
+                      values[random.bounded(int(values.size()))]);
+    }
+    const QString tablePath = WriteFixture(dir, "t.csf", builder.bytes);
+    const QString referencePath = WriteFixture(dir, "ref.csf", Reference());
+    bool whole = false;
+    connect(&review, &TReview::Changed, this, [&](const TReviewChange& change) {
+        whole = change.kind == TReviewChange::TKind::Summary && !review.ChecksPending();
+    });
+    for (int round = 0; round < 24; ++round) {
+        if (round % 4 == 0)
+            document.LoadFile(tablePath);
+        else if (round % 4 == 1)
+            review.OpenReference(referencePath);
+        else if (round % 4 == 2)
+            review.CloseReference();
+        QVERIFY(review.ChecksPending() == (round % 4 != 3));
+        for (int step = 0; step < 20; ++step) {
+            const int count = document.Table().LabelCount();
+            const int i = 1 + random.bounded(count);
+            const int action = random.bounded(6);
+            if (action == 0) {
+                QCOMPARE(review.ProblemsOf(i).size(),
+                         mChecks::CheckEntry(document.Table(), i,
+                                             review.HasReference() ? &review.Reference() : nullptr,
+                                             review.ReferenceOf(i))
+                             .size());
+            } else if (action == 1) {
+                QCoreApplication::processEvents(); // one slice, or the last
+            } else if (action == 2 && step > 10) {
+                document.Rename(i, "GUI:Name" + QByteArray::number(random.bounded(size / 3)));
+            } else if (action == 3 && step > 10) {
+                document.ChangeValue(i, values[random.bounded(int(values.size()))]);
+            } else if (action == 4 && step > 15) {
+                document.Delete({i});
+            } else if (action == 5 && step > 15 && document.UndoStack()->canUndo()) {
+                document.UndoStack()->undo();
+            }
+            if (whole)
+                CompareWithFresh(review, document);
+        }
+        while (review.ChecksPending() && random.bounded(2) == 0)
+            QCoreApplication::processEvents();
+        CompareWithFresh(review, document);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("in round %1").arg(round)));
     }
 }
 

@@ -5,7 +5,6 @@
 #include "EntryFilter.h"
 #include "Widgets.h"
 #include "fInsert.h"
-#include "fSearch.h"
 #include "mDocument.h"
 #include "mGlobal.h"
 
@@ -37,16 +36,14 @@ TEntryActions::TEntryActions(TCsfDocument& document, IDesktop& desktop, QWidget&
             [this](const QModelIndex& current) {
                 if (movingByCommand || !current.isValid())
                     return;
-                findResume.Forget(); // a line the user picked is searched from its start
                 this->guard([this] { lstItemsClick(); });
             });
 }
 
-void TEntryActions::SetDialogs(TfrmInsert* insert, TfrmSearch* search) {
+void TEntryActions::SetDialogs(TfrmInsert* insert) {
     frmInsert = insert;
     frmInsert->SetNameTaken(
         [this](const QString& name) { return Table().FindLabel(name.toLatin1()) > 0; });
-    frmSearch = search;
 }
 
 const TCSF& TEntryActions::Table() const {
@@ -78,12 +75,6 @@ void TEntryActions::CreateActions() {
     commands.mnuActionDelete =
         MakeAction("mnuActionDelete", "&Delete String", "Delete currently selected item",
                    &TEntryActions::mnuActionDeleteClick, Qt::Key_Delete);
-    commands.mnuActionFind =
-        MakeAction("mnuActionFind", "&Find", "Find a part of text in a string item",
-                   &TEntryActions::mnuActionFindClick, QKeySequence(Qt::CTRL | Qt::Key_F));
-    commands.mnuActionFindNext =
-        MakeAction("mnuActionFindNext", "Find &Next", "Repeats the last find",
-                   &TEntryActions::mnuActionFindNextClick, Qt::Key_F3);
     commands.mnuPopupInsert =
         MakeAction("mnuPopupInsert", "&Insert String", "", &TEntryActions::mnuActionInsertClick);
     commands.mnuPopupDelete =
@@ -115,9 +106,8 @@ void TEntryActions::WireUndoStack() {
 }
 
 void TEntryActions::SetEnabled(bool enabled) {
-    for (QAction* action :
-         {commands.mnuActionInsert, commands.mnuActionDelete, commands.mnuActionFind,
-          commands.mnuActionFindNext, commands.mnuPopupInsert, commands.mnuPopupDelete})
+    for (QAction* action : {commands.mnuActionInsert, commands.mnuActionDelete,
+                            commands.mnuPopupInsert, commands.mnuPopupDelete})
         action->setEnabled(enabled);
 }
 
@@ -177,9 +167,14 @@ void TEntryActions::SelectLines(const QList<int>& rows) {
         return;
     SelectLine(rows.first());
     movingByCommand = true;
-    QItemSelection selection;
-    for (int row : rows)
-        selection.select(items.index(row), items.index(row));
+    QItemSelection selection; // runs of neighbouring lines as one range each
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(items.index(rows[i]), items.index(rows[last]));
+        i = last + 1;
+    }
     lstItems.selectionModel()->select(selection,
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     movingByCommand = false;
@@ -290,6 +285,8 @@ void TEntryActions::Undo(bool redo) {
         connect(&document, &TCsfDocument::EntriesInserted, this, note);
     const QMetaObject::Connection changed =
         connect(&document, &TCsfDocument::EntryChanged, this, noteOne);
+    const QMetaObject::Connection replaced =
+        connect(&document, &TCsfDocument::EntriesChanged, this, note);
     editor.ShowNone();
     if (redo)
         document.UndoStack()->redo();
@@ -297,7 +294,7 @@ void TEntryActions::Undo(bool redo) {
         document.UndoStack()->undo();
     disconnect(inserted);
     disconnect(changed);
-    findResume.Forget();
+    disconnect(replaced);
     QList<int> rows;
     for (int position : touched)
         rows.append(items.RowOf(position));
@@ -305,94 +302,12 @@ void TEntryActions::Undo(bool redo) {
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty() && items.rowCount() > 0)
         rows.append(qMax(0, qMin(CurrentLine(), items.rowCount() - 1)));
+    // Thousands of scattered lines (an undone Replace All) would take the
+    // selection seconds to highlight, one range each: the first one shows.
+    constexpr qsizetype HighlightedAtMost = 500;
+    if (rows.size() > HighlightedAtMost)
+        rows = {rows.first()};
     SelectLines(rows);
     ShowCurrentEntry();
     emit EntryShown();
-}
-
-void TEntryActions::mnuActionFindClick() {
-    if (frmSearch->Execute() && !frmSearch->Options().text.isEmpty())
-        SearchEntries(frmSearch->Options());
-}
-
-void TEntryActions::mnuActionFindNextClick() {
-    if (frmSearch->Options().text.isEmpty())
-        mnuActionFindClick();
-    else
-        SearchEntries(frmSearch->Options());
-}
-
-// Searches the values from the current line on. A repeated search goes on
-// right after its last match, as long as the user stayed on that line.
-void TEntryActions::SearchEntries(const mSearch::TSearchOptions& options) {
-    // The search looks at what the user sees, edits in the boxes included.
-    if (!CommitBoxes())
-        return;
-    const int current = CurrentLine();
-    const int skip =
-        current < 0 ? 0 : findResume.SkipOn(current, items.PositionOf(current), options);
-    const mSearch::TSearchMatch match = FindFrom(current, skip, options);
-    if (match.line < 0) {
-        findResume.Forget();
-        desktop.ShowInformation(
-            &window, QStringLiteral("No string found that matches with you're search options"));
-        return;
-    }
-    SelectLine(match.line);
-    ShowCurrentEntry();
-    SelectMatch(match);
-    findResume = {match.line, items.PositionOf(match.line), match.start + match.length, options};
-}
-
-// The lines near the current one are searched in list order; when the
-// match is not among them, every value is looked at once in table order,
-// where the values lie one after the other in memory, and the first line
-// in list order that holds a match is taken.
-mSearch::TSearchMatch TEntryActions::FindFrom(int current, int skip,
-                                              const mSearch::TSearchOptions& options) const {
-    constexpr int Near = 2048;
-    const int lines = items.rowCount();
-    if (current < 0 || current >= lines)
-        return {};
-    QString value; // one buffer for every value looked at
-    const auto valueOfLine = [&](int line) {
-        if (items.PositionOf(line) > 0)
-            Table().ValueInto(items.PositionOf(line), value);
-        else
-            value.clear(); // a missing label's line
-        return value;
-    };
-    // The near lines: from current up to (not including) end, either way.
-    const int end = options.upwards ? qMax(current - Near, -1) : qMin(current + Near, lines);
-    const int first = options.upwards ? end + 1 : 0;
-    mSearch::TSearchMatch match =
-        mSearch::SearchEntries(options.upwards ? current - end : end, current - first, skip,
-                               options, [&](int line) { return valueOfLine(line + first); });
-    if (match.line >= 0) {
-        match.line += first;
-        return match;
-    }
-    if (end < 0 || end >= lines)
-        return {};
-    std::vector<bool> holds(size_t(Table().LabelCount()) + 1, false);
-    for (int p = 1; p <= Table().LabelCount(); ++p) {
-        Table().ValueInto(p, value);
-        holds[size_t(p)] = mSearch::IndexOf(value, options.text, 0, options.caseSensitive) >= 0;
-    }
-    for (int line = end; line >= 0 && line < lines; line += options.upwards ? -1 : 1) {
-        if (holds[size_t(items.PositionOf(line))])
-            return mSearch::SearchEntries(lines, line, 0, options, valueOfLine);
-    }
-    return {};
-}
-
-// Selects the matched characters in the value box and scrolls them into
-// view; the keyboard focus stays where it was.
-void TEntryActions::SelectMatch(const mSearch::TSearchMatch& match) {
-    QPlainTextEdit* box = editor.ValueBox();
-    QTextCursor cursor(box->document());
-    cursor.setPosition(match.start);
-    cursor.setPosition(match.start + match.length, QTextCursor::KeepAnchor);
-    box->setTextCursor(cursor);
-    box->ensureCursorVisible();
 }

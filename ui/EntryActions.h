@@ -1,10 +1,8 @@
 // The commands that act on the document's entries through the entry list
-// and the editor pane: Insert, Delete, Find, Find Next, Undo and Redo. The
-// window builds the list and the pane, puts these actions in its menus and
-// toolbar, and points them at its document.
+// and the editor pane: Insert, Delete, Undo and Redo (Find and Replace are
+// TFindActions'). The window builds the list and the pane, puts these
+// actions in its menus and toolbar, and points them at its document.
 #pragma once
-
-#include "mSearch.h"
 
 #include <QKeySequence>
 #include <QObject>
@@ -19,7 +17,6 @@ class TCsfDocument;
 class TEntryEditor;
 class TEntryFilter;
 class TfrmInsert;
-class TfrmSearch;
 
 class TEntryActions : public QObject {
     Q_OBJECT
@@ -30,11 +27,11 @@ public:
                   QAbstractItemView& list, TEntryFilter& items, TEntryEditor& editor,
                   std::function<void(const std::function<void()>&)> guard);
 
-    void SetDialogs(TfrmInsert* insert, TfrmSearch* search);
+    void SetDialogs(TfrmInsert* insert);
     // The actions, named as the users' guide names them.
     struct TCommands {
         QAction *mnuEditUndo, *mnuEditRedo, *mnuActionInsert, *mnuActionDelete;
-        QAction *mnuActionFind, *mnuActionFindNext, *mnuPopupInsert, *mnuPopupDelete;
+        QAction *mnuPopupInsert, *mnuPopupDelete;
     };
     const TCommands& Commands() const { return commands; }
     void SetEnabled(bool enabled);
@@ -51,7 +48,6 @@ public:
     void GoToLine(int row);
     // Shows the first line of a table just read.
     void PresentTable();
-    void ForgetFind() { findResume.Forget(); }
 
 signals:
     // An entry was shown in the boxes.
@@ -66,8 +62,6 @@ protected:
 private:
     void mnuActionInsertClick();
     void mnuActionDeleteClick();
-    void mnuActionFindClick();
-    void mnuActionFindNextClick();
     void mnuEditUndoClick();
     void mnuEditRedoClick();
 
@@ -79,10 +73,6 @@ private:
     void ShowCurrentEntry();
     void SelectLines(const QList<int>& rows);
     void Undo(bool redo);
-    void SearchEntries(const mSearch::TSearchOptions& options);
-    mSearch::TSearchMatch FindFrom(int current, int skip,
-                                   const mSearch::TSearchOptions& options) const;
-    void SelectMatch(const mSearch::TSearchMatch& match);
     bool BoxTakesUndoKey(QObject* box, bool undo) const;
 
     TCsfDocument& document;
@@ -93,8 +83,6 @@ private:
     TEntryEditor& editor;
     std::function<void(const std::function<void()>&)> guard;
     TfrmInsert* frmInsert = nullptr;
-    TfrmSearch* frmSearch = nullptr;
     bool movingByCommand = false; // the program, not the user, moves the current line
-    mSearch::TSearchResume findResume;
     TCommands commands{};
 };

@@ -93,6 +93,7 @@ void TEntryEditor::Follow(const TReviewChange& change) {
     case TKind::Summary:
         return ShowProblems();
     case TKind::EntryChanged:
+    case TKind::EntriesChanged:
     case TKind::Restated:
         return;
     }

@@ -141,6 +141,10 @@ void TEntryModel::Follow(const TReviewChange& change) {
     case TKind::Restated:
         Restated(change.positions);
         break;
+    case TKind::EntriesChanged:
+        Restated(change.positions);
+        SyncMissing();
+        break;
     case TKind::Summary:
         break;
     }
@@ -450,10 +454,17 @@ void TEntryModel::SortByState(std::vector<int>& lines, bool ascending) const {
 // Sorted once, in the chosen order (at first by name).
 void TEntryModel::Rebuild() {
     const int count = document.Table().LabelCount();
-    positions.resize(size_t(count));
-    for (int p = 1; p <= count; ++p)
-        positions[size_t(p - 1)] = p;
-    SortLines(positions);
+    // By name, the order the review sorted the table in when it reviewed it anew.
+    std::vector<int> byName = review.TakeNameOrder();
+    if (EffectiveSort() == std::pair(int(LabelColumn), Qt::AscendingOrder) &&
+        byName.size() == size_t(count)) {
+        positions = std::move(byName);
+    } else {
+        positions.resize(size_t(count));
+        for (int p = 1; p <= count; ++p)
+            positions[size_t(p - 1)] = p;
+        SortLines(positions);
+    }
     PutMissingLines();
     rowsStale = true;
 }

@@ -18,9 +18,8 @@ TProblemModel::TProblemModel(const TReview& review, QObject* parent)
 
 void TProblemModel::Refresh() {
     std::vector<TLine> listed;
-    listed.reserve(size_t(review.ProblemCount()));
-    const int entries = review.Document().Table().LabelCount();
-    for (int p = 1; p <= entries; ++p)
+    // Those known so far: all of them once the review is checked.
+    for (int p : review.PositionsWithProblems())
         for (int k = 0; k < review.ProblemsOf(p).size(); ++k)
             listed.push_back({p, k});
     std::stable_sort(listed.begin(), listed.end(), [this](const TLine& a, const TLine& b) {
@@ -45,7 +44,7 @@ QVariant TProblemModel::data(const QModelIndex& index, int role) const {
         (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QVariant();
     const TLine& line = lines[size_t(index.row())];
-    const mChecks::TProblem& problem = review.ProblemsOf(line.position)[line.problem];
+    const mChecks::TProblem problem = review.ProblemsOf(line.position)[line.problem];
     switch (index.column()) {
     case 0:
         return QString::fromLatin1(problem.label);

@@ -5,6 +5,7 @@
 #include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryFilter.h"
+#include "FindActions.h"
 #include "KeyboardActions.h"
 #include "ListPane.h"
 #include "ProblemsPane.h"
@@ -56,6 +57,9 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     const auto guard = [this](const std::function<void()>& command) { Guarded(command); };
     actions = new TEntryActions(*document, desktop, *this, *lstItems, *items, *editor, guard);
     pnlStatus = new TStatusStrip;
+    findActions =
+        new TFindActions(*document, desktop, *this, *lstItems, *items, *editor, *actions, guard,
+                         [this](const QString& message) { pnlStatus->ShowHint(message); });
     reviewActions =
         new TReviewActions(*review, desktop, *this, *items, *editor, *actions, guard,
                            [this](const QString& message) { pnlStatus->ShowHint(message); });
@@ -150,7 +154,8 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::SetDialogs(TfrmInsert* insert, TfrmNew* newTable, TfrmSearch* search) {
     fileActions->SetNewDialog(newTable);
-    actions->SetDialogs(insert, search);
+    actions->SetDialogs(insert);
+    findActions->SetDialog(search);
 }
 
 QAction* TfrmMain::MakeAction(const char* name, const QString& text, const QString& hint,
@@ -216,7 +221,9 @@ void TfrmMain::CreateMenus() {
     QMenu* action = addMenu("mnuAction", "&Action");
     action->addActions({entry.mnuActionInsert, entry.mnuActionDelete});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar0"));
-    action->addActions({entry.mnuActionFind, entry.mnuActionFindNext});
+    const TFindActions::TCommands& finding = findActions->Commands();
+    action->addActions(
+        {finding.mnuActionFind, finding.mnuActionFindNext, finding.mnuActionReplace});
     action->addSeparator()->setObjectName(QStringLiteral("mnuActionBar1"));
     action->addActions({reviewing.mnuActionNextUntranslated,
                         reviewing.mnuActionPreviousUntranslated, reviewing.mnuActionMarkTranslated,
@@ -272,8 +279,8 @@ void TfrmMain::CreateToolbar() {
     button(entry.mnuActionInsert, "insert");
     button(entry.mnuActionDelete, "delete");
     separator("tbsEdit");
-    button(entry.mnuActionFind, "find");
-    button(entry.mnuActionFindNext, "findnext");
+    button(findActions->Commands().mnuActionFind, "find");
+    button(findActions->Commands().mnuActionFindNext, "findnext");
     separator("tbsSearch");
     button(mnuHelpAbout, "about");
 }
@@ -299,7 +306,7 @@ void TfrmMain::GoToEntry(int position) {
         const int line = items->RowOf(position);
         if (line < 0)
             return;
-        actions->ForgetFind();
+        findActions->Forget();
         actions->SelectLine(line);
         actions->lstItemsClick();
     });
@@ -332,7 +339,8 @@ void TfrmMain::CreateProblemsPane() {
     // Once the last problem is gone there is nothing to show; a dock the
     // user opened, or that a window opened before, stays until then.
     connect(review, &TReview::Changed, this, [this](const TReviewChange& change) {
-        if (change.kind != TReviewChange::TKind::Summary)
+        // Not while entries wait to be checked: their summary follows.
+        if (change.kind != TReviewChange::TKind::Summary || review->ChecksPending())
             return;
         const int problems = review->ProblemCount();
         if (problems == 0 && problemsShown > 0)
@@ -415,6 +423,7 @@ void TfrmMain::UpdateTitle() {
 void TfrmMain::SetDocumentCommandsEnabled(bool enabled) {
     fileActions->SetEnabled(enabled);
     actions->SetEnabled(enabled);
+    findActions->SetEnabled(enabled);
     reviewActions->SetEnabled(enabled);
     keyboard->SetEnabled(enabled);
     tableOpen = enabled;
@@ -437,7 +446,7 @@ void TfrmMain::ResetView() {
     pnlLeft->ClearFilter();
     editor->ShowNone();
     pnlStatus->ShowNoTable();
-    actions->ForgetFind();
+    findActions->Forget();
 }
 
 void TfrmMain::ShowMessage(const QString& text) {

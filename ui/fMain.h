@@ -2,9 +2,9 @@
 // document it shows. The table, its origin and its undo stack live in the
 // document; the boxes in the entry editor; the list is a view of the review.
 // The commands live in action handlers: the file and exchange commands in
-// TFileActions, the entry commands in TEntryActions, the review's in
-// TReviewActions; the window keeps the reference and help commands and the
-// view routines the handlers call.
+// TFileActions, the entry commands in TEntryActions, Find and Replace in
+// TFindActions, the review's in TReviewActions; the window keeps the reference and help commands
+// and the view routines the handlers call.
 #pragma once
 
 #include "FileActions.h"
@@ -17,6 +17,7 @@ class TCSF;
 class TCsfDocument;
 class TReadReport;
 class TEntryActions;
+class TFindActions;
 class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
@@ -125,6 +126,7 @@ private:
     QSplitter* sSplitter;
     TEntryEditor* editor;
     TEntryActions* actions;
+    TFindActions* findActions;
     TFileActions* fileActions;
     TKeyboardActions* keyboard;
     TStatusStrip* pnlStatus;

@@ -79,6 +79,7 @@ void TfrmMain::mnuViewOpenReferenceClick() {
     QString name;
     if (!OpenReferenceFile(path, report, name))
         return;
+    review->FinishChecks();
     ShowReview();
     if (review->ProblemCount() > 0)
         dckProblems->show();

@@ -1,4 +1,5 @@
-// The Search dialog: asks what to look for in the values, and how.
+// The Search dialog: asks what to look for in the values (and the names),
+// and how. Enter finds, Esc closes.
 #pragma once
 
 #include "mSearch.h"
@@ -15,14 +16,24 @@ class TfrmSearch : public TPlainDialog {
 public:
     explicit TfrmSearch(QWidget* owner);
 
-    // Shows the dialog. True when the user pressed Find; Cancel also forgets
-    // the search text, the close box keeps the last search as it was.
+    // Shows the dialog with the last search the settings remember. True when
+    // the user pressed Find, which the settings then remember; Cancel also
+    // forgets the search text, Esc and the close box keep the last search as
+    // it was.
     bool Execute();
     const mSearch::TSearchOptions& Options() const { return options; }
+    // The last Execute ended with Cancel.
+    bool Cancelled() const { return cancelled; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* txtFind;
     QCheckBox* chkCaseSensitive;
+    QCheckBox* chkWholeWords;
+    QCheckBox* chkRegularExpression;
+    QCheckBox* chkInNames;
     QGroupBox* grpDirection;
     QRadioButton* optUp;
     QRadioButton* optDown;
@@ -33,4 +44,15 @@ private:
     void cmdCancelClick();
 
     mSearch::TSearchOptions options;
+    bool cancelled = false;
 };
+
+// The last search and replacement, as the settings keep them for both
+// dialogs. The Replace dialog has no direction: it keeps the one Find last
+// used.
+namespace SearchSettings {
+mSearch::TSearchOptions Load();
+void Save(const mSearch::TSearchOptions& options, bool withDirection);
+QString LoadReplacement();
+void SaveReplacement(const QString& replacement);
+} // namespace SearchSettings
