@@ -32,6 +32,8 @@ private slots:
     void followsRandomEditsUndoAndRedo();
     void missingLinesFollowRandomEditsWithAReference();
     void sortsAsAPlainStableSortThroughRandomEdits();
+    void sortsLargeTablesAsAPlainStableSort_data();
+    void sortsLargeTablesAsAPlainStableSort();
 };
 
 // Names that differ only in letter case are two lines, each showing its own
@@ -273,6 +275,113 @@ void TestEntryModel::sortsAsAPlainStableSortThroughRandomEdits() {
         QCOMPARE(lineOf(holding.row()), heldLine);
         QCOMPARE(holding.column(), column);
     }
+}
+
+void TestEntryModel::sortsLargeTablesAsAPlainStableSort_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("ascending");
+    for (int column = 0; column < int(TEntryModel::ColumnCount); ++column)
+        for (bool ascending : {true, false})
+            QTest::addRow("column %d %s", column, ascending ? "up" : "down") << column << ascending;
+}
+
+// Tables large enough to be sorted on several threads, their keys made to
+// meet at every step of the sort: long shared beginnings (past one step of
+// units and more), keys equal whole or when folded, empty values, texts
+// that end where another goes on, surrogates and units above them. Every
+// sort matches a plain stable sort of the lines.
+void TestEntryModel::sortsLargeTablesAsAPlainStableSort() {
+    QFETCH(int, column);
+    QFETCH(bool, ascending);
+    constexpr int Count = 24000;
+    QRandomGenerator random(20261218);
+    const QString shared = QString(37, u'x');
+    const QStringList pieces = {"a",
+                                "A",
+                                "b",
+                                QString::fromUtf8("я"),
+                                QString::fromUtf8("Я"),
+                                QString::fromUtf8("😀"),
+                                QString::fromUtf8("𝄞"),
+                                QString::fromUtf8("Ａ"),
+                                "\n",
+                                ""};
+    const auto text = [&] {
+        QString made = random.bounded(3) ? shared.left(random.bounded(int(shared.size()) + 1)) : "";
+        for (int n = random.bounded(5); n > 0; --n)
+            made += pieces[random.bounded(int(pieces.size()))];
+        return made;
+    };
+    const auto name = [&](int i) {
+        const QByteArray letters = "aAbB";
+        QByteArray made = "SHAREDPREFIXOFMANYNAMES:" + QByteArray(random.bounded(30), 'q');
+        for (int n = random.bounded(4); n > 0; --n)
+            made += letters[random.bounded(int(letters.size()))];
+        // a few names are one name, whole or when folded
+        return i % 400 ? made + QByteArray::number(i)
+                       : "SHAREDPREFIXOFMANYNAMES:" + letters.mid(i % 3, 1);
+    };
+    CsfBuilder table, reference;
+    table.Header(Count, Count);
+    reference.Header(Count, Count);
+    for (int i = 0; i < Count; ++i) {
+        const QByteArray label = name(i);
+        table.Entry(label, text());
+        reference.Entry(i % 3 ? label : "REF" + QByteArray::number(i), text());
+    }
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    document.LoadFile(WriteFixture(dir, "t.csf", table.bytes));
+    review.OpenReference(WriteFixture(dir, "r.csf", reference.bytes));
+    document.ChangeValue(5, "AN EDITED VALUE"); // held apart from the file's bytes
+    TEntryModel model(review);
+    const auto lineOf = [&](int row) {
+        return model.PositionOf(row) > 0 ? model.PositionOf(row) : -model.MissingOf(row);
+    };
+    std::vector<int> expected;
+    for (int row = 0; row < model.rowCount(); ++row)
+        expected.push_back(lineOf(row));
+    const auto nameOf = [&](int line) {
+        return line > 0 ? document.Table().GetName(line) : review.Reference().GetName(-line);
+    };
+    const auto foldedText = [&](int line) {
+        if (column == TEntryModel::ValueColumn)
+            return line > 0 ? document.Table().Value(line).toCaseFolded() : QString();
+        const int r = line > 0 ? review.ReferenceOf(line) : -line;
+        return r > 0 ? review.Reference().Value(r).toCaseFolded() : QString();
+    };
+    // Each line's key made once, at its slot (missing lines after the table's).
+    const auto slot = [&](int line) { return size_t(line > 0 ? line : Count - line); };
+    std::vector<QByteArray> names(size_t(2 * Count + 1));
+    std::vector<QString> texts(names.size());
+    std::vector<int> states(names.size());
+    for (int line : expected) {
+        names[slot(line)] = nameOf(line);
+        texts[slot(line)] = column == TEntryModel::LabelColumn ? QString() : foldedText(line);
+        states[slot(line)] = line < 0 ? int(TState::Missing) : int(review.StateOf(line));
+    }
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        if ((a < 0) != (b < 0))
+            return b < 0;
+        int order = 0;
+        if (column == TEntryModel::LabelColumn) {
+            const QByteArray &x = names[slot(a)], &y = names[slot(b)];
+            order = x.toLower().compare(y.toLower());
+            if (order == 0)
+                order = x != y ? (x < y ? -1 : 1) : qAbs(a) - qAbs(b);
+        } else if (column == TEntryModel::StateColumn) {
+            order = states[slot(a)] - states[slot(b)];
+        } else {
+            order = texts[slot(a)].compare(texts[slot(b)]);
+        }
+        return ascending ? order < 0 : order > 0;
+    });
+    model.sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    std::vector<int> lines;
+    for (int row = 0; row < model.rowCount(); ++row)
+        lines.push_back(lineOf(row));
+    QVERIFY(lines == expected);
 }
 
 QTEST_GUILESS_MAIN(TestEntryModel)

@@ -1,5 +1,6 @@
 #include "EntryModel.h"
 
+#include "KeySort.h"
 #include "StateIcons.h"
 #include "mDocument.h"
 #include "mGlobal.h"
@@ -10,6 +11,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,15 +30,6 @@ int CompareNames(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return a.compare(b);
-}
-
-// The first eight folded bytes, so that most comparisons of a sort end at
-// one integer comparison. Names hold no zero bytes.
-quint64 SortPrefix(QByteArrayView name) {
-    quint64 prefix = 0;
-    for (qsizetype i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < name.size() ? Folded(name[i]) : 0);
-    return prefix;
 }
 
 // Each UTF-16 unit folded as Unicode's simple case folding does (a surrogate
@@ -63,6 +56,35 @@ void AppendFolded(const QString& text, std::vector<char16_t>& into) {
         into[at + size_t(i)] = fold[units[i]];
 }
 
+// Folded texts one after the other in blocks that never move, so that a
+// text can be pointed at as soon as it is in; the blocks are left unset
+// until written.
+class TFoldedTexts {
+public:
+    const char16_t* Add(const QString& text) {
+        const size_t n = size_t(text.size());
+        if (n == 0)
+            return nullptr; // never read
+        if (used + n > size) {
+            size = qMax(BlockUnits, n);
+            blocks.emplace_back(new char16_t[size]); // not zeroed: written before read
+            used = 0;
+        }
+        char16_t* into = blocks.back().get() + used;
+        const char16_t* fold = FoldedUnits().data();
+        const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+        for (size_t i = 0; i < n; ++i)
+            into[i] = fold[units[i]];
+        used += n;
+        return into;
+    }
+
+private:
+    static constexpr size_t BlockUnits = size_t(1) << 20;
+    std::vector<std::unique_ptr<char16_t[]>> blocks;
+    size_t used = 0, size = 0;
+};
+
 // Folded texts compared unit by unit; -1, 0 or 1.
 int CompareFolded(const char16_t* a, size_t aSize, const char16_t* b, size_t bSize) {
     const size_t common = qMin(aSize, bSize);
@@ -70,20 +92,6 @@ int CompareFolded(const char16_t* a, size_t aSize, const char16_t* b, size_t bSi
         if (a[i] != b[i])
             return a[i] < b[i] ? -1 : 1;
     return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
-}
-
-// The units a level of the text sort looks at.
-constexpr size_t Step = 16;
-
-// How many items ahead the text sort asks for a text's units.
-constexpr size_t PrefetchAhead = 16;
-
-inline void Prefetch(const void* at) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(at);
-#else
-    Q_UNUSED(at);
-#endif
 }
 
 // Values and reference texts are shown on one line, each line break as a
@@ -334,69 +342,58 @@ void TEntryModel::PutMissingLines() {
     positions.insert(positions.end(), missing.begin(), missing.end());
 }
 
-// Each name's key computed once: all names folded into one buffer,
-// compared with memcmp; only names equal when folded are compared again as
-// they are. The lines are all of the table or all missing labels.
+// Each name's key computed once, on several threads: the names folded
+// into buffers, sorted by their folded bytes (KeySort); only names equal
+// when folded are compared again as they are. The lines are all of the
+// table or all missing labels.
 void TEntryModel::SortByName(std::vector<int>& lines, bool ascending) const {
-    struct Key {
-        quint64 prefix;
-        quint32 at; // where the folded name starts in foldedNames
-        quint32 size;
-        int line;
-    };
-    std::vector<Key> keys(lines.size());
-    qsizetype total = 0;
-    for (int line : lines)
-        total += NameOfLine(line).size();
-    std::vector<char> foldedNames(static_cast<size_t>(total));
-    size_t at = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const QByteArrayView name = NameOfLine(lines[i]);
-        for (char c : name)
-            foldedNames[at++] = char(Folded(c));
-        keys[i] = Key{SortPrefix(name), quint32(at - size_t(name.size())), quint32(name.size()),
-                      lines[i]};
-    }
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int order =
-            memcmp(foldedNames.data() + a.at, foldedNames.data() + b.at, qMin(a.size, b.size));
-        if (order != 0)
-            return order < 0;
-        if (a.size != b.size)
-            return a.size < b.size;
-        const int exact = NameOfLine(a.line).compare(NameOfLine(b.line));
-        return exact != 0 ? exact < 0 : qAbs(a.line) < qAbs(b.line);
+    using TSorter = KeySort::TSorter<uchar, 2>;
+    std::vector<TSorter::Item> items(lines.size());
+    const unsigned slices = KeySort::ThreadsFor(lines.size());
+    std::vector<std::vector<uchar>> folded(slices);
+    KeySort::RunSlices(slices, [&](unsigned s) {
+        const size_t from = lines.size() * s / slices, to = lines.size() * (s + 1) / slices;
+        size_t total = 0;
+        for (size_t i = from; i < to; ++i)
+            total += size_t(NameOfLine(lines[i]).size());
+        std::vector<uchar>& buffer = folded[s];
+        buffer.resize(total);
+        size_t at = 0;
+        for (size_t i = from; i < to; ++i) {
+            const QByteArrayView name = NameOfLine(lines[i]);
+            TSorter::Item& item = items[i];
+            item.units = buffer.data() + at;
+            item.size = quint32(name.size());
+            item.rank = quint32(i);
+            for (char c : name)
+                buffer[at++] = Folded(c);
+            TSorter::Load(item, 0);
+        }
+    });
+    TSorter::Sort(items, true, [&](TSorter::Item* first, TSorter::Item* last) {
+        std::sort(first, last, [&](const TSorter::Item& a, const TSorter::Item& b) {
+            const int x = lines[a.rank], y = lines[b.rank];
+            const int exact = NameOfLine(x).compare(NameOfLine(y));
+            return exact != 0 ? exact < 0 : qAbs(x) < qAbs(y);
+        });
     });
     // Every key differs, so the other way round is the reverse.
     if (!ascending)
-        std::reverse(keys.begin(), keys.end());
-    for (size_t i = 0; i < keys.size(); ++i)
-        lines[i] = keys[i].line;
+        std::reverse(items.begin(), items.end());
+    const std::vector<int> stood = lines;
+    for (size_t i = 0; i < items.size(); ++i)
+        lines[i] = stood[items[i].rank];
 }
 
 // By value or reference text, letter case folded (Unicode's simple
-// folding), unit by unit: every text folded once into one buffer. Then a
-// three-way radix quicksort on sixteen units at a time, each line's next
-// sixteen held beside it as four numbers: a range is split around a pivot's
-// units into less, equal and greater, the equal part goes on with the next
-// sixteen. Texts that share long beginnings (many do) are so compared as
-// numbers in one array, once per sixteen units, never from their start.
+// folding), unit by unit: every text folded once, on several threads, then
+// sorted sixteen units at a step (KeySort); equal texts keep the order they
+// stood in.
 void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending) const {
-    std::vector<char16_t> folded;
-    QString text; // one buffer for every text looked at
+    using TSorter = KeySort::TSorter<char16_t, 4>;
     const TCSF& table = document.Table();
     const TCSF& reference = review.Reference();
-    // Each item holds the sixteen units of its text at the depth the sort
-    // has come to, four to a number.
-    struct Item {
-        quint64 chunks[4];
-        size_t from; // where the text starts in folded
-        quint32 size;
-        quint32 rank; // where the line stood
-    };
-    std::vector<Item> items(lines.size());
+    std::vector<TSorter::Item> items(lines.size());
     // In table order, where the texts lie one after the other in memory.
     int highest = 0;
     for (int line : lines)
@@ -409,95 +406,34 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
     for (int slot : slotOf)
         if (slot >= 0)
             order.push_back(size_t(slot));
-    for (size_t i : order) {
-        const int line = lines[i];
-        text.clear();
-        if (column == ValueColumn) {
-            if (line > 0)
-                table.ValueInto(line, text);
-        } else {
-            const int r = line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;
-            if (r > 0)
-                reference.ValueInto(r, text);
-        }
-        items[i] = Item{{}, folded.size(), quint32(text.size()), quint32(i)};
-        AppendFolded(text, folded);
-    }
-    const auto load = [&](Item& item, size_t depth) {
-        const char16_t* units = folded.data() + item.from;
-        const size_t end = qMin<size_t>(item.size, depth + Step);
-        for (size_t c = 0; c < 4; ++c) {
-            quint64 four = 0;
-            for (size_t k = 0; k < 4; ++k) {
-                const size_t at = depth + 4 * c + k;
-                four = (four << 16) | (at < end ? units[at] : 0);
+    const unsigned slices = KeySort::ThreadsFor(lines.size());
+    std::vector<TFoldedTexts> folded(slices);
+    KeySort::RunSlices(slices, [&](unsigned s) {
+        const size_t from = order.size() * s / slices, to = order.size() * (s + 1) / slices;
+        QString text; // one buffer for every text looked at
+        for (size_t k = from; k < to; ++k) {
+            const size_t i = order[k];
+            const int line = lines[i];
+            text.clear();
+            if (column == ValueColumn) {
+                if (line > 0)
+                    table.ValueInto(line, text);
+            } else {
+                const int r =
+                    line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;
+                if (r > 0)
+                    reference.ValueInto(r, text);
             }
-            item.chunks[c] = four;
+            TSorter::Item& item = items[i];
+            item.units = folded[s].Add(text);
+            item.size = quint32(text.size());
+            item.rank = quint32(i);
+            TSorter::Load(item, 0);
         }
-    };
-    const auto left = [](const Item& item, size_t depth) {
-        return depth < item.size ? qMin<size_t>(item.size - depth, Step) : 0;
-    };
-    // -1, 0 or 1 in the order asked for, by the units at depth (loaded); a
-    // text that ends sooner goes first.
-    const auto compare = [&](const Item& a, const Item& b, size_t depth) {
-        int order = 0;
-        for (size_t c = 0; c < 4 && order == 0; ++c)
-            if (a.chunks[c] != b.chunks[c])
-                order = a.chunks[c] < b.chunks[c] ? -1 : 1;
-        if (order == 0) {
-            const size_t la = left(a, depth), lb = left(b, depth);
-            order = la != lb ? (la < lb ? -1 : 1) : 0;
-        }
-        return ascending ? order : -order;
-    };
-    struct Range {
-        size_t first, last, depth;
-        bool loaded; // the items hold the units at depth
-    };
-    std::vector<Range> ranges{{0, items.size(), 0, false}};
-    while (!ranges.empty()) {
-        const Range range = ranges.back();
-        ranges.pop_back();
-        const size_t n = range.last - range.first;
-        if (n < 2)
-            continue;
-        Item* first = items.data() + range.first;
-        if (!range.loaded)
-            for (size_t i = 0; i < n; ++i) {
-                // The texts lie all over memory: ask for those a little
-                // ahead while this one is read.
-                if (i + PrefetchAhead < n)
-                    Prefetch(folded.data() + first[i + PrefetchAhead].from + range.depth);
-                load(first[i], range.depth);
-            }
-        // The pivot: the middle of three.
-        const Item *a = &first[0], *b = &first[n / 2], *c = &first[n - 1];
-        if (compare(*a, *b, range.depth) > 0)
-            std::swap(a, b);
-        if (compare(*b, *c, range.depth) > 0)
-            b = compare(*a, *c, range.depth) > 0 ? a : c;
-        const Item pivot = *b;
-        // Less, equal and greater.
-        size_t lt = 0, i = 0, gt = n;
-        while (i < gt) {
-            const int order = compare(first[i], pivot, range.depth);
-            if (order < 0)
-                std::swap(first[lt++], first[i++]);
-            else if (order > 0)
-                std::swap(first[i], first[--gt]);
-            else
-                ++i;
-        }
-        ranges.push_back({range.first, range.first + lt, range.depth, true});
-        ranges.push_back({range.first + gt, range.last, range.depth, true});
-        if (left(pivot, range.depth) == Step) {
-            ranges.push_back({range.first + lt, range.first + gt, range.depth + Step, false});
-        } else { // equal texts, in the order they stood
-            std::sort(first + lt, first + gt,
-                      [](const Item& x, const Item& y) { return x.rank < y.rank; });
-        }
-    }
+    });
+    TSorter::Sort(items, ascending, [](TSorter::Item* first, TSorter::Item* last) {
+        std::sort(first, last, [](const auto& x, const auto& y) { return x.rank < y.rank; });
+    });
     const std::vector<int> stood = lines;
     for (size_t i = 0; i < items.size(); ++i)
         lines[i] = stood[items[i].rank];
