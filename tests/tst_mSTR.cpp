@@ -217,6 +217,12 @@ void TestSTR::readsAsTheGame_data() {
         << QByteArrayList{""}
         << QStringList{"Line 3: a second text in the block of \"A\"; the game takes only the "
                        "first."};
+    QTest::newRow("a second text with a Latin-1 comment after it")
+        << QByteArray("A\n\"a\"\n\"b\" // caf\xE9\nEND\n") << QStringList{"A | 1 | a"}
+        << QByteArrayList{""}
+        << QStringList{"Line 3, byte 11 is not UTF-8: it was read as Latin-1.",
+                       "Line 3: a second text in the block of \"A\"; the game takes only the "
+                       "first."};
     QTest::newRow("a block without END before the next label")
         << QByteArray("A\n\"one\"\n\nB\n\"two\"\nEND\n") << QStringList{"A | 1 | one"}
         << QByteArrayList{""}
