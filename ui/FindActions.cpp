@@ -226,16 +226,24 @@ void TFindActions::SelectMatch(const mSearch::TSearchMatch& match) {
     box->ensureCursorVisible();
 }
 
+// The dialog's search and replacement, when a replace may run: the table
+// open, the boxes stored, a text to find and an expression that compiles.
+bool TFindActions::MayReplace(mSearch::TSearchOptions& options, QString& replacement) {
+    if (!commands.mnuActionReplace->isEnabled() || !entries.CommitBoxes())
+        return false;
+    options = frmReplace->Options();
+    replacement = frmReplace->Replacement();
+    return !options.text.isEmpty() && Usable(mSearch::TMatcher(options), &replacement);
+}
+
 // The first Replace finds a match; each one after replaces the match shown
 // and finds the next.
 void TFindActions::cmdReplaceClick() {
-    if (!commands.mnuActionReplace->isEnabled() || !entries.CommitBoxes())
+    mSearch::TSearchOptions options;
+    QString replacement;
+    if (!MayReplace(options, replacement))
         return;
-    const mSearch::TSearchOptions options = frmReplace->Options();
-    const QString replacement = frmReplace->Replacement();
     const mSearch::TMatcher matcher(options);
-    if (options.text.isEmpty() || !Usable(matcher, &replacement))
-        return;
     if (ReplaceFound(matcher, replacement))
         return;
     Search(options);
@@ -303,13 +311,11 @@ void TFindActions::cmdFindNextClick() {
 // Every match in the table, as one step; nothing changes when a name would
 // be emptied or taken twice.
 void TFindActions::cmdReplaceAllClick() {
-    if (!commands.mnuActionReplace->isEnabled() || !entries.CommitBoxes())
+    mSearch::TSearchOptions options;
+    QString replacement;
+    if (!MayReplace(options, replacement))
         return;
-    const mSearch::TSearchOptions options = frmReplace->Options();
-    const QString replacement = frmReplace->Replacement();
     const mSearch::TMatcher matcher(options);
-    if (options.text.isEmpty() || !Usable(matcher, &replacement))
-        return;
     mReplace::TReplacePlan plan = mReplace::PlanReplaceAll(Table(), matcher, replacement);
     if (!plan.refusal.isEmpty()) {
         desktop.ShowError(&window, plan.refusal);

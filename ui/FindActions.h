@@ -53,6 +53,7 @@ private:
                         void (TFindActions::*command)(), const QKeySequence& keys);
     const TCSF& Table() const;
     bool Usable(const mSearch::TMatcher& matcher, const QString* replacement) const;
+    bool MayReplace(mSearch::TSearchOptions& options, QString& replacement);
     bool Search(const mSearch::TSearchOptions& options);
     mSearch::TSearchMatch FindFrom(int current, mSearch::TLineSkip skip,
                                    const mSearch::TMatcher& matcher) const;
