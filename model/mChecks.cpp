@@ -26,8 +26,8 @@ QStringList Lacking(QStringView fromText, const std::vector<TPlaceholder>& from,
     for (const TPlaceholder& placeholder : from) {
         bool matched = false;
         for (size_t j = 0; j < other.size() && !matched; ++j) {
-            if (!used[j] && mPlaceholders::Kind(otherText, other[j]) ==
-                                mPlaceholders::Kind(fromText, placeholder)) {
+            if (!used[j] && mPlaceholders::ArgumentOf(otherText, other[j]) ==
+                                mPlaceholders::ArgumentOf(fromText, placeholder)) {
                 used[j] = true;
                 matched = true;
             }
@@ -44,7 +44,7 @@ QStringList Lacking(QStringView fromText, const std::vector<TPlaceholder>& from,
 QString PlaceholderDifference(QStringView value, const std::vector<TPlaceholder>& here,
                               QStringView reference, const std::vector<TPlaceholder>& expected) {
     const auto sameKind = [&](const TPlaceholder& a, const TPlaceholder& b) {
-        return mPlaceholders::Kind(reference, a) == mPlaceholders::Kind(value, b);
+        return mPlaceholders::ArgumentOf(reference, a) == mPlaceholders::ArgumentOf(value, b);
     };
     if (std::equal(expected.begin(), expected.end(), here.begin(), here.end(), sameKind))
         return QString();

@@ -7,7 +7,7 @@ bool IsDigit(QChar c) {
 }
 
 bool IsConversion(QChar c) {
-    return QStringView(u"diuxXcsSf").contains(c);
+    return QStringView(u"diuxXcCsSf").contains(c);
 }
 
 // The placeholder that starts with the "%" at "at", when there is one.
@@ -51,6 +51,20 @@ void mPlaceholders::Find(QStringView text, std::vector<TPlaceholder>& found) {
         found.push_back(placeholder);
         i += placeholder.length;
     }
+}
+
+// In the wide functions a text or character without a modifier is wide and
+// the capital letter narrow; a modifier says it whatever the letter.
+mPlaceholders::TArgument mPlaceholders::ArgumentOf(QStringView text, const TPlaceholder& placeholder) {
+    const QStringView kind = Kind(text, placeholder);
+    const char16_t conversion = kind.back().unicode();
+    const char16_t modifier = kind.size() > 1 ? kind.front().unicode() : 0;
+    const char16_t folded = conversion == u'S' ? u's' : conversion == u'C' ? u'c' : conversion;
+    if (folded != u's' && folded != u'c')
+        return {modifier, conversion};
+    if (modifier != 0)
+        return {modifier, folded};
+    return {conversion == folded ? u'l' : u'h', folded};
 }
 
 QStringList mPlaceholders::Placeholders(QStringView text) {

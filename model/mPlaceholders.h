@@ -1,7 +1,7 @@
 // The printf-style placeholders the game fills in a text: "%d", "%-5.2f",
 // "%ls" and the like. The grammar is the one the game's formatting reads: a
 // "%", flags "-", "0" or "+", a width, a precision, "l" or "h", then one of
-// the conversions "diuxXcsSf". "%%" and every "%" that does not start such a
+// the conversions "diuxXcCsSf". "%%" and every "%" that does not start such a
 // placeholder ("100%", "% ", "%.") are text.
 #pragma once
 
@@ -34,6 +34,19 @@ inline QStringView Written(QStringView text, const TPlaceholder& placeholder) {
 inline QStringView Kind(QStringView text, const TPlaceholder& placeholder) {
     return text.mid(placeholder.kindAt, placeholder.at + placeholder.length - placeholder.kindAt);
 }
+
+// What it takes from the arguments, as the game's wide formatting (that of
+// Microsoft's C library) reads it: "%s" and "%ls" a wide text, "%S" and
+// "%hs" a narrow one; "%c" and "%lc" a wide character, "%C" and "%hc" a
+// narrow one. Other placeholders take what their kind says.
+struct TArgument {
+    char16_t modifier = 0; // 'l', 'h' or none
+    char16_t conversion = 0;
+    bool operator==(const TArgument& other) const {
+        return modifier == other.modifier && conversion == other.conversion;
+    }
+};
+TArgument ArgumentOf(QStringView text, const TPlaceholder& placeholder);
 
 // The placeholders of text as written, in order.
 QStringList Placeholders(QStringView text);

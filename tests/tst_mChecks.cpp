@@ -79,9 +79,21 @@ void TestChecks::compareWithReference_data() {
     QTest::newRow("kind differs") << "%d units"
                                   << "%s Einheiten"
                                   << QStringList{"placeholder: %d expected, %s found"};
-    QTest::newRow("wide against plain string")
-        << "Player %ls"
-        << "Spieler %s" << QStringList{"placeholder: %ls expected, %s found"};
+    // UnicodeString::format, Microsoft's wide vswprintf: %s and %ls take a
+    // wide text, %S and %hs a narrow one; %c and %lc a wide character, %C
+    // and %hc a narrow one.
+    QTest::newRow("wide text written two ways") << "Player %ls"
+                                                << "Spieler %s" << QStringList();
+    QTest::newRow("narrow text written two ways") << "Map %hs"
+                                                  << "Karte %S" << QStringList();
+    QTest::newRow("wide against narrow text")
+        << "Player %s"
+        << "Spieler %hs" << QStringList{"placeholder: %s expected, %hs found"};
+    QTest::newRow("narrow text with l is wide")
+        << "Player %lS"
+        << "Spieler %S" << QStringList{"placeholder: %lS expected, %S found"};
+    QTest::newRow("characters written two ways") << "Key %c, %C"
+                                                 << "Taste %lc, %hc" << QStringList();
     QTest::newRow("missing") << "%s has %d"
                              << "%s hat" << QStringList{"placeholder: missing %d"};
     QTest::newRow("extra") << "Ready"

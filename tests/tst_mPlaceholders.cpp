@@ -19,9 +19,9 @@ void TestPlaceholders::placeholders_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
     QTest::newRow("plain") << "%d units" << QStringList{"%d"};
-    QTest::newRow("each kind") << "%d %i %u %x %X %c %s %ls %hs %S %f"
-                               << QStringList{"%d", "%i",  "%u",  "%x", "%X", "%c",
-                                              "%s", "%ls", "%hs", "%S", "%f"};
+    QTest::newRow("each kind") << "%d %i %u %x %X %c %C %s %ls %hs %S %f"
+                               << QStringList{"%d", "%i", "%u",  "%x",  "%X", "%c",
+                                              "%C", "%s", "%ls", "%hs", "%S", "%f"};
     QTest::newRow("flags, width, precision")
         << "%-5.2f %05d %+d %.3s %10ls" << QStringList{"%-5.2f", "%05d", "%+d", "%.3s", "%10ls"};
     QTest::newRow("percent sign written twice") << "100%%" << QStringList();
