@@ -1,5 +1,6 @@
 #include "mChecks.h"
 
+#include "mGameText.h"
 #include "mPlaceholders.h"
 
 #include <QHash>
@@ -112,9 +113,25 @@ QString Blanks(qsizetype n) {
     return n == 1 ? QStringLiteral("1 blank") : QStringLiteral("%1 blanks").arg(n);
 }
 
+// The blanks at the ends of the text as the game shows it: most texts have
+// none to strip.
+struct TEndBlanks {
+    qsizetype leading = 0;
+    qsizetype trailing = 0;
+};
+
+TEndBlanks EndBlanksShown(QStringView text) {
+    if (text.isEmpty() || (!IsBlank(text.front()) && !IsBlank(text.back())))
+        return {};
+    const QString shown = mGameText::StrippedSpaces(text);
+    return {LeadingBlanks(shown), TrailingBlanks(shown)};
+}
+
+// Only the blanks the game keeps count: the spaces it strips are never seen.
 void CompareBlanks(QStringView value, QStringView reference, QList<mChecks::TProblem>& problems) {
-    const qsizetype leading = LeadingBlanks(reference), leadingHere = LeadingBlanks(value);
-    const qsizetype trailing = TrailingBlanks(reference), trailingHere = TrailingBlanks(value);
+    const TEndBlanks expected = EndBlanksShown(reference), found = EndBlanksShown(value);
+    const qsizetype leading = expected.leading, leadingHere = found.leading;
+    const qsizetype trailing = expected.trailing, trailingHere = found.trailing;
     QStringList parts;
     if (leading != leadingHere)
         parts.append(QStringLiteral("leading: %1 expected, %2 found")

@@ -138,21 +138,24 @@ void TestChecks::compareWithReference_data() {
     QTest::newRow("line breaks added") << "one"
                                        << "\neins\n"
                                        << QStringList{"line-breaks: 0 expected, 2 found"};
-    QTest::newRow("leading blank dropped")
-        << " Text"
-        << "Text" << QStringList{"blanks: leading: 1 blank expected, 0 blanks found"};
-    QTest::newRow("trailing blanks added")
+    // GameText.cpp, stripSpaces: of the spaces (U+0020) at the ends, after
+    // another one and beside a line break or a tab, the game shows none.
+    QTest::newRow("spaces the game strips at both ends") << " x"
+                                                         << "x " << QStringList();
+    QTest::newRow("a space after a tab is stripped")
         << "Text"
-        << "Text\t " << QStringList{"blanks: trailing: 0 blanks expected, 2 blanks found"};
-    QTest::newRow("both ends")
-        << " x"
-        << "x "
-        << QStringList{"blanks: leading: 1 blank expected, 0 blanks found; trailing: 0 blanks "
-                       "expected, 1 blank found"};
+        << "Text\t " << QStringList{"blanks: trailing: 0 blanks expected, 1 blank found"};
+    QTest::newRow("a tab the game keeps")
+        << "\tText"
+        << "Text" << QStringList{"blanks: leading: 1 blank expected, 0 blanks found"};
     QTest::newRow("blanks inside do not count") << "a b"
                                                 << "a  b" << QStringList();
-    QTest::newRow("ideographic space counts as a blank")
-        << QString::fromUtf8(" x") << QString::fromUtf8("\u3000x") << QStringList();
+    QTest::newRow("ideographic and no-break spaces are shown")
+        << QString::fromUtf8(" x ") << QString::fromUtf8("\u3000x\u00A0")
+        << QStringList{"blanks: leading: 0 blanks expected, 1 blank found; trailing: 0 blanks "
+                       "expected, 1 blank found"};
+    QTest::newRow("spaces beside a line break") << "a\nb"
+                                                << "a \n b" << QStringList();
     QTest::newRow("empty") << "Text"
                            << "" << QStringList{"empty: the reference has text"};
     QTest::newRow("empty hides the other checks")
@@ -164,7 +167,7 @@ void TestChecks::compareWithReference_data() {
                                                        << "Text" << QStringList();
     QTest::newRow("several at once")
         << "%d\n&Go"
-        << "Los "
+        << "Los\u00A0"
         << QStringList{"placeholder: missing %d", "hotkey: &G in the reference, none here",
                        "line-breaks: 1 expected, 0 found",
                        "blanks: trailing: 0 blanks expected, 1 blank found"};
@@ -271,7 +274,7 @@ void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
     const TCSF reference =
         TableOf({{"B", "%d &Go"}, {"a", "Text"}, {"C", "x"}, {"b", "%d &Go"}, {"A", "y"}});
     const TCSF table =
-        TableOf({{"b", "Los"}, {"a", ""}, {"Only", "\x02"}, {"B", "%s"}, {"C", "x"}, {"A", "y "}});
+        TableOf({{"b", "Los"}, {"a", ""}, {"Only", "\x02"}, {"B", "%s"}, {"C", "x"}, {"A", "y\t"}});
     TReferenceMatch match;
     match.Match(table, reference);
     const QList<mChecks::TProblem> problems = mChecks::CheckTable(table, &reference, &match);
