@@ -4,6 +4,10 @@
 
 #include "Desktop.h"
 #include "Settings.h"
+#include "fInsert.h"
+#include "fMain.h"
+#include "fNew.h"
+#include "fSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,6 +56,18 @@ public:
 };
 
 // A control of the window, by its object name.
+// The window with its dialogs as the program's entry builds it, answered by
+// the silent desktop.
+struct TBenchWindow {
+    SilentDesktop desktop;
+    TfrmMain window{desktop};
+    TfrmInsert frmInsert{desktop, &window};
+    TfrmNew frmNew{&window};
+    TfrmSearch frmSearch{&window};
+
+    TBenchWindow() { window.SetDialogs(&frmInsert, &frmNew, &frmSearch); }
+};
+
 template <class T> T* Child(QWidget& window, const char* name) {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     if (!found)

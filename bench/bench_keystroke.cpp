@@ -8,10 +8,6 @@
 // their minimum and maximum.
 #include "Generate.h"
 #include "WindowBench.h"
-#include "fInsert.h"
-#include "fMain.h"
-#include "fNew.h"
-#include "fSearch.h"
 #include "mCSF.h"
 
 #include <QAbstractItemView>
@@ -78,13 +74,9 @@ void RunOnce(const QString& tablePath, const QString& referencePath, TFigures& f
         QApplication::processEvents();
         TypeInto(&plain, figures.plainLong);
     }
-    SilentDesktop desktop;
-    desktop.openFileName = referencePath;
-    TfrmMain window(desktop);
-    TfrmInsert frmInsert(desktop, &window);
-    TfrmNew frmNew(&window);
-    TfrmSearch frmSearch(&window);
-    window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
+    TBenchWindow bench;
+    bench.desktop.openFileName = referencePath;
+    TfrmMain& window = bench.window;
     window.resize(1400, 1000);
     window.show();
     window.OpenStartupFile({"verbatel", tablePath});

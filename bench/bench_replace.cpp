@@ -11,10 +11,6 @@
 // Prints medians with their minimum and maximum.
 #include "Generate.h"
 #include "WindowBench.h"
-#include "fInsert.h"
-#include "fMain.h"
-#include "fNew.h"
-#include "fSearch.h"
 #include "mDocument.h"
 #include "mReplace.h"
 #include "mReview.h"
@@ -126,12 +122,8 @@ void ModelAndDocument(const QString& path, const TSearch& search, QTextStream& o
 }
 
 void Window(const QString& path, const TSearch& search, QTextStream& out) {
-    SilentDesktop desktop;
-    TfrmMain window(desktop);
-    TfrmInsert frmInsert(desktop, &window);
-    TfrmNew frmNew(&window);
-    TfrmSearch frmSearch(&window);
-    window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
+    TBenchWindow bench;
+    TfrmMain& window = bench.window;
     window.show();
     window.OpenStartupFile({"verbatel", path});
     QApplication::processEvents();

@@ -10,10 +10,6 @@
 // their minimum and maximum.
 #include "Generate.h"
 #include "WindowBench.h"
-#include "fInsert.h"
-#include "fMain.h"
-#include "fNew.h"
-#include "fSearch.h"
 #include "mCSF.h"
 #include "mChecks.h"
 #include "mStates.h"
@@ -87,13 +83,9 @@ void RunOnce(const QString& tablePath, const QString& referencePath, Figures& fi
                 qFatal("nothing translated");
         }));
     }
-    SilentDesktop desktop;
-    desktop.openFileName = referencePath;
-    TfrmMain window(desktop);
-    TfrmInsert frmInsert(desktop, &window);
-    TfrmNew frmNew(&window);
-    TfrmSearch frmSearch(&window);
-    window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
+    TBenchWindow bench;
+    bench.desktop.openFileName = referencePath;
+    TfrmMain& window = bench.window;
     window.show();
     window.OpenStartupFile({"verbatel", tablePath});
     QApplication::processEvents();

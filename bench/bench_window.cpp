@@ -8,10 +8,6 @@
 // minimum and maximum.
 #include "Generate.h"
 #include "WindowBench.h"
-#include "fInsert.h"
-#include "fMain.h"
-#include "fNew.h"
-#include "fSearch.h"
 #include "mCSF.h"
 
 #include <QAbstractItemView>
@@ -45,12 +41,10 @@ struct Figures {
 };
 
 void RunOnce(const QString& path, int entries, Figures& figures) {
-    SilentDesktop desktop;
-    TfrmMain window(desktop);
-    TfrmInsert frmInsert(desktop, &window);
-    TfrmNew frmNew(&window);
-    TfrmSearch frmSearch(&window);
-    window.SetDialogs(&frmInsert, &frmNew, &frmSearch);
+    TBenchWindow bench;
+    TfrmMain& window = bench.window;
+    TfrmInsert& frmInsert = bench.frmInsert;
+    TfrmSearch& frmSearch = bench.frmSearch;
     window.show();
     QApplication::processEvents();
     figures.open.append(Milliseconds([&] { window.OpenStartupFile({"verbatel", path}); }));
