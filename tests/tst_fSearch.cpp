@@ -104,11 +104,7 @@ void TestSearchCommands::init() {
 }
 
 QString TestSearchCommands::Write(const QByteArray& bytes) {
-    const QString path = dir->filePath("t.csf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return path;
+    return WriteFixture(*dir, "t.csf", bytes);
 }
 
 void TestSearchCommands::findThenFindNext() {
