@@ -8,6 +8,8 @@ class TestGameText : public QObject {
 private slots:
     void strippedSpaces_data();
     void strippedSpaces();
+    void hotkeyOf_data();
+    void hotkeyOf();
 };
 
 // GameText.cpp, stripSpaces: what the game keeps of a text's spaces.
@@ -38,6 +40,53 @@ void TestGameText::strippedSpaces() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(mGameText::StrippedSpaces(text), shown);
+}
+
+// HotKey.cpp, searchHotKey and addHotKey; Keyboard.cpp, initKeyNames (the
+// US table): the key a text binds, and whether a key press can give it.
+void TestGameText::hotkeyOf_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key"); // empty: no key
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("first letter") << "&Build"
+                                  << "b" << true;
+    QTest::newRow("inside a word") << "Bu&ild"
+                                   << "i" << true;
+    QTest::newRow("only the first marker counts") << "&Go &Stop"
+                                                  << "g" << true;
+    QTest::newRow("double marker binds the ampersand") << "&&Go"
+                                                       << "&" << false;
+    QTest::newRow("marker before a blank binds the space bar") << "Save & Load"
+                                                               << " " << true;
+    QTest::newRow("marker at the end") << "End&"
+                                       << "" << false;
+    QTest::newRow("none") << "Build"
+                          << "" << false;
+    QTest::newRow("bracketed form of Asian tables") << QStringLiteral("建造(&T)") << "t" << true;
+    QTest::newRow("Latin-1 letter keeps its byte, no key gives it")
+        << QStringLiteral("&Ärger") << QStringLiteral("Ä") << false;
+    QTest::newRow("Cyrillic small es cuts to A, lower-cased")
+        << QStringLiteral("&строить") << "a" << true;
+    QTest::newRow("Cyrillic small be cuts to 1") << QStringLiteral("&б") << "1" << true;
+    QTest::newRow("Cyrillic capital es cuts to a shifted key")
+        << QStringLiteral("&Ст") << "!" << false;
+    QTest::newRow("low byte zero gives no key") << QStringLiteral("&가") << "" << false;
+    QTest::newRow("digit") << "&1 Player"
+                           << "1" << true;
+    QTest::newRow("slash is an unshifted key") << "&/"
+                                               << "/" << true;
+}
+
+void TestGameText::hotkeyOf() {
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(bool, usable);
+    const std::optional<unsigned char> found = mGameText::HotkeyOf(text);
+    QCOMPARE(found.has_value(), !key.isEmpty());
+    if (!found)
+        return;
+    QCOMPARE(QString(QChar(*found)), key);
+    QCOMPARE(mGameText::IsUsableKey(*found), usable);
 }
 
 QTEST_GUILESS_MAIN(TestGameText)
