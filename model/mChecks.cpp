@@ -94,11 +94,19 @@ QString Binding(QStringView text, unsigned char key) {
     return MarkerOf(text) + QStringLiteral(" binds ") + KeyPhrase(key);
 }
 
+bool IsBlankKey(unsigned char key) {
+    return key == ' ' || key == '\n' || key == '\t';
+}
+
 // The keys the game binds for the two texts (HotKey.cpp, searchHotKey):
-// one bound and not the other; a space bar where the reference binds another
-// key; a letter the game cuts to another key than the one shown.
+// one bound and not the other; the value's '&' before a blank, which binds
+// the space bar, Enter or Tab; a letter the game cuts to another key than
+// the one shown. A '&' before a blank in the reference is its text, no
+// marker its author meant: nothing is compared with it.
 void CompareHotkeys(QStringView value, std::optional<unsigned char> key, QStringView reference,
                     std::optional<unsigned char> expected, QList<mChecks::TProblem>& problems) {
+    if (expected && IsBlankKey(*expected))
+        return;
     QString detail;
     if (expected && !key)
         detail = MarkerOf(reference) + QStringLiteral(" in the reference binds ") +
@@ -106,9 +114,10 @@ void CompareHotkeys(QStringView value, std::optional<unsigned char> key, QString
     else if (key && !expected)
         detail = MarkerOf(value) + QStringLiteral(" here binds ") + KeyPhrase(*key) +
                  QStringLiteral(", none in the reference");
-    else if (key && *key == ' ' && *expected != ' ')
-        detail = MarkerOf(value) + QStringLiteral(" here binds the space bar, ") +
-                 MarkerOf(reference) + QStringLiteral(" in the reference ") + KeyPhrase(*expected);
+    else if (key && IsBlankKey(*key))
+        detail = MarkerOf(value) + QStringLiteral(" here binds ") + KeyPhrase(*key) +
+                 QStringLiteral(", ") + MarkerOf(reference) + QStringLiteral(" in the reference ") +
+                 KeyPhrase(*expected);
     else if (key && mGameText::IsUsableKey(*key) &&
              value[value.indexOf(QLatin1Char('&')) + 1].unicode() > 0x7F)
         detail = Binding(value, *key);

@@ -161,11 +161,18 @@ void TestChecks::compareWithReference_data() {
         << QStringList{"hotkey: & before a space here binds the space bar, none in the reference"};
     QTest::newRow("marker at the end binds none") << "Rock &"
                                                   << "Fels" << QStringList();
+    QTest::newRow("marker before a space in the reference is its text") << "Rock & Roll"
+                                                                        << "Fels" << QStringList();
     QTest::newRow("marker before a line break binds Enter")
-        << "A&\nB"
         << "C\nD"
-        << QStringList{"hotkey: & before a line break in the reference binds the Enter "
-                       "key, none here"};
+        << "A&\nB"
+        << QStringList{"hotkey: & before a line break here binds the Enter key, none in the "
+                       "reference"};
+    QTest::newRow("marker before a tab where the reference binds a letter")
+        << "&Go"
+        << "Los&\tjetzt"
+        << QStringList{"hotkey: & before a tab here binds the Tab key, &G in the reference the G "
+                       "key"};
     QTest::newRow("Cyrillic capital es cuts to a shifted key")
         << "&Attack" << QString::fromUtf8("&Сила") // U+0421: low byte 0x21, '!'
         << QStringList{"unusable-key: the game cannot use this key: ! (&С)"};
