@@ -286,14 +286,21 @@ TFormatted FormattedLength(QStringView text, const std::vector<TPlaceholder>& fo
 // A label or a text past the game's buffers (GameText.cpp, parseCSF), a
 // text the game cannot hold once stripped (UnicodeString), and a text whose
 // formatted result can pass what the game formats (UnicodeString::format_va).
-void CheckLength(QByteArrayView label, QStringView value, std::vector<TPlaceholder>& found,
-                 QList<mChecks::TProblem>& problems) {
+void CheckLength(QByteArrayView label, QByteArrayView speech, QStringView value,
+                 std::vector<TPlaceholder>& found, QList<mChecks::TProblem>& problems) {
     if (label.size() >= mGameText::LabelBuffer)
         problems.append(
             Problem(TProblemKind::TooLong,
                     QStringLiteral("a label of %1 bytes: the game's buffer holds %2, it writes "
                                    "past it")
                         .arg(Counted(label.size()), Counted(mGameText::LabelBuffer - 1))));
+    // The speech name of a "WRTS" string goes into the label's buffer.
+    if (speech.size() >= mGameText::LabelBuffer)
+        problems.append(
+            Problem(TProblemKind::TooLong,
+                    QStringLiteral("a speech name of %1 bytes: the game's buffer holds %2, it "
+                                   "writes past it")
+                        .arg(Counted(speech.size()), Counted(mGameText::LabelBuffer - 1))));
     if (value.size() >= mGameText::TextBuffer) {
         problems.append(
             Problem(TProblemKind::TooLong,
@@ -335,11 +342,11 @@ void CheckLength(QByteArrayView label, QStringView value, std::vector<TPlacehold
 }
 
 // The problems of a value on its own, given its string count.
-void CheckAlone(QByteArrayView label, QStringView value, qint32 stringCount,
+void CheckAlone(QByteArrayView label, QByteArrayView speech, QStringView value, qint32 stringCount,
                 std::vector<TPlaceholder>& found, QList<mChecks::TProblem>& problems) {
     CheckStringCount(stringCount, problems);
     CheckControls(value, problems);
-    CheckLength(label, value, found, problems);
+    CheckLength(label, speech, value, found, problems);
 }
 
 void CompareInto(QStringView value, QStringView reference, std::vector<TPlaceholder>& here,
@@ -473,7 +480,8 @@ QList<mChecks::TProblem> CheckOne(const TCSF& table, int position, const TCSF* r
         problems.append(
             Problem(TProblemKind::CaseDuplicate, OthersOf(table, position, firstOnes, total)));
     std::vector<TPlaceholder> found;
-    CheckAlone(table.NameView(position), value, table.StringCountOf(position), found, problems);
+    CheckAlone(table.NameView(position), table.ExtraView(position), value,
+               table.StringCountOf(position), found, problems);
     Place(problems, 0, position, table.NameView(position));
     return problems;
 }
@@ -535,7 +543,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
                                      group->first(qMin<qsizetype>(group->size(), OthersNamed + 1)),
                                      int(group->size()))));
         }
-        CheckAlone(name, value, table.StringCountOf(i), here, problems);
+        CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
         Place(problems, from, i, name);
     }
     if (!table.TrailingBytes().isEmpty())

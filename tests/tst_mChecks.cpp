@@ -262,6 +262,24 @@ void TestChecks::checksOnTheTableAlone_data() {
     QTest::newRow("a key no press gives")
         << one(QString::fromUtf8("&Ärger")) << 1
         << QStringList{QString::fromUtf8("unusable-key: the game cannot use this key: 0xC4 (&Ä)")};
+    // GameText.cpp, parseCSF: a "WRTS" string's speech name goes into m_buffer too.
+    QTest::newRow("speech name that fits") << CsfBuilder()
+                                                  .Header(1, 1)
+                                                  .Label("A")
+                                                  .String("x", CsfId::ExtraString)
+                                                  .Extra(QByteArray(10239, 's'))
+                                                  .bytes
+                                           << 1 << QStringList();
+    QTest::newRow("speech name too long")
+        << CsfBuilder()
+               .Header(1, 1)
+               .Label("A")
+               .String("x", CsfId::ExtraString)
+               .Extra(QByteArray(10240, 's'))
+               .bytes
+        << 1
+        << QStringList{"too-long: a speech name of 10,240 bytes: the game's buffer holds 10,239, "
+                       "it writes past it"};
     QTest::newRow("space bar is not told alone") << one("Tom & Jerry") << 1 << QStringList();
     QTest::newRow("no-break space is no control")
         << one(QString(QChar(0xA0))) << 1 << QStringList();
