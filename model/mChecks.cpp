@@ -465,6 +465,12 @@ QList<mChecks::TProblem> mChecks::CompareWithReference(QStringView value, QStrin
     return problems;
 }
 
+QList<mChecks::TProblem> mChecks::CheckWithoutReference(QStringView value) {
+    QList<TProblem> problems;
+    CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
+    return problems;
+}
+
 namespace {
 
 // firstOnes: the first entries sharing the name, of total.
@@ -475,7 +481,7 @@ QList<mChecks::TProblem> CheckOne(const TCSF& table, int position, const TCSF* r
     if (reference && referencePosition > 0)
         problems = mChecks::CompareWithReference(value, reference->Value(referencePosition));
     else
-        CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
+        problems = mChecks::CheckWithoutReference(value);
     if (total > 1)
         problems.append(
             Problem(TProblemKind::CaseDuplicate, OthersOf(table, position, firstOnes, total)));

@@ -93,6 +93,9 @@ struct TProblem {
 // The problems of a value against the reference's text of its label, both
 // with line breaks as single LF characters. Positions and labels are left empty.
 QList<TProblem> CompareWithReference(QStringView value, QStringView reference);
+// Those of the same kinds for a value with no reference text: a key the
+// game cannot use.
+QList<TProblem> CheckWithoutReference(QStringView value);
 
 // How much a placeholder may add to a formatted text, at most, as this
 // program estimates it: its width if that is more; a number its longest

@@ -197,6 +197,10 @@ void TestReview::referenceBoxAndLiveProblems() {
     QVERIFY(!problems->text().contains("line-breaks")); // as typed, before it is stored
     editor.ClickLine(5);
     QCOMPARE(review.Reference(), "(not in the reference)");
+    editor.TypeValue(QString::fromUtf8("&Ärger")); // no reference: the key alone, as typed
+    QVERIFY(problems->text().contains("unusable-key: the game cannot use this key: 0xC4"));
+    editor.TypeValue(QString::fromUtf8("&Eigen"));
+    QVERIFY(problems->isHidden());
     editor.ClickLine(1);
     QVERIFY(problems->text().contains("placeholder"));
     editor.TypeValue(QString::fromUtf8("Строить %d"));
