@@ -14,6 +14,7 @@ private slots:
     void checkOfACleanTable();
     void checkErrorsOnly_data();
     void checkErrorsOnly();
+    void helpTellsErrorsOnly();
     void unreadableInputs_data();
     void unreadableInputs();
     void stats();
@@ -123,6 +124,14 @@ void TestReview::checkErrorsOnly() {
     QCOMPARE(outcome.err, QString());
     QCOMPARE(outcome.out, out);
     QCOMPARE(outcome.exitCode, exitCode);
+}
+
+void TestReview::helpTellsErrorsOnly() {
+    const Outcome help = RunCli({"help", "check"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.startsWith("Usage: verbatel-cli check TABLE.csf [--reference REF.csf] "
+                                "[--errors]\n"));
+    QVERIFY(help.out.contains("--errors: errors only, warnings left out"));
 }
 
 void TestReview::unreadableInputs_data() {
