@@ -46,9 +46,9 @@ TGamePreview::TGamePreview(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setFocusPolicy(Qt::ClickFocus); // a view: the Tab order of the boxes stays as it is
     setPlaceholderText(QStringLiteral("(the game shows nothing)"));
-    setStatusTip(QStringLiteral("The value as the game shows it in a button: spaces stripped as "
-                                "the game strips them, the key bold in the hotkey colour, "
-                                "placeholders on blue"));
+    setStatusTip(QStringLiteral("The value as the game shows it where it draws hotkeys, as on "
+                                "buttons (elsewhere it draws '&' as it is): spaces stripped, the "
+                                "key bold in the hotkey colour, placeholders on blue"));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Ground);
     colours.setColor(QPalette::Text, Ink);
