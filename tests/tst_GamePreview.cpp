@@ -22,13 +22,16 @@ QByteArray ReferenceTable() {
 
 QByteArray Translation() {
     CsfBuilder table;
-    table.Header(2, 2);
-    table.Entry("GUI:Build", QString::fromUtf8("&Строить  %d  зданий ")).Entry("GUI:Empty", "");
+    table.Header(3, 2);
+    table.Entry("GUI:Build", QString::fromUtf8("&Строить  %d  зданий "))
+        .Entry("GUI:Empty", "")
+        .Label("GUI:NoString", 0);
     return table.bytes;
 }
 
 // The translation open in the window with the preview shown, the reference
-// beside it. Lines: GUI:Build, GUI:Empty, GUI:New (missing).
+// beside it. Lines: GUI:Build, GUI:Empty, GUI:NoString, then GUI:New
+// (missing).
 struct Previewing {
     QTemporaryDir dir;
     Editor editor{{WriteFixture(dir, "ru.csf", Translation())}};
@@ -58,6 +61,7 @@ private slots:
     void showsTheTextAsTheGameDrawsIt();
     void followsEachKeystroke();
     void missingLabelShowsTheGamesText();
+    void emptyValueShowsNothing_data();
     void emptyValueShowsNothing();
 };
 
@@ -141,7 +145,7 @@ void TestGamePreview::followsEachKeystroke() {
 void TestGamePreview::missingLabelShowsTheGamesText() {
     Previewing previewing;
     Editor& editor = previewing.editor;
-    editor.ClickLine(2);
+    editor.ClickLine(3);
     QCOMPARE(editor.Name(), "GUI:New");
     QCOMPARE(previewing.Shown(), QStringLiteral("MISSING: 'GUI:New'"));
     editor.TypeValue(QStringLiteral("A  label"));
@@ -149,14 +153,26 @@ void TestGamePreview::missingLabelShowsTheGamesText() {
     editor.TypeValue(QString());
     QCOMPARE(previewing.Shown(), QStringLiteral("MISSING: 'GUI:New'"));
     editor.ClickLine(0);
-    QCOMPARE(editor.Table().LabelCount(), 2); // nothing typed, nothing added
+    QCOMPARE(editor.Table().LabelCount(), 3); // nothing typed, nothing added
 }
 
-// A label whose text is empty is found: the game shows nothing, not MISSING.
+// A label whose text is empty, or that has no string at all, is found
+// (GameText.cpp, parseCSF and fetch): the game shows nothing, not MISSING.
+void TestGamePreview::emptyValueShowsNothing_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty string") << 1 << "GUI:Empty";
+    QTest::newRow("no string") << 2 << "GUI:NoString";
+}
+
 void TestGamePreview::emptyValueShowsNothing() {
+    QFETCH(int, line);
+    QFETCH(QString, name);
     Previewing previewing;
-    previewing.editor.ClickLine(1);
-    QCOMPARE(previewing.editor.Name(), "GUI:Empty");
+    previewing.editor.ClickLine(0);
+    QVERIFY(!previewing.Shown().isEmpty());
+    previewing.editor.ClickLine(line);
+    QCOMPARE(previewing.editor.Name(), name);
     QCOMPARE(previewing.Shown(), QString());
     QVERIFY(!previewing.Preview()->placeholderText().isEmpty());
 }
