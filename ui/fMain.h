@@ -22,6 +22,7 @@ class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
 class TListPane;
+class THotkeysPane;
 class TProblemsPane;
 class TReview;
 class TReviewActions;
@@ -67,6 +68,7 @@ private:
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
     void mnuViewWrapClick();
+    void mnuViewHotkeysClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -78,6 +80,7 @@ private:
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
     void FitProblemsPane();
+    void CreateHotkeysPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -122,6 +125,7 @@ private:
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
+    THotkeysPane* dckHotkeys;
     TReviewActions* reviewActions;
     QSplitter* sSplitter;
     TEntryEditor* editor;
@@ -133,5 +137,6 @@ private:
     QMenu* mnuPopup;
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
+    QAction* mnuViewHotkeys;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
