@@ -4,26 +4,22 @@
 #include "mGameText.h"
 #include "mGlobal.h"
 
+#include <array>
 #include <bitset>
 
 namespace {
 
-THotkeyButton ButtonIn(const TModData& mod, const TCommandSet& set, int slot, const TCSF& table) {
+THotkeyButton ButtonIn(const TModData& mod, const TCommandSet& set, int slot, THotkeyTexts& texts) {
     THotkeyButton shown;
     shown.slot = slot;
     shown.button = set.buttonAt[size_t(slot - 1)];
     shown.label = mod.buttons[shown.button].textLabel;
     if (shown.label.isEmpty())
         return shown; // the game fetches "": no text, no key
-    const int entry = table.FindLabel(shown.label);
-    if (entry > 0) {
-        shown.text = mGameText::StrippedSpaces(table.Value(entry));
-    } else {
-        // What the game shows for a label it lacks (GameText.cpp fetch).
-        shown.missing = true;
-        shown.text = QStringLiteral("MISSING: '%1'").arg(QString::fromLatin1(shown.label));
-    }
-    shown.key = mGameText::HotkeyOf(shown.text);
+    const THotkeyTexts::TText& text = texts.Of(shown.label);
+    shown.text = text.text;
+    shown.missing = text.missing;
+    shown.key = text.key;
     return shown;
 }
 
@@ -45,6 +41,23 @@ QString FreeLetters(const THotkeyConflict& conflict, const std::bitset<256>& tak
 
 } // namespace
 
+const THotkeyTexts::TText& THotkeyTexts::Of(const QByteArray& label) {
+    const auto known = texts.constFind(label);
+    if (known != texts.cend())
+        return *known;
+    TText made;
+    const int entry = table.FindLabel(label);
+    if (entry > 0) {
+        made.text = mGameText::StrippedSpaces(table.Value(entry));
+    } else {
+        // What the game shows for a label it lacks (GameText.cpp fetch).
+        made.missing = true;
+        made.text = QStringLiteral("MISSING: '%1'").arg(QString::fromLatin1(label));
+    }
+    made.key = mGameText::HotkeyOf(made.text);
+    return *texts.insert(label, made);
+}
+
 namespace mHotkeys {
 
 QList<int> RegisteringSlots(const TModData& mod, int set) {
@@ -64,14 +77,21 @@ QList<int> RegisteringSlots(const TModData& mod, int set) {
 }
 
 TSetHotkeys OfSet(const TModData& mod, int set, const TCSF& table) {
+    THotkeyTexts texts(table);
+    return OfSet(mod, set, texts);
+}
+
+TSetHotkeys OfSet(const TModData& mod, int set, THotkeyTexts& texts) {
     TSetHotkeys keys;
     keys.set = set;
     const TCommandSet& commands = mod.sets[set];
-    QHash<unsigned char, int> conflictOf; // key -> conflict
-    QHash<unsigned char, int> holderOf;   // key -> the button that took it
+    std::array<int, 256> holderOf;   // key -> the button that took it
+    std::array<int, 256> conflictOf; // key -> its conflict
+    holderOf.fill(-1);
+    conflictOf.fill(-1);
     std::bitset<256> taken;
     for (const int slot : RegisteringSlots(mod, set)) {
-        const THotkeyButton shown = ButtonIn(mod, commands, slot, table);
+        const THotkeyButton shown = ButtonIn(mod, commands, slot, texts);
         keys.buttons.append(shown);
         if (shown.missing)
             keys.missing.append(shown);
@@ -82,19 +102,17 @@ TSetHotkeys OfSet(const TModData& mod, int set, const TCSF& table) {
             keys.unusable.append(shown);
         if (!taken[key]) {
             taken[key] = true;
-            holderOf.insert(key, int(keys.buttons.size() - 1));
+            holderOf[key] = int(keys.buttons.size() - 1);
             continue;
         }
-        int at = conflictOf.value(key, -1);
-        if (at < 0) {
+        if (conflictOf[key] < 0) {
             THotkeyConflict conflict;
             conflict.key = key;
-            conflict.buttons.append(keys.buttons[holderOf.value(key)]);
+            conflict.buttons.append(keys.buttons[holderOf[key]]);
             keys.conflicts.append(conflict);
-            at = int(keys.conflicts.size() - 1);
-            conflictOf.insert(key, at);
+            conflictOf[key] = int(keys.conflicts.size() - 1);
         }
-        keys.conflicts[at].buttons.append(shown);
+        keys.conflicts[conflictOf[key]].buttons.append(shown);
     }
     for (THotkeyConflict& conflict : keys.conflicts)
         conflict.free = FreeLetters(conflict, taken);
@@ -102,10 +120,11 @@ TSetHotkeys OfSet(const TModData& mod, int set, const TCSF& table) {
 }
 
 QList<TSetHotkeys> OfMod(const TModData& mod, const TCSF& table) {
+    THotkeyTexts texts(table);
     QList<TSetHotkeys> all;
     all.reserve(mod.sets.size());
     for (int set = 0; set < mod.sets.size(); ++set)
-        all.append(OfSet(mod, set, table));
+        all.append(OfSet(mod, set, texts));
     return all;
 }
 

@@ -42,6 +42,26 @@ struct TSetHotkeys {
     QList<THotkeyButton> unusable; // buttons whose key no key press gives
 };
 
+// The text and key of each label as the table gives them, looked up once
+// and kept until told that the label's entry changed.
+class THotkeyTexts {
+public:
+    struct TText {
+        QString text; // as the game shows it; "MISSING: 'LABEL'" for a missing label
+        bool missing = false;
+        std::optional<unsigned char> key;
+    };
+    explicit THotkeyTexts(const TCSF& table) : table(table) {}
+    // The label as the buttons name it, letter case as written.
+    const TText& Of(const QByteArray& label);
+    void Forget(const QByteArray& label) { texts.remove(label); }
+    void Clear() { texts.clear(); }
+
+private:
+    const TCSF& table;
+    QHash<QByteArray, TText> texts;
+};
+
 namespace mHotkeys {
 
 // The buttons of the set that take a key, in the order the game registers
@@ -52,6 +72,7 @@ QList<int> RegisteringSlots(const TModData& mod, int set);
 
 // The set's hotkeys against the table.
 TSetHotkeys OfSet(const TModData& mod, int set, const TCSF& table);
+TSetHotkeys OfSet(const TModData& mod, int set, THotkeyTexts& texts);
 // Every set's, in the mod's order.
 QList<TSetHotkeys> OfMod(const TModData& mod, const TCSF& table);
 

@@ -123,6 +123,12 @@ void THotkeyModel::SetMod(TModData read) {
     mod = std::move(read);
     hasMod = true;
     setsByLabel = mHotkeys::SetsByLabel(mod);
+    spellings.clear();
+    for (const TCommandButton& button : mod.buttons) {
+        QList<QByteArray>& written = spellings[mGlobal::LowerCaseASCII(button.textLabel)];
+        if (!written.contains(button.textLabel))
+            written.append(button.textLabel);
+    }
     ComputeAll();
 }
 
@@ -151,6 +157,10 @@ int THotkeyModel::ConflictCount() const {
 
 void THotkeyModel::ComputeAll() {
     const TCSF& table = review.Document().Table();
+    texts = std::make_unique<THotkeyTexts>(table);
+    referenceTexts.reset();
+    if (review.HasReference())
+        referenceTexts = std::make_unique<THotkeyTexts>(review.Reference());
     sets.assign(size_t(mod.sets.size()), TSetHotkeys());
     lostHotkeys.assign(size_t(mod.sets.size()), {});
     for (int set = 0; set < mod.sets.size(); ++set)
@@ -164,25 +174,20 @@ void THotkeyModel::ComputeAll() {
 }
 
 void THotkeyModel::ComputeSet(int set) {
-    const TCSF& table = review.Document().Table();
     TSetHotkeys& keys = sets[size_t(set)];
-    keys = mHotkeys::OfSet(mod, set, table);
+    keys = mHotkeys::OfSet(mod, set, *texts);
     QList<THotkeyButton>& lost = lostHotkeys[size_t(set)];
     lost.clear();
-    if (!review.HasReference())
+    if (!referenceTexts)
         return;
-    const TCSF& reference = review.Reference();
     for (const THotkeyButton& button : keys.buttons) {
         if (button.missing || button.key || button.label.isEmpty())
             continue;
-        const int entry = reference.FindLabel(button.label);
-        if (entry <= 0)
-            continue;
-        const auto key = mGameText::HotkeyOf(mGameText::StrippedSpaces(reference.Value(entry)));
-        if (!key)
+        const THotkeyTexts::TText& reference = referenceTexts->Of(button.label);
+        if (reference.missing || !reference.key)
             continue;
         THotkeyButton shown = button;
-        shown.key = key;
+        shown.key = reference.key;
         lost.append(shown);
     }
 }
@@ -230,6 +235,8 @@ void THotkeyModel::Recompute(const QList<int>& positions) {
     for (const int position : positions) {
         const QByteArray was = labelAt.take(position);
         const QByteArray now = mGlobal::LowerCaseASCII(table.GetName(position));
+        for (const QByteArray& label : spellings.value(was) + spellings.value(now))
+            texts->Forget(label);
         touched += setsByLabel.value(was);
         if (setsByLabel.contains(now)) {
             touched += setsByLabel.value(now);

@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QDockWidget>
+#include <memory>
 #include <vector>
 
 class IDesktop;
@@ -56,6 +57,8 @@ private:
     std::vector<TSetHotkeys> sets;
     std::vector<QList<THotkeyButton>> lostHotkeys; // per set, with a reference
     QHash<QByteArray, QList<int>> setsByLabel;
+    QHash<QByteArray, QList<QByteArray>> spellings; // each label as the buttons write it
+    std::unique_ptr<THotkeyTexts> texts, referenceTexts;
     QHash<int, QByteArray> labelAt; // the entries the buttons showed, by position
     std::vector<TRow> rows;
 
