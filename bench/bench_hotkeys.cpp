@@ -6,6 +6,7 @@
 // the median with the spread of several runs.
 //
 //   bench_hotkeys [SETS BUTTONS LABELS]
+//   bench_hotkeys --write DIR      writes the mod (DIR/Data/INI) and DIR/table.csf, to look at
 #include "Generate.h"
 #include "PlainRead.h"
 #include "WindowBench.h"
@@ -125,6 +126,19 @@ QList<double> Edits(TBenchWindow& bench, const QByteArray& label, int runs) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--write")) {
+        const TMod mod = MakeMod(600, 1000, 7000);
+        QDir(args[2]).mkpath(QStringLiteral("Data/INI"));
+        for (const auto& [name, bytes] :
+             {std::pair(QStringLiteral("Data/INI/CommandButton.ini"), mod.buttons),
+              std::pair(QStringLiteral("Data/INI/CommandSet.ini"), mod.sets),
+              std::pair(QStringLiteral("table.csf"), mod.table.ToBytes())}) {
+            QFile file(QDir(args[2]).filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(file.fileName()));
+        }
+        return 0;
+    }
     const int sets = args.size() > 3 ? args[1].toInt() : 600;
     const int buttons = args.size() > 3 ? args[2].toInt() : 1000;
     const int labels = args.size() > 3 ? args[3].toInt() : 7000;
