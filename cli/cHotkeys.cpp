@@ -68,20 +68,37 @@ int Hotkeys(const TArguments& args) {
     int conflicts = 0;
     for (TSetHotkeys& set : sets) {
         TellOthers(mod, set);
-        std::stable_sort(set.conflicts.begin(), set.conflicts.end(),
-                         [](const THotkeyConflict& a, const THotkeyConflict& b) {
-                             return a.buttons[0].slot < b.buttons[0].slot;
-                         });
-        const QString name = QString::fromLatin1(mod.sets[set.set].name);
+        // A global command that takes a key comes before every button.
+        struct TLine {
+            int slot;
+            unsigned char key;
+            QStringList holders;
+            QString free;
+        };
+        QList<TLine> lines;
+        for (const TGlobalClash& clash : set.globals)
+            lines.append({clash.button.slot,
+                          *clash.button.key,
+                          {QStringLiteral("CommandMap=") +
+                               QString::fromLatin1(mod.globalKeys[clash.globalKey].name),
+                           Shown(mod, clash.button)},
+                          clash.free});
         for (const THotkeyConflict& conflict : set.conflicts) {
-            ++conflicts;
-            const QString key = mGameText::KeyName(conflict.key);
-            out += name + QLatin1Char('\t') + key;
+            QStringList holders;
             for (const THotkeyButton& button : conflict.buttons)
-                out += QLatin1Char('\t') + Shown(mod, button);
-            out += QLatin1Char('\n');
+                holders.append(Shown(mod, button));
+            lines.append({conflict.buttons[0].slot, conflict.key, holders, conflict.free});
+        }
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const TLine& a, const TLine& b) { return a.slot < b.slot; });
+        const QString name = QString::fromLatin1(mod.sets[set.set].name);
+        for (const TLine& line : lines) {
+            ++conflicts;
+            const QString key = mGameText::KeyName(line.key);
+            out += name + QLatin1Char('\t') + key + QLatin1Char('\t') +
+                   line.holders.join(QLatin1Char('\t')) + QLatin1Char('\n');
             if (suggest)
-                out += QStringLiteral("%1\t%2\tfree: %3\n").arg(name, key, conflict.free);
+                out += QStringLiteral("%1\t%2\tfree: %3\n").arg(name, key, line.free);
         }
     }
     WriteOut(out);

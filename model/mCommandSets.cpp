@@ -1,6 +1,7 @@
 #include "mCommandSets.h"
 
 #include "mBIG.h"
+#include "mGlobal.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,13 @@ const QList<QByteArray>& ButtonFields() {
         "DescriptLabel",    "PurchasedLabel",   "ConflictingLabel",
         "ButtonImage",      "CursorName",       "InvalidCursorName",
         "ButtonBorderType", "RadiusCursorType", "UnitSpecificSound"};
+    return fields;
+}
+
+// The field names of a CommandMap block (MetaEvent.cpp's field parse table).
+const QList<QByteArray>& GlobalKeyFields() {
+    static const QList<QByteArray> fields = {"Key",      "Transition",  "Modifiers",  "UseableIn",
+                                             "Category", "Description", "DisplayName"};
     return fields;
 }
 
@@ -63,9 +71,11 @@ public:
                 ReadButton();
             else if (block == "CommandSet")
                 ReadSet();
+            else if (block == "CommandMap")
+                ReadGlobalKey();
             else
-                Fail(QStringLiteral("unknown block \"%1\" (the game takes \"CommandButton\" and "
-                                    "\"CommandSet\", letter case counting)")
+                Fail(QStringLiteral("unknown block \"%1\" (the game takes \"CommandButton\", "
+                                    "\"CommandSet\" and \"CommandMap\", letter case counting)")
                          .arg(Quoted(block)));
         }
     }
@@ -100,7 +110,8 @@ private:
     }
 
     static QString Quoted(QByteArrayView token) {
-        return QString::fromLatin1(token.first(std::min<qsizetype>(token.size(), 80)).toByteArray());
+        return QString::fromLatin1(
+            token.first(std::min<qsizetype>(token.size(), 80)).toByteArray());
     }
 
     QByteArray BlockName(const char* kind) {
@@ -170,6 +181,29 @@ private:
             if (!minus)
                 options.append(flag);
         }
+    }
+
+    void ReadGlobalKey() {
+        const int i = mod.GlobalKeyNamed(BlockName("CommandMap"), file, line);
+        ReadFields("CommandMap", [&] {
+            TGlobalKey& global = mod.globalKeys[i];
+            const QByteArrayView field = tokens[0];
+            if (!GlobalKeyFields().contains(field))
+                Fail(QStringLiteral("unknown field \"%1\" of a CommandMap (letter case counts)")
+                         .arg(Quoted(field)));
+            const QByteArray value = Value().toByteArray().toUpper();
+            if (field == "Key") {
+                global.key = value == "KEY_NONE" ? QByteArray() : value;
+            } else if (field == "Transition") {
+                global.onRelease = value == "UP";
+            } else if (field == "Modifiers") {
+                global.anyModifier = value != "NONE";
+            } else if (field == "UseableIn") {
+                QList<QByteArray> places;
+                ReadOptions(places);
+                global.inGame = places.contains("GAME");
+            }
+        });
     }
 
     void ReadSet() {
@@ -339,6 +373,34 @@ int TModData::ButtonNamed(const QByteArray& name, const QString& file, int line)
     return int(buttons.size() - 1);
 }
 
+int TModData::GlobalKeyNamed(const QByteArray& name, const QString& file, int line) {
+    const QByteArray folded = mGlobal::LowerCaseASCII(name);
+    const int found = globalKeyAt.value(folded, -1);
+    if (found >= 0)
+        return found;
+    TGlobalKey global;
+    global.name = name;
+    global.file = file;
+    global.line = line;
+    globalKeys.append(global);
+    globalKeyAt.insert(folded, int(globalKeys.size() - 1));
+    return int(globalKeys.size() - 1);
+}
+
+unsigned char TGlobalKey::Character() const {
+    if (!key.startsWith("KEY_"))
+        return 0;
+    const QByteArray name = key.mid(4);
+    if (name.size() == 1 &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return uchar(name[0] >= 'A' && name[0] <= 'Z' ? name[0] + 32 : name[0]);
+    static const QHash<QByteArray, char> others = {
+        {"SPACE", ' '},      {"MINUS", '-'},     {"EQUAL", '='},       {"LBRACKET", '['},
+        {"RBRACKET", ']'},   {"SEMICOLON", ';'}, {"APOSTROPHE", '\''}, {"TICK", '`'},
+        {"BACKSLASH", '\\'}, {"COMMA", ','},     {"PERIOD", '.'},      {"SLASH", '/'}};
+    return uchar(others.value(name, 0));
+}
+
 int TModData::SetNamed(const QByteArray& name, const QString& file, int line) {
     const int found = setAt.value(name, -1);
     if (found >= 0)
@@ -356,7 +418,7 @@ namespace mCommandSets {
 
 const QList<QByteArray>& FileNames() {
     static const QList<QByteArray> names = {"Default\\CommandButton.ini", "CommandButton.ini",
-                                            "CommandSet.ini"};
+                                            "CommandSet.ini", "CommandMap.ini"};
     return names;
 }
 

@@ -45,10 +45,31 @@ struct TCommandSet {
     TCommandSet() { buttonAt.fill(-1); }
 };
 
+// A global command of CommandMap.ini: a key the keyboard's translator
+// takes before the control bar does (MetaEvent.cpp).
+struct TGlobalKey {
+    QByteArray name;          // the command, as the block names it
+    QByteArray key;           // "KEY_A", upper-cased; empty for none
+    bool onRelease = false;   // Transition = UP (the default is DOWN)
+    bool anyModifier = false; // Modifiers other than NONE
+    bool inGame = false;      // UseableIn holds GAME (the default is none)
+    QString file;
+    int line = 0;
+
+    // The character the key gives on the game's US key table; 0 for a key
+    // that gives none (Keyboard.cpp, initKeyNames).
+    unsigned char Character() const;
+    // Whether it takes the key from the control bar: the bar acts on the
+    // key's release without modifiers, and a command that matches the release
+    // swallows it; one that acts on the press lets the release through.
+    bool BlocksControlBar() const { return onRelease && !anyModifier && inGame && Character(); }
+};
+
 class TModData {
 public:
     QList<TCommandButton> buttons;
     QList<TCommandSet> sets;
+    QList<TGlobalKey> globalKeys;
 
     // Names are compared as the game does, letter case counting; -1 if none.
     int FindButton(QByteArrayView name) const { return buttonAt.value(name.toByteArray(), -1); }
@@ -56,10 +77,13 @@ public:
     // The button or set of that name, new when there was none.
     int ButtonNamed(const QByteArray& name, const QString& file, int line);
     int SetNamed(const QByteArray& name, const QString& file, int line);
+    // Commands are matched ignoring letter case, as the game's lookup does.
+    int GlobalKeyNamed(const QByteArray& name, const QString& file, int line);
 
 private:
     QHash<QByteArray, int> buttonAt;
     QHash<QByteArray, int> setAt;
+    QHash<QByteArray, int> globalKeyAt;
 };
 
 namespace mCommandSets {
@@ -69,11 +93,11 @@ namespace mCommandSets {
 // of its own.
 constexpr int MaxLineLength = 1027;
 
-// The files the control bar reads, in its order, below Data\INI: the
-// defaults, the buttons, the sets.
+// The files read, in the game's order, below Data\INI: the defaults, the
+// buttons, the sets, the keyboard's global commands.
 const QList<QByteArray>& FileNames();
 
-// Reads the CommandButton and CommandSet blocks of one INI text into mod,
+// Reads the CommandButton, CommandSet and CommandMap blocks of one INI text into mod,
 // later definitions of a name merged into the earlier ones field by field.
 // file names the text in messages. Raises EModDataError, with the line, for
 // what the game refuses: an unknown block or field (names are compared with

@@ -23,10 +23,11 @@ THotkeyButton ButtonIn(const TModData& mod, const TCommandSet& set, int slot, TH
     return shown;
 }
 
-QString FreeLetters(const THotkeyConflict& conflict, const std::bitset<256>& taken) {
+// The letters of the texts, in upper case, whose keys are not taken.
+QString FreeLetters(const QList<THotkeyButton>& buttons, const std::bitset<256>& taken) {
     QString free;
-    for (qsizetype b = 1; b < conflict.buttons.size(); ++b) {
-        for (const QChar c : conflict.buttons[b].text) {
+    for (const THotkeyButton& button : buttons) {
+        for (const QChar c : button.text) {
             const char16_t unit = c.unicode();
             if (unit >= 0x80 || !QChar::isLetterOrNumber(unit))
                 continue;
@@ -89,6 +90,13 @@ TSetHotkeys OfSet(const TModData& mod, int set, THotkeyTexts& texts) {
     std::array<int, 256> conflictOf; // key -> its conflict
     holderOf.fill(-1);
     conflictOf.fill(-1);
+    std::array<int, 256> globalOf; // key -> the first global command that takes it
+    globalOf.fill(-1);
+    for (int g = 0; g < mod.globalKeys.size(); ++g) {
+        const TGlobalKey& global = mod.globalKeys[g];
+        if (global.BlocksControlBar() && globalOf[global.Character()] < 0)
+            globalOf[global.Character()] = g;
+    }
     std::bitset<256> taken;
     for (const int slot : RegisteringSlots(mod, set)) {
         const THotkeyButton shown = ButtonIn(mod, commands, slot, texts);
@@ -103,6 +111,8 @@ TSetHotkeys OfSet(const TModData& mod, int set, THotkeyTexts& texts) {
         if (!taken[key]) {
             taken[key] = true;
             holderOf[key] = int(keys.buttons.size() - 1);
+            if (globalOf[key] >= 0)
+                keys.globals.append({globalOf[key], shown, QString()});
             continue;
         }
         if (conflictOf[key] < 0) {
@@ -114,8 +124,12 @@ TSetHotkeys OfSet(const TModData& mod, int set, THotkeyTexts& texts) {
         }
         keys.conflicts[conflictOf[key]].buttons.append(shown);
     }
+    for (int key = 0; key < 256; ++key)
+        taken[size_t(key)] = taken[size_t(key)] || globalOf[size_t(key)] >= 0;
     for (THotkeyConflict& conflict : keys.conflicts)
-        conflict.free = FreeLetters(conflict, taken);
+        conflict.free = FreeLetters(conflict.buttons.mid(1), taken);
+    for (TGlobalClash& clash : keys.globals)
+        clash.free = FreeLetters({clash.button}, taken);
     return keys;
 }
 

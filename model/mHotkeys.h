@@ -29,9 +29,18 @@ struct THotkeyButton {
 struct THotkeyConflict {
     unsigned char key = 0;
     QList<THotkeyButton> buttons;
-    // Letters of the later buttons' texts that no button of the set binds,
-    // in upper case: keys they could take instead.
+    // Letters of the later buttons' texts that no button of the set binds
+    // and no global command takes, in upper case: keys they could take
+    // instead.
     QString free;
+};
+
+// A button whose key a global command of CommandMap.ini takes first: the
+// key's release never reaches the control bar.
+struct TGlobalClash {
+    int globalKey = 0; // in TModData::globalKeys
+    THotkeyButton button;
+    QString free; // as for a conflict
 };
 
 struct TSetHotkeys {
@@ -40,6 +49,7 @@ struct TSetHotkeys {
     QList<THotkeyConflict> conflicts;
     QList<THotkeyButton> missing;  // buttons whose label the table lacks
     QList<THotkeyButton> unusable; // buttons whose key no key press gives
+    QList<TGlobalClash> globals;   // buttons that hold a key a global command takes
 };
 
 // The text and key of each label as the table gives them, looked up once

@@ -15,6 +15,7 @@ private slots:
     void suggestsFreeLetters();
     void cleanTableExitsZero();
     void anyTableFormatServes();
+    void globalCommandComesFirst();
     void unreadableInputs_data();
     void unreadableInputs();
     void helpNamesTheCommand();
@@ -91,6 +92,25 @@ void TestHotkeys::anyTableFormatServes() {
                                         "CONTROLBAR:Guard\n\"&Aufpassen\"\nEND\n");
     const Outcome outcome = RunCli({"hotkeys", mod, str});
     QCOMPARE(outcome.out.count('\n'), 2);
+    QCOMPARE(outcome.exitCode, 1);
+}
+
+// A global command that takes the key on its release is listed as holding
+// it before the set's buttons.
+void TestHotkeys::globalCommandComesFirst() {
+    QDir(dir.path()).mkpath(QStringLiteral("Global/INI"));
+    Write(QStringLiteral("Global/INI/CommandButton.ini"),
+          "CommandButton Command_Sell\n TextLabel = CONTROLBAR:Sell\nEnd\n"
+          "CommandButton Command_Stop\n TextLabel = CONTROLBAR:Stop\nEnd\n");
+    Write(QStringLiteral("Global/INI/CommandSet.ini"),
+          "CommandSet Plant\n 1 = Command_Sell\n 2 = Command_Stop\nEnd\n");
+    Write(QStringLiteral("Global/INI/CommandMap.ini"),
+          "CommandMap STOP\n  Key = KEY_S\n  Transition = UP\n  Modifiers = NONE\n"
+          "  UseableIn = GAME\nEnd\n");
+    const Outcome outcome = RunCli(
+        {"hotkeys", dir.filePath(QStringLiteral("Global")), Write("de.csf", german), "--suggest"});
+    QCOMPARE(outcome.out, "Plant\tS\tCommandMap=STOP\tCommand_Stop=CONTROLBAR:Stop\n"
+                          "Plant\tS\tfree: TOP\n");
     QCOMPARE(outcome.exitCode, 1);
 }
 

@@ -61,6 +61,8 @@ private slots:
     void conflicts_data();
     void conflicts();
     void missingLabelAndUnusableKeyAreTold();
+    void globalCommandsTakeAKeyOnlyOnItsRelease_data();
+    void globalCommandsTakeAKeyOnlyOnItsRelease();
     void suggestsFreeLetters();
     void defaultsFileIsMergedFieldByField();
     void looseFileBeatsArchive();
@@ -118,6 +120,9 @@ void TestCommandSets::refusesWhatTheGameRefuses_data() {
     QTest::newRow("options mixed")
         << QByteArray("CommandButton A\n Options = SCRIPT_ONLY +STOP\nEnd\n")
         << QStringLiteral("t.ini:2: \"Options\" mixes");
+    QTest::newRow("CommandMap field in lower case")
+        << QByteArray("CommandMap STOP\n key = KEY_S\nEnd\n")
+        << QStringLiteral("t.ini:2: unknown field \"key\" of a CommandMap");
     QTest::newRow("line too long")
         << QByteArray("CommandButton A\n TextLabel = ") + QByteArray(1020, 'x') + "\nEnd\n"
         << QStringLiteral("t.ini:2: the line is longer than the game reads (1027");
@@ -226,6 +231,49 @@ void TestCommandSets::missingLabelAndUnusableKeyAreTold() {
     // The missing label's name gives its key: it takes "b" before "&Bauen".
     QCOMPARE(keys.conflicts.size(), 1);
     QCOMPARE(Buttons(mod, keys.conflicts[0].buttons), QStringLiteral("B3=CONTROLBAR:A&B B4=L:Bau"));
+}
+
+void TestCommandSets::globalCommandsTakeAKeyOnlyOnItsRelease_data() {
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("takenFrom");
+    const QByteArray head = "CommandMap SELECT_ALL\n  Key = KEY_A\n";
+    QTest::newRow("release, no modifier, in the game")
+        << head + "  Transition = UP\n  Modifiers = NONE\n  UseableIn = GAME SHELL\nEnd\n"
+        << QStringLiteral("SELECT_ALL B1=L:1 free: TCK");
+    QTest::newRow("values in any letter case")
+        << head + "  Transition = up\n  UseableIn = game\nEnd\n"
+        << QStringLiteral("SELECT_ALL B1=L:1 free: TCK");
+    QTest::newRow("on the press: both happen")
+        << head + "  Transition = DOWN\n  UseableIn = GAME\nEnd\n"
+        << QString();
+    QTest::newRow("with Ctrl") << head + "  Transition = UP\n  Modifiers = CTRL\n  UseableIn = "
+                                         "GAME\nEnd\n"
+                               << QString();
+    QTest::newRow("shell only") << head + "  Transition = UP\n  UseableIn = SHELL\nEnd\n"
+                                << QString();
+    QTest::newRow("another key") << QByteArray("CommandMap STOP\n  Key = KEY_S\n  Transition = "
+                                               "UP\n  UseableIn = GAME\nEnd\n")
+                                 << QString();
+    // A later block of the same command changes the earlier one.
+    QTest::newRow("redefined") << head + "  Transition = UP\n  UseableIn = GAME\nEnd\n"
+                                         "CommandMap select_all\n  Key = KEY_NONE\nEnd\n"
+                               << QString();
+}
+
+void TestCommandSets::globalCommandsTakeAKeyOnlyOnItsRelease() {
+    QFETCH(QByteArray, command);
+    QFETCH(QString, takenFrom);
+    TModData mod =
+        Read(Button("B1", "L:1") + Button("B2", "L:2"), "CommandSet S\n 1 = B1\n 2 = B2\nEnd\n");
+    mCommandSets::ReadText(command, QStringLiteral("CommandMap.ini"), mod);
+    const TCSF table =
+        TableOf(0, {{"L:1", QStringLiteral("&Attack")}, {"L:2", QStringLiteral("&Build")}});
+    const TSetHotkeys keys = mHotkeys::OfSet(mod, 0, table);
+    QStringList taken;
+    for (const TGlobalClash& clash : keys.globals)
+        taken.append(QString::fromLatin1(mod.globalKeys[clash.globalKey].name) + ' ' +
+                     Buttons(mod, {clash.button}) + " free: " + clash.free);
+    QCOMPARE(taken.join('\n'), takenFrom);
 }
 
 void TestCommandSets::suggestsFreeLetters() {

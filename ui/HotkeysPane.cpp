@@ -9,6 +9,7 @@
 #include "mReview.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,7 +75,8 @@ QVariant THotkeyModel::data(const QModelIndex& index, int role) const {
         name += QStringLiteral(" (+%1)").arg(row.others);
     const THotkeyConflict* conflict =
         row.kind == TKind::Conflict ? &set.conflicts[row.index] : nullptr;
-    const THotkeyButton* button = nullptr;
+    const TGlobalClash* global = row.kind == TKind::GlobalKey ? &set.globals[row.index] : nullptr;
+    const THotkeyButton* button = global ? &global->button : nullptr;
     if (row.kind == TKind::Missing)
         button = &set.missing[row.index];
     else if (row.kind == TKind::Unusable)
@@ -108,6 +110,11 @@ QVariant THotkeyModel::data(const QModelIndex& index, int role) const {
             .arg(losers.join(QStringLiteral(", ")),
                  conflict->free.isEmpty() ? QStringLiteral("none") : conflict->free);
     }
+    case TKind::GlobalKey:
+        return QStringLiteral("The global command %1 of %2 takes the key first; free: %3")
+            .arg(QString::fromLatin1(mod.globalKeys[global->globalKey].name),
+                 QFileInfo(mod.globalKeys[global->globalKey].file).fileName(),
+                 global->free.isEmpty() ? QStringLiteral("none") : global->free);
     case TKind::Missing:
         return QStringLiteral("The table has no such label");
     case TKind::Unusable:
@@ -138,6 +145,8 @@ QByteArray THotkeyModel::LabelOf(int row) const {
     switch (line.kind) {
     case TKind::Conflict:
         return set.conflicts[line.index].buttons[1].label;
+    case TKind::GlobalKey:
+        return set.globals[line.index].button.label;
     case TKind::Missing:
         return set.missing[line.index].label;
     case TKind::Unusable:
@@ -151,7 +160,7 @@ QByteArray THotkeyModel::LabelOf(int row) const {
 int THotkeyModel::ConflictCount() const {
     int count = 0;
     for (const TSetHotkeys& set : sets)
-        count += int(set.conflicts.size());
+        count += int(set.conflicts.size() + set.globals.size());
     return count;
 }
 
@@ -204,6 +213,8 @@ void THotkeyModel::ListRows() {
     std::sort(order.begin(), order.end(),
               [&](int a, int b) { return mod.sets[a].name < mod.sets[b].name; });
     for (const int s : order) {
+        for (int g = 0; g < sets[size_t(s)].globals.size(); ++g)
+            rows.push_back({TKind::GlobalKey, s, g, 0});
         for (int c = 0; c < sets[size_t(s)].conflicts.size(); ++c)
             rows.push_back({TKind::Conflict, s, c, 0});
     }
@@ -298,8 +309,8 @@ THotkeysPane::THotkeysPane(const TReview& review, IDesktop& desktop, QWidget* pa
     tblHotkeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblHotkeys->verticalHeader()->hide();
     tblHotkeys->horizontalHeader()->setStretchLastSection(true);
-    tblHotkeys->setColumnWidth(THotkeyModel::SetColumn, 200);
-    tblHotkeys->setColumnWidth(THotkeyModel::KeyColumn, 50);
+    tblHotkeys->setColumnWidth(THotkeyModel::SetColumn, 150);
+    tblHotkeys->setColumnWidth(THotkeyModel::KeyColumn, 45);
     tblHotkeys->setColumnWidth(THotkeyModel::ButtonsColumn, 520);
     tblHotkeys->setWordWrap(false);
     layout->addWidget(tblHotkeys, 1);

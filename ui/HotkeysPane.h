@@ -44,7 +44,7 @@ public:
     void Follow(const TReviewChange& change);
 
 private:
-    enum class TKind { Conflict, Missing, Unusable, LostHotkey };
+    enum class TKind { Conflict, GlobalKey, Missing, Unusable, LostHotkey };
     struct TRow {
         TKind kind;
         int set;    // in sets
