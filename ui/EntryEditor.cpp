@@ -203,9 +203,10 @@ void TEntryEditor::ShowProblems() {
         const bool typed = txtMain->document()->isModified();
         const int r = review.HasReference() ? review.ReferenceOf(shown) : 0;
         QList<mChecks::TProblem> problems;
-        if (typed && r > 0)
-            problems =
-                mChecks::CompareWithReference(BoxValue(txtMain), review.Reference().Value(r));
+        if (typed)
+            problems = r > 0 ? mChecks::CompareWithReference(BoxValue(txtMain),
+                                                             review.Reference().Value(r))
+                             : mChecks::CheckWithoutReference(BoxValue(txtMain));
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
             if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
                 problems.append(problem);
