@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -43,11 +44,32 @@ CsfBuilder LossyTableBytes() {
     return built;
 }
 
-// Names and values, which every format keeps when it can name the entries.
-QStringList NamesAndValues(const TCSF& table) {
+QString AsItIs(const QString& value) {
+    return value;
+}
+
+// A value as one byte a character gives it back: "?" for a character from
+// U+00FF on (a pair of surrogates one).
+QString InOneByte(const QString& value) {
+    QString back;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (mSTR::FitsOneByte(value[i])) {
+            back += value[i];
+            continue;
+        }
+        back += u'?';
+        if (value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return back;
+}
+
+// Names and values, which every format keeps when it can name the entries
+// and carries the characters.
+QStringList NamesAndValues(const TCSF& table, QString (*carried)(const QString&) = AsItIs) {
     QStringList entries;
     for (int i = 1; i <= table.LabelCount(); ++i)
-        entries.append(QString::fromLatin1(table.GetName(i)) + u'=' + table.Value(i));
+        entries.append(QString::fromLatin1(table.GetName(i)) + u'=' + carried(table.Value(i)));
     return entries;
 }
 
@@ -112,10 +134,12 @@ void TestFormats::formatsByName() {
     QCOMPARE(mFormats::ByName(QString()), nullptr);
     for (const TTableFormat* each : mFormats::All()) {
         QCOMPARE(mFormats::ByName(each->Name().toUpper()), each);
-        QCOMPARE(mFormats::ByPath("dir/t." + each->Extensions().first().toUpper()), each);
+        // A name's extension gives the first format of it: a .str name the UTF-8 one.
+        const TTableFormat* first = each == &Format("gamestr") ? &Format("str") : each;
+        QCOMPARE(mFormats::ByPath("dir/t." + each->Extensions().first().toUpper()), first);
         QCOMPARE(mFormats::ByFilter(each->Filter()), each);
     }
-    QCOMPARE(mFormats::NamesText(", ", " or "), "csf, str, po, csv or ini");
+    QCOMPARE(mFormats::NamesText(", ", " or "), "csf, str, gamestr, po, csv or ini");
 }
 
 void TestFormats::formatsByFilter_data() {
@@ -125,6 +149,9 @@ void TestFormats::formatsByFilter_data() {
                          << "csf";
     QTest::newRow("str") << "Generals .STR Text Files (*.str)|*.str"
                          << "str";
+    QTest::newRow("str for the game")
+        << "Generals .STR Files for the Game, One Byte a Character (*.str)|*.str"
+        << "gamestr";
     QTest::newRow("po") << "gettext PO Files (*.po)|*.po"
                         << "po";
     QTest::newRow("csv") << "CSV Files (*.csv)|*.csv"
@@ -147,6 +174,7 @@ void TestFormats::formatsByFilter() {
 void TestFormats::generatesDialogFilters() {
     QCOMPARE(mFormats::DialogFilter(mFormats::DocumentFormats()),
              "Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|*.str|"
+             "Generals .STR Files for the Game, One Byte a Character (*.str)|*.str|"
              "All Files (*.*)|*.*");
     QCOMPARE(mFormats::DialogFilter({&Format("ini")}, mFormats::TAllFiles::Left),
              "INI Files (*.ini)|*.ini");
@@ -163,10 +191,21 @@ void TestFormats::roundTripsEveryFormat_data() {
     EveryFormat();
 }
 
-// Names, values, string counts and order come back entry by entry.
+// Names, values, string counts and order come back entry by entry (of one
+// byte a character, the entries it holds).
 void TestFormats::roundTripsEveryFormat() {
     QFETCH(QString, format);
-    const TCSF table = TableFrom(TextTableBytes());
+    TCSF table = TableFrom(TextTableBytes());
+    if (Format(format).Limits().oneByte) {
+        QList<int> beyond;
+        for (int i = 1; i <= table.LabelCount(); ++i) {
+            const QString value = table.Value(i);
+            if (!std::all_of(value.begin(), value.end(), mSTR::FitsOneByte))
+                beyond.append(i);
+        }
+        table.DeleteEntries(beyond);
+        QCOMPARE(table.LabelCount(), 6);
+    }
     QVERIFY(mLosses::Of(table, Format(format)).IsEmpty());
     QCOMPARE(Entries(Through(table, Format(format))), Entries(table));
 }
@@ -177,6 +216,7 @@ void TestFormats::countsLosses_data() {
     QTest::addColumn<QList<int>>("counts");
     QTest::newRow("csf") << "csf" << QList<int>{0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("str") << "str" << QList<int>{1, 1, 0, 1, 1, 1, 1};
+    QTest::newRow("gamestr") << "gamestr" << QList<int>{1, 1, 0, 1, 1, 1, 1};
     QTest::newRow("po") << "po" << QList<int>{1, 1, 1, 1, 1, 1, 0};
     QTest::newRow("csv") << "csv" << QList<int>{1, 1, 1, 1, 1, 1, 1};
     QTest::newRow("ini") << "ini" << QList<int>{1, 1, 1, 1, 1, 2, 0};
@@ -275,6 +315,9 @@ void TestFormats::samplesThroughEveryFormat() {
             const TCSF back = Through(table, *format);
             if (losses.IsEmpty())
                 QVERIFY2(Entries(back) == Entries(table), qPrintable(what));
+            else if (format->Limits().oneByte)
+                QVERIFY2(NamesAndValues(back) == NamesAndValues(table, InOneByte),
+                         qPrintable(what));
             else
                 QVERIFY2(NamesAndValues(back) == NamesAndValues(table), qPrintable(what));
         }
