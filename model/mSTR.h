@@ -46,11 +46,11 @@ struct TWriteOptions {
 // the line, with the table emptied and nothing added to the report, for a
 // quote not closed before the end of the file, a block without END, END
 // without a label and a label with characters beyond U+00FF.
-// Read as OneByte, every byte is one character, as the game reads it, and
-// no line is noted. The report's Form tells how the file was written: one
-// byte a character when lines were read as Latin-1 and none read as UTF-8
-// holds a character beyond ASCII, CR LF when most lines end so, and whether
-// a byte order mark starts it.
+// Read as OneByte, every byte is one character, as the game reads it (a byte
+// order mark that starts the text is still skipped, one that starts a line
+// is not), and no line is noted as read as Latin-1. The report's Form tells how the file was
+// written: one byte a character when lines were read as Latin-1 and none read as UTF-8 holds a
+// character beyond ASCII, CR LF when most lines end so, and whether a byte order mark starts it.
 void TableFromText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr,
                    TEncoding readAs = TEncoding::Utf8);
 // The same for the file at path; false when there is no file there.
