@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TCSF game;
     TReadReport gameReport;
     mSTR::TableFromText(mSTR::ToText(table, oneByte), game, &gameReport, oneByte.encoding);
-    if (!SameEntries(table, game) || !gameReport.IsEmpty() || !gameReport.Form().crLf)
+    if (!SameEntries(table, game) || !gameReport.IsEmpty() ||
+        gameReport.Form().crLf != (table.LabelCount() > 0))
         abort();
     return 0;
 }
