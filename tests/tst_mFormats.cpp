@@ -105,6 +105,7 @@ private slots:
     void lossesAreWhatChanges_data();
     void lossesAreWhatChanges();
     void samplesThroughEveryFormat();
+    void strSamplesKeepTheirForm();
     void loadsTellLinesReadAsLatin1_data();
     void loadsTellLinesReadAsLatin1();
 
@@ -320,6 +321,43 @@ void TestFormats::samplesThroughEveryFormat() {
                          qPrintable(what));
             else
                 QVERIFY2(NamesAndValues(back) == NamesAndValues(table), qPrintable(what));
+        }
+    }
+}
+
+// Each real .str file, written back in the format it is kept as with the
+// form its read found, is in the same encoding and line ends; the Latin-1
+// CR LF map texts come back byte for byte.
+void TestFormats::strSamplesKeepTheirForm() {
+    const QDir samples(QStringLiteral(VERBATEL_SAMPLES));
+    const QStringList files = samples.entryList({QStringLiteral("*.str")}, QDir::Files);
+    if (files.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No sample tables in %1: the real tables are not tried")
+                             .arg(samples.absolutePath())));
+    for (const QString& name : files) {
+        TCSF table;
+        TReadReport report;
+        try {
+            Format("str").Read(samples.filePath(name), table, {}, &report);
+        } catch (const EConvertError&) {
+            continue; // a file of a kind the reader does not take yet
+        }
+        const TTableFormat& kept = Format("str").KeptAs(report.Form());
+        const QString path = dir.filePath(name);
+        kept.Write(table, path, {nullptr, nullptr, report.Form()});
+        TCSF back;
+        TReadReport again;
+        Format("str").Read(path, back, {}, &again);
+        QCOMPARE(&Format("str").KeptAs(again.Form()), &kept);
+        QCOMPARE(again.Form().crLf, report.Form().crLf);
+        QCOMPARE(again.Form().byteOrderMark, report.Form().byteOrderMark);
+        QCOMPARE(Entries(back), Entries(table));
+        if (name == QLatin1String("latin1-map.str")) {
+            QCOMPARE(kept.Name(), "gamestr");
+            QFile original(samples.filePath(name));
+            QFile written(path);
+            QVERIFY(original.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), original.readAll());
         }
     }
 }
