@@ -35,6 +35,7 @@
 namespace {
 
 const QString WrapKey = QStringLiteral("View/WrapLongLines");
+const QString PreviewKey = QStringLiteral("View/GamePreview");
 
 } // namespace
 
@@ -183,6 +184,12 @@ void TfrmMain::CreateActions() {
     mnuViewWrap->setCheckable(true);
     mnuViewWrap->setChecked(Settings::Store().value(WrapKey, true).toBool());
     editor->SetWrap(mnuViewWrap->isChecked());
+    mnuViewPreview = MakeAction("mnuViewPreview", "&Game Preview",
+                                "Show the value under its box as the game will show it",
+                                &TfrmMain::mnuViewPreviewClick);
+    mnuViewPreview->setCheckable(true);
+    mnuViewPreview->setChecked(Settings::Store().value(PreviewKey, false).toBool());
+    editor->SetPreviewShown(mnuViewPreview->isChecked());
     mnuHelpAbout =
         MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
                    &TfrmMain::mnuHelpAboutClick);
@@ -232,7 +239,7 @@ void TfrmMain::CreateMenus() {
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
-    view->addAction(mnuViewWrap);
+    view->addActions({mnuViewWrap, mnuViewPreview});
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
@@ -437,6 +444,11 @@ void TfrmMain::UpdateBoxesEnabled() {
 void TfrmMain::mnuViewWrapClick() {
     editor->SetWrap(mnuViewWrap->isChecked());
     Settings::Store().setValue(WrapKey, mnuViewWrap->isChecked());
+}
+
+void TfrmMain::mnuViewPreviewClick() {
+    editor->SetPreviewShown(mnuViewPreview->isChecked());
+    Settings::Store().setValue(PreviewKey, mnuViewPreview->isChecked());
 }
 
 // The window as for a table just read: nothing shown, searched or filtered.
