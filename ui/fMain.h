@@ -22,6 +22,7 @@ class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
 class TListPane;
+class THotkeysPane;
 class TProblemsPane;
 class TReview;
 class TReviewActions;
@@ -68,6 +69,7 @@ private:
     void mnuViewCloseReferenceClick();
     void mnuViewWrapClick();
     void mnuViewPreviewClick();
+    void mnuViewHotkeysClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -79,6 +81,7 @@ private:
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
     void FitProblemsPane();
+    void CreateHotkeysPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -123,6 +126,7 @@ private:
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
+    THotkeysPane* dckHotkeys;
     TReviewActions* reviewActions;
     QSplitter* sSplitter;
     TEntryEditor* editor;
@@ -135,5 +139,6 @@ private:
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,
         *mnuViewPreview;
+    QAction* mnuViewHotkeys;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
