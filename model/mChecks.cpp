@@ -311,6 +311,87 @@ QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, co
                     int(sharing.size()));
 }
 
+QList<mChecks::TVariant> mChecks::VariantsOf(const TCSF& table, const QList<int>& positions) {
+    QList<TVariant> variants;
+    QHash<QString, qsizetype> seen;
+    for (const int p : positions) {
+        QString value = table.Value(p);
+        const auto at = seen.constFind(value);
+        if (at != seen.cend()) {
+            ++variants[*at].count;
+            continue;
+        }
+        seen.insert(value, variants.size());
+        variants.append({std::move(value), p, 1});
+    }
+    return variants;
+}
+
+std::optional<mChecks::TProblem> mChecks::Inconsistency(const TCSF& table, QStringView value,
+                                                        QStringView referenceText,
+                                                        const QList<TVariant>& variants) {
+    if (variants.size() < 2)
+        return std::nullopt;
+    QStringList named;
+    for (const TVariant& variant : variants) {
+        if (variant.text == value)
+            continue;
+        if (named.size() == OthersNamed)
+            break;
+        named.append(QStringLiteral("\"%1\" (%2, entry %3)")
+                         .arg(mGlobal::Shortened(variant.text, 40),
+                              mGlobal::Shortened(table.NameView(variant.first)))
+                         .arg(variant.first));
+    }
+    QString detail = QStringLiteral("\"%1\" is also translated ")
+                         .arg(mGlobal::Shortened(referenceText, 40)) +
+                     named.join(QStringLiteral(", "));
+    const qsizetype more = variants.size() - 1 - named.size();
+    if (more > 0)
+        detail += QStringLiteral(" and %1 more way(s)").arg(more);
+    return TProblem{0, QByteArray(), TProblemKind::Inconsistent, detail};
+}
+
+namespace {
+
+// The inconsistent problems of the table's translated entries, given as
+// (the hash of the reference text, position): entries of equal hashes are
+// grouped by their reference texts, and every entry of a group whose
+// translations differ gets one.
+void CheckConsistency(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
+                      std::vector<std::pair<size_t, int>>& translated,
+                      QList<mChecks::TProblem>& problems) {
+    std::sort(translated.begin(), translated.end());
+    for (size_t from = 0; from < translated.size();) {
+        size_t to = from + 1;
+        while (to < translated.size() && translated[to].first == translated[from].first)
+            ++to;
+        if (to - from > 1) {
+            QHash<QString, QList<int>> byText; // the same hash is almost always the same text
+            for (size_t i = from; i < to; ++i)
+                byText[reference.Value(match.ReferenceOf(translated[i].second))].append(
+                    translated[i].second);
+            for (auto group = byText.cbegin(); group != byText.cend(); ++group) {
+                QList<int> positions = group.value();
+                std::sort(positions.begin(), positions.end());
+                const QList<mChecks::TVariant> variants = mChecks::VariantsOf(table, positions);
+                if (variants.size() < 2)
+                    continue;
+                for (const int p : positions) {
+                    std::optional<mChecks::TProblem> problem =
+                        mChecks::Inconsistency(table, table.Value(p), group.key(), variants);
+                    problem->position = p;
+                    problem->label = table.GetName(p);
+                    problems.append(std::move(*problem));
+                }
+            }
+        }
+        from = to;
+    }
+}
+
+} // namespace
+
 bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {
     if (a.label != b.label)
         return a.label < b.label;
@@ -329,6 +410,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
     const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
     QString value, referenceText;
     std::vector<TPlaceholder> here, expected;
+    std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
     for (int i = 1; i <= table.LabelCount(); ++i) {
         const qsizetype from = problems.size();
         table.ValueInto(i, value);
@@ -338,6 +420,9 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         if (r > 0) {
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);
+            if (!referenceText.isEmpty() &&
+                mStates::StateOf(value, referenceText, false) == TState::Translated)
+                translated.emplace_back(qHash(referenceText), i);
         }
         const QByteArrayView name = table.NameView(i);
         if (!groups.isEmpty()) {
@@ -352,6 +437,8 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         CheckAlone(value, table.StringCountOf(i), problems);
         Place(problems, from, i, name);
     }
+    if (reference && match)
+        CheckConsistency(table, *reference, *match, translated, problems);
     if (!table.TrailingBytes().isEmpty())
         problems.append(TrailingProblem(table));
     SortProblems(problems);

@@ -21,6 +21,7 @@ enum class TProblemKind : quint8 {
     ControlCharacter,
     Empty,
     Hotkey,
+    Inconsistent,
     LineBreaks,
     Placeholder,
     StringCount,
@@ -38,12 +39,13 @@ struct TKindInfo {
 };
 
 // One line per kind, in the order of the enumeration.
-inline constexpr std::array<TKindInfo, 9> Kinds{{
+inline constexpr std::array<TKindInfo, 10> Kinds{{
     {TProblemKind::Blanks, "blanks", true, false},
     {TProblemKind::CaseDuplicate, "case-duplicate", false, false},
     {TProblemKind::ControlCharacter, "control-character", false, false},
     {TProblemKind::Empty, "empty", true, false},
     {TProblemKind::Hotkey, "hotkey", true, false},
+    {TProblemKind::Inconsistent, "inconsistent", true, false},
     {TProblemKind::LineBreaks, "line-breaks", true, false},
     {TProblemKind::Placeholder, "placeholder", true, false},
     {TProblemKind::StringCount, "string-count", false, false},
@@ -80,6 +82,24 @@ QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* referenc
 QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* reference,
                            int referencePosition, const QList<int>& sharing);
 
+// One translation that labels sharing a reference text have: the first
+// entry giving it and how many do.
+struct TVariant {
+    QString text;
+    int first = 0;
+    int count = 0;
+};
+
+// The translations of the entries at positions (ascending; their reference
+// texts the same), in the order they first appear.
+QList<TVariant> VariantsOf(const TCSF& table, const QList<int>& positions);
+// The inconsistent problem of an entry translated as value among entries
+// whose reference text is referenceText and whose translations are
+// variants, naming a few of the other translations with the first label
+// giving each; nothing when all agree.
+std::optional<TProblem> Inconsistency(const TCSF& table, QStringView value,
+                                      QStringView referenceText, const QList<TVariant>& variants);
+
 // The order problems are listed in: by label (stored bytes), then position,
 // then kind.
 bool ProblemBefore(const TProblem& a, const TProblem& b);
@@ -87,7 +107,9 @@ bool ProblemBefore(const TProblem& a, const TProblem& b);
 void SortProblems(QList<TProblem>& problems);
 
 // Every problem of the table, in the order SortProblems gives. The reference
-// and its match may be null.
+// and its match may be null. Labels are inconsistent when their reference
+// texts are the same (and not empty) and their translations (values with
+// text other than the reference's own) differ.
 QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);
 
 } // namespace mChecks
