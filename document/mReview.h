@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QUndoCommand>
 #include <vector>
@@ -159,6 +160,14 @@ private:
     mutable TNameOrder order;
     mutable QHash<int, qsizetype> sharedGroupOf; // position -> order.shared
     mutable bool snapshot = false;               // the table is as the order has it
+    // The reference's entries whose text (not empty) other entries of it
+    // share: by reference position the group's number + 1 (0: none), and
+    // each group's entries. Their labels' translations must agree.
+    std::vector<int> sameTextGroupOf;
+    std::vector<QList<int>> sameTextGroups;
+    // The translations of a group as last looked at; forgotten at each change.
+    mutable QHash<int, QList<mChecks::TVariant>> variantsOfGroup;
+    QSet<int> regroupedTexts; // groups an entry joined or left since the last Touch
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
@@ -181,6 +190,12 @@ private:
     void Match(int position);
     void Restate(int position);
     void Recheck(int position) const;
+    void GroupSameTexts();
+    int SameTextGroupOf(int position) const;
+    bool IsTranslation(int position) const;
+    QList<int> TranslatedOfGroup(int group) const;
+    void AddInconsistency(int position, QList<mChecks::TProblem>& found) const;
+    QList<int> SharingReferenceText(const QSet<int>& groups) const;
     void CheckAll() const;
     void ReleaseOrder() const;
     void CheckSome();

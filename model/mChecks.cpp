@@ -343,9 +343,9 @@ std::optional<mChecks::TProblem> mChecks::Inconsistency(const TCSF& table, QStri
                               mGlobal::Shortened(table.NameView(variant.first)))
                          .arg(variant.first));
     }
-    QString detail = QStringLiteral("\"%1\" is also translated ")
-                         .arg(mGlobal::Shortened(referenceText, 40)) +
-                     named.join(QStringLiteral(", "));
+    QString detail =
+        QStringLiteral("\"%1\" is also translated ").arg(mGlobal::Shortened(referenceText, 40)) +
+        named.join(QStringLiteral(", "));
     const qsizetype more = variants.size() - 1 - named.size();
     if (more > 0)
         detail += QStringLiteral(" and %1 more way(s)").arg(more);

@@ -287,11 +287,11 @@ void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
                          .arg(problem.position)
                          .arg(mChecks::KindName(problem.kind)));
     // By stored bytes: capitals before small letters; then position, then kind.
-    QCOMPARE(lines, (QStringList{"A 6 blanks", "A 6 case-duplicate", "B 4 case-duplicate",
-                                 "B 4 hotkey", "B 4 inconsistent", "B 4 placeholder",
-                                 "Only 3 control-character", "a 2 case-duplicate", "a 2 empty",
-                                 "b 1 case-duplicate", "b 1 hotkey", "b 1 inconsistent",
-                                 "b 1 placeholder"}));
+    QCOMPARE(lines,
+             (QStringList{"A 6 blanks", "A 6 case-duplicate", "B 4 case-duplicate", "B 4 hotkey",
+                          "B 4 inconsistent", "B 4 placeholder", "Only 3 control-character",
+                          "a 2 case-duplicate", "a 2 empty", "b 1 case-duplicate", "b 1 hotkey",
+                          "b 1 inconsistent", "b 1 placeholder"}));
     // An entry alone cannot know the other translations of its reference text.
     for (int i = 1; i <= table.LabelCount(); ++i) {
         QStringList fromEntry, fromTable;
@@ -345,14 +345,14 @@ void TestChecks::inconsistentTranslations_data() {
     QTest::addColumn<TEntries>("table");
     QTest::addColumn<QStringList>("found"); // "LABEL: detail" of the inconsistent problems
     const TEntries mediums{{"A", "Medium"}, {"B", "Medium"}, {"C", "Medium"}, {"D", "Hard"}};
-    QTest::newRow("agree") << mediums
-                           << TEntries{{"A", "Mittel"}, {"B", "Mittel"}, {"D", "Mittel"}}
+    QTest::newRow("agree") << mediums << TEntries{{"A", "Mittel"}, {"B", "Mittel"}, {"D", "Mittel"}}
                            << QStringList();
-    QTest::newRow("two ways")
-        << mediums << TEntries{{"A", "Mittel"}, {"B", "Mittel"}, {"C", "Normal"}}
-        << QStringList{"A: \"Medium\" is also translated \"Normal\" (C, entry 3)",
-                       "B: \"Medium\" is also translated \"Normal\" (C, entry 3)",
-                       "C: \"Medium\" is also translated \"Mittel\" (A, entry 1)"};
+    QTest::newRow("two ways") << mediums
+                              << TEntries{{"A", "Mittel"}, {"B", "Mittel"}, {"C", "Normal"}}
+                              << QStringList{
+                                     "A: \"Medium\" is also translated \"Normal\" (C, entry 3)",
+                                     "B: \"Medium\" is also translated \"Normal\" (C, entry 3)",
+                                     "C: \"Medium\" is also translated \"Mittel\" (A, entry 1)"};
     // Untranslated labels (empty, or the reference's text) are not translations.
     QTest::newRow("untranslated ones do not count")
         << mediums << TEntries{{"A", "Mittel"}, {"B", ""}, {"C", "Medium"}} << QStringList();
