@@ -306,3 +306,24 @@ void mMemory::AddFile(TTranslationMemory& memory, const QString& path,
     FormatOf(referencePath).Read(referencePath, reference);
     memory.AddTable(table, reference, memory.AddOrigin(name));
 }
+
+QHash<QString, QString> mMemory::KnownTranslations(const TCSF& table, const TCSF& reference,
+                                                   const TReferenceMatch& match) {
+    QHash<QString, QString> known;
+    QString value, source;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        const int r = match.ReferenceOf(i);
+        if (r == 0)
+            continue;
+        table.ValueInto(i, value);
+        reference.ValueInto(r, source);
+        if (source.isEmpty() || mStates::StateOf(value, source, false) != TState::Translated)
+            continue;
+        const auto at = known.find(source);
+        if (at == known.end())
+            known.insert(source, value);
+        else if (!at->isNull() && *at != value)
+            *at = QString();
+    }
+    return known;
+}

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "mCSF.h"
+#include "mStates.h"
 
 #include <QHash>
 #include <QList>
@@ -116,5 +117,11 @@ std::vector<quint64> Trigrams(QStringView folded);
 // referencePath, which it needs. Raises as the formats' readers do, and
 // EError when a table has no reference.
 void AddFile(TTranslationMemory& memory, const QString& path, const QString& referencePath = {});
+
+// For each reference text that labels of table translate (values with text
+// other than the reference's own), its translation when all of them agree,
+// a null text when they differ.
+QHash<QString, QString> KnownTranslations(const TCSF& table, const TCSF& reference,
+                                          const TReferenceMatch& match);
 
 } // namespace mMemory
