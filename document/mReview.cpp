@@ -3,6 +3,7 @@
 #include "mCommands.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mMemory.h"
 #include "mNameIndex.h"
 #include "mSidecar.h"
 
@@ -732,19 +733,74 @@ void TReview::MarkTranslated(int position, bool marked) {
         new TMarkTranslated(*this, document.Table().GetName(position), marked));
 }
 
-bool TReview::AddMissing(bool withReferenceTexts) {
+bool TReview::IsFilled(int position) const {
+    const TCSF& table = document.Table();
+    return marks.IsFilled(table.NameView(position), table.Value(position));
+}
+
+void TReview::SetFilledText(const QByteArray& label, const QString& text) {
+    marks.SetFilled(label, text);
+    Touch(document.Table().FindLabels(label));
+}
+
+QHash<int, QString> TReview::KnownForMissing() const {
+    QHash<int, QString> found;
+    if (missing.isEmpty())
+        return found;
+    TReferenceMatch match;
+    match.Match(document.Table(), reference);
+    const QHash<QString, QString> known =
+        mMemory::KnownTranslations(document.Table(), reference, match);
+    for (const int r : missing) {
+        const QString translated = known.value(reference.Value(r));
+        if (!translated.isNull())
+            found.insert(r, translated);
+    }
+    return found;
+}
+
+bool TReview::AddMissing(bool withReferenceTexts, bool withKnown) {
     if (missing.isEmpty())
         return false;
+    const QHash<int, QString> known = withKnown ? KnownForMissing() : QHash<int, QString>();
     QList<TAddEntries::TNewEntry> added;
+    QList<QPair<QByteArray, QString>> filled;
     added.reserve(missing.size());
     for (int r : missing) {
+        const auto translated = known.constFind(r);
+        if (translated != known.cend()) {
+            added.append({reference.GetName(r), *translated});
+            filled.append({reference.GetName(r), *translated});
+            continue;
+        }
         added.append({reference.GetName(r), withReferenceTexts ? reference.Value(r) : QString()});
     }
-    document.UndoStack()->push(
-        new TAddEntries(document, added,
-                        QCoreApplication::translate("TReview", "Add %n Missing Label(s)", nullptr,
-                                                    int(added.size()))));
+    const QString text = QCoreApplication::translate("TReview", "Add %n Missing Label(s)", nullptr,
+                                                     int(added.size()));
+    QUndoStack* stack = document.UndoStack();
+    stack->beginMacro(text); // one step
+    stack->push(new TAddEntries(document, added, text));
+    if (!filled.isEmpty())
+        stack->push(new TSetFilled(*this, filled));
+    stack->endMacro();
     return true;
+}
+
+TSetFilled::TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled)
+    : QUndoCommand(QCoreApplication::translate("TSetFilled", "Fill Known Translations")),
+      review(review), filled(filled) {
+    for (const auto& [label, text] : filled)
+        before.append(review.Marks().FilledText(label));
+}
+
+void TSetFilled::redo() {
+    for (const auto& [label, text] : filled)
+        review.SetFilledText(label, text);
+}
+
+void TSetFilled::undo() {
+    for (qsizetype i = filled.size(); i-- > 0;)
+        review.SetFilledText(filled[i].first, before[i]);
 }
 
 TMarkTranslated::TMarkTranslated(TReview& review, const QByteArray& label, bool marked)

@@ -115,11 +115,22 @@ public:
     // none); empty when they were. Taking it clears it.
     QString TakeMarksError();
 
+    // The entry was given a known translation when it was added, and still
+    // holds it.
+    bool IsFilled(int position) const;
+    // As the undo commands apply it: the text a label was filled with (an
+    // empty text: not filled).
+    void SetFilledText(const QByteArray& label, const QString& text);
+    // The missing labels whose reference texts the table's labels already
+    // translate, all alike: reference position -> that translation.
+    QHash<int, QString> KnownForMissing() const;
+
     // Undoable, each one step on the document's stack.
     void MarkTranslated(int position, bool marked);
-    // Adds every missing label, with the reference's texts or empty values.
-    // False when none is missing.
-    bool AddMissing(bool withReferenceTexts);
+    // Adds every missing label, with the reference's texts or empty values;
+    // with withKnown, those KnownForMissing gives get that translation and
+    // are remembered as filled. False when none is missing.
+    bool AddMissing(bool withReferenceTexts, bool withKnown = false);
 
 signals:
     // Each change of the document, then the entries it restated, then the
@@ -212,6 +223,19 @@ private:
     QList<int> Renumber(int from);
     void RefreshMissing();
     void Recount();
+};
+
+// Remembers labels as filled with known translations, or forgets it.
+class TSetFilled : public QUndoCommand {
+public:
+    TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled);
+    void redo() override;
+    void undo() override;
+
+private:
+    TReview& review;
+    QList<QPair<QByteArray, QString>> filled;
+    QList<QString> before; // the texts the labels had been filled with
 };
 
 // Marks or unmarks one label as rightly equal to the reference.

@@ -183,7 +183,7 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
         } else if (action == 5 && stack->canRedo()) {
             stack->redo();
         } else if (action == 6) {
-            review.AddMissing(random.bounded(2) == 0);
+            review.AddMissing(random.bounded(2) == 0, random.bounded(2) == 0);
         } else {
             review.MarkTranslated(i, !review.IsMarked(i));
         }
