@@ -12,6 +12,7 @@
 #include "ReviewActions.h"
 #include "Settings.h"
 #include "StatusStrip.h"
+#include "SuggestionsPane.h"
 #include "Widgets.h"
 #include "mDocument.h"
 #include "mGlobal.h"
@@ -67,6 +68,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
         new TFileActions(*document, *review, desktop, *this, *this, *actions, *editor, guard);
     keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
                                     guard);
+    pnlSuggestions = new TSuggestionsPane(*document, *review, *editor, desktop, *this);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -77,10 +79,12 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     sSplitter->setChildrenCollapsible(false);
     sSplitter->addWidget(leftPane);
     sSplitter->addWidget(editor);
+    sSplitter->addWidget(pnlSuggestions);
     // The list and the boxes share the window's width, and what it gains.
     sSplitter->setStretchFactor(0, 1);
     sSplitter->setStretchFactor(1, 1);
-    sSplitter->setSizes({380, 357});
+    sSplitter->setStretchFactor(2, 0);
+    sSplitter->setSizes({380, 357, 200});
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,6 +112,7 @@ void TfrmMain::WireDocument() {
         UpdateTitle();
         reviewActions->FollowShownEntry();
         keyboard->FollowShownEntry();
+        pnlSuggestions->Refresh();
     });
     // The boxes take typing only while there are lines to show.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -233,6 +238,7 @@ void TfrmMain::CreateMenus() {
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
     view->addAction(mnuViewWrap);
+    view->addAction(pnlSuggestions->MemoryAction());
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));

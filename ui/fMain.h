@@ -26,6 +26,7 @@ class TProblemsPane;
 class TReview;
 class TReviewActions;
 class TStatusStrip;
+class TSuggestionsPane;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
@@ -130,6 +131,7 @@ private:
     TFileActions* fileActions;
     TKeyboardActions* keyboard;
     TStatusStrip* pnlStatus;
+    TSuggestionsPane* pnlSuggestions;
     QMenu* mnuPopup;
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
