@@ -61,6 +61,8 @@ TSuggestionsPane::TSuggestionsPane(TCsfDocument& document, const TReview& review
     lstSuggestions = new QListWidget;
     lstSuggestions->setObjectName(QStringLiteral("lstSuggestions"));
     lstSuggestions->setWordWrap(true);
+    // Ctrl+1 to Ctrl+5 take them from the keyboard; Tab stays in the boxes.
+    lstSuggestions->setFocusPolicy(Qt::NoFocus);
     lstSuggestions->setStatusTip(QStringLiteral(
         "What this label's reference text is translated as elsewhere: Ctrl+1 to Ctrl+5 (or a "
         "double click) take one"));
