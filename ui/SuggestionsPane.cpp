@@ -84,6 +84,7 @@ TSuggestionsPane::TSuggestionsPane(TCsfDocument& document, const TReview& review
     connect(lstSuggestions, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { Take(lstSuggestions->row(item)); });
     connect(&review, &TReview::Changed, this, &TSuggestionsPane::Follow);
+    setVisible(review.HasReference());
     UseMemoryFiles(mMemoryFiles::Load());
 }
 
@@ -122,6 +123,8 @@ void TSuggestionsPane::Follow(const TReviewChange& change) {
     using TKind = TReviewChange::TKind;
     if (change.kind != TKind::Summary && change.kind != TKind::Restated)
         tableStale = true;
+    if (change.kind == TKind::Reference || change.kind == TKind::TableReset)
+        setVisible(review.HasReference()); // nothing to look up without reference texts
     if (change.kind == TKind::Summary)
         Refresh();
 }
