@@ -6,6 +6,7 @@
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mSidecar.h"
+#include "mSpelling.h"
 #include "mStates.h"
 
 #include <new>
@@ -59,14 +60,26 @@ int Check(const TArguments& args) {
         LoadInput(reference, args.Value(QStringLiteral("--reference")));
         match.Match(table, reference);
     }
-    const QList<mChecks::TProblem> problems = mChecks::CheckTable(
+    QList<mChecks::TProblem> problems = mChecks::CheckTable(
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
+    // Spelling is information: it never makes the exit status 1.
+    const qsizetype errors = problems.size();
+    if (args.Has(QStringLiteral("--spelling"))) {
+        const QString name = args.Value(QStringLiteral("--spelling"));
+        TSpeller speller;
+        if (!speller.Open(mSpelling::DictionaryNamed(name)))
+            Refuse(QStringLiteral("No dictionary %1 (looked in %2)")
+                       .arg(name, mSpelling::DictionaryFolders().join(QStringLiteral(", "))),
+                   WrongUsage);
+        problems.append(mChecks::CheckSpelling(table, speller));
+        mChecks::SortProblems(problems);
+    }
     QByteArray out;
     for (const mChecks::TProblem& problem : problems)
         out += Printable(problem.label) + '\t' + QByteArray(mChecks::InfoOf(problem.kind).name) +
                '\t' + Printable(problem.detail.toUtf8()) + '\n';
     WriteOut(out);
-    return problems.isEmpty() ? Success : Refused;
+    return errors == 0 ? Success : Refused;
 }
 
 int Stats(const TArguments& args) {
@@ -92,13 +105,15 @@ int Stats(const TArguments& args) {
 
 void AddReviewCommands(std::vector<TCommand>& commands) {
     commands.push_back({QStringLiteral("check"),
-                        QStringLiteral("check TABLE.csf [--reference REF.csf]"),
-                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any"),
+                        QStringLiteral("check TABLE.csf [--reference REF.csf] [--spelling LANG]"),
+                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any "
+                                       "but spelling (LANG: a dictionary such as de_DE, or its "
+                                       "path without .aff)"),
                         QStringLiteral("verbatel-cli check german.csf --reference english.csf"),
                         1,
                         1,
                         {},
-                        {QStringLiteral("--reference")},
+                        {QStringLiteral("--reference"), QStringLiteral("--spelling")},
                         Check});
     commands.push_back({QStringLiteral("stats"),
                         QStringLiteral("stats TABLE.csf --reference REF.csf"),

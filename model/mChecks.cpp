@@ -2,6 +2,7 @@
 
 #include "mGameText.h"
 #include "mPlaceholders.h"
+#include "mSpelling.h"
 
 #include <QHash>
 #include <QLocale>
@@ -391,6 +392,39 @@ void CheckConsistency(const TCSF& table, const TCSF& reference, const TReference
 }
 
 } // namespace
+
+std::optional<mChecks::TProblem> mChecks::SpellingOf(QStringView value, const TSpeller& speller) {
+    QStringList unknown;
+    int count = 0;
+    for (const TWord& word : mSpelling::WordsOf(value)) {
+        if (speller.Knows(word.text))
+            continue;
+        ++count;
+        if (unknown.size() < WordsNamed && !unknown.contains(word.text))
+            unknown.append(word.text);
+    }
+    if (count == 0)
+        return std::nullopt;
+    QString detail = QStringLiteral("not in the dictionary: ") + unknown.join(QStringLiteral(", "));
+    if (count > unknown.size())
+        detail += QStringLiteral(" (%1 words in all)").arg(count);
+    return TProblem{0, QByteArray(), TProblemKind::Spelling, detail};
+}
+
+QList<mChecks::TProblem> mChecks::CheckSpelling(const TCSF& table, const TSpeller& speller) {
+    QList<TProblem> problems;
+    QString value;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        table.ValueInto(i, value);
+        std::optional<TProblem> problem = SpellingOf(value, speller);
+        if (!problem)
+            continue;
+        problem->position = i;
+        problem->label = table.GetName(i);
+        problems.append(std::move(*problem));
+    }
+    return problems;
+}
 
 bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {
     if (a.label != b.label)

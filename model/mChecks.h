@@ -7,6 +7,8 @@
 #include "mCSF.h"
 #include "mStates.h"
 
+class TSpeller;
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,6 +26,7 @@ enum class TProblemKind : quint8 {
     Inconsistent,
     LineBreaks,
     Placeholder,
+    Spelling,
     StringCount,
     TrailingBytes,
 };
@@ -39,7 +42,7 @@ struct TKindInfo {
 };
 
 // One line per kind, in the order of the enumeration.
-inline constexpr std::array<TKindInfo, 10> Kinds{{
+inline constexpr std::array<TKindInfo, 11> Kinds{{
     {TProblemKind::Blanks, "blanks", true, false},
     {TProblemKind::CaseDuplicate, "case-duplicate", false, false},
     {TProblemKind::ControlCharacter, "control-character", false, false},
@@ -48,6 +51,7 @@ inline constexpr std::array<TKindInfo, 10> Kinds{{
     {TProblemKind::Inconsistent, "inconsistent", true, false},
     {TProblemKind::LineBreaks, "line-breaks", true, false},
     {TProblemKind::Placeholder, "placeholder", true, false},
+    {TProblemKind::Spelling, "spelling", false, false},
     {TProblemKind::StringCount, "string-count", false, false},
     {TProblemKind::TrailingBytes, "trailing-bytes", false, true},
 }};
@@ -99,6 +103,15 @@ QList<TVariant> VariantsOf(const TCSF& table, const QList<int>& positions);
 // giving each; nothing when all agree.
 std::optional<TProblem> Inconsistency(const TCSF& table, QStringView value,
                                       QStringView referenceText, const QList<TVariant>& variants);
+
+// How many unknown words a spelling problem names.
+constexpr int WordsNamed = 5;
+// The words of value the dictionary does not know (mSpelling::WordsOf),
+// as a spelling problem: information, never an error. Nothing when it
+// knows them all.
+std::optional<TProblem> SpellingOf(QStringView value, const TSpeller& speller);
+// The spelling problems of every entry, in table order.
+QList<TProblem> CheckSpelling(const TCSF& table, const TSpeller& speller);
 
 // The order problems are listed in: by label (stored bytes), then position,
 // then kind.

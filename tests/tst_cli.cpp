@@ -51,6 +51,7 @@ private slots:
     void importOfATablesOwnFormsGivesItsBytes();
     void updatesTranslation_data();
     void updatesTranslation();
+    void checkSpellingIsInformation();
     void updateFillsKnownTranslations_data();
     void updateFillsKnownTranslations();
     void helpShowsFormatCommands();
@@ -778,6 +779,23 @@ void TestCli::updatesTranslation() {
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, counts);
     QCOMPARE(Read("new.str"), result);
+}
+
+// Words the dictionary does not know are listed, and never make the exit
+// status 1; a dictionary that is not there is a wrong use.
+void TestCli::checkSpellingIsInformation() {
+    Write("small.aff", "SET UTF-8\n");
+    Write("small.dic", "2\nload\ngame\n");
+    const QString table = Write(
+        "t.csf",
+        CsfBuilder().Header(2, 2).Entry("GUI:A", "Load game").Entry("GUI:B", "Lod &gme %d").bytes);
+    const Outcome outcome = RunCli({"check", table, "--spelling", dir->filePath("small")});
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.out, "GUI:B\tspelling\tnot in the dictionary: Lod, gme\n");
+    QCOMPARE(outcome.exitCode, 0);
+    const Outcome missing = RunCli({"check", table, "--spelling", dir->filePath("none")});
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY(missing.err.startsWith("No dictionary "));
 }
 
 void TestCli::updateFillsKnownTranslations_data() {
