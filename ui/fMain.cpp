@@ -11,6 +11,7 @@
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
 #include "Settings.h"
+#include "Spelling.h"
 #include "StatusStrip.h"
 #include "SuggestionsPane.h"
 #include "Widgets.h"
@@ -69,6 +70,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
                                     guard);
     pnlSuggestions = new TSuggestionsPane(*document, *review, *editor, desktop, *this);
+    spelling = new TSpelling(*document, *review, *editor->ValueBox(), *this);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -239,6 +241,7 @@ void TfrmMain::CreateMenus() {
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
     view->addAction(mnuViewWrap);
     view->addAction(pnlSuggestions->MemoryAction());
+    view->addMenu(spelling->Menu());
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));

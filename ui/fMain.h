@@ -27,6 +27,7 @@ class TReview;
 class TReviewActions;
 class TStatusStrip;
 class TSuggestionsPane;
+class TSpelling;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
@@ -132,6 +133,7 @@ private:
     TKeyboardActions* keyboard;
     TStatusStrip* pnlStatus;
     TSuggestionsPane* pnlSuggestions;
+    TSpelling* spelling;
     QMenu* mnuPopup;
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;

@@ -1,0 +1,65 @@
+// Spelling in the value box: words the dictionary of the edited language
+// does not know are underlined (a QSyntaxHighlighter on the box), the
+// context menu offers the dictionary's suggestions and Add to Dictionary
+// (a personal word list beside the settings), and View > Spelling picks
+// the dictionary: the table's language (automatic), another, or none.
+#pragma once
+
+#include "mSpelling.h"
+
+#include <QObject>
+#include <QSyntaxHighlighter>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPlainTextEdit;
+class TCsfDocument;
+class TReview;
+struct TReviewChange;
+
+class TSpellHighlighter : public QSyntaxHighlighter {
+public:
+    TSpellHighlighter(QTextDocument* document, const TSpeller& speller);
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    const TSpeller& speller;
+};
+
+class TSpelling : public QObject {
+    Q_OBJECT
+
+public:
+    TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box, QWidget& window);
+
+    // View > Spelling.
+    QMenu* Menu() const { return mnuViewSpelling; }
+    // The dictionary in use, by name; empty for none.
+    QString DictionaryName() const { return inUse; }
+    // The value box's context menu at a point of its viewport, with the
+    // suggestions for an unknown word there first; the caller owns it.
+    QMenu* ContextMenuAt(const QPoint& point);
+    // The personal word list: one word a line, beside the settings file.
+    static QString WordListPath();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TCsfDocument& document;
+    QPlainTextEdit& box;
+    QWidget& window;
+    TSpeller speller;
+    TSpellHighlighter* highlighter;
+    QMenu* mnuViewSpelling;
+    QActionGroup* choices;
+    QString inUse;
+
+    void Choose(const QString& choice);
+    void UseDictionary(const QString& name);
+    void AddToDictionary(const QString& word);
+    QString AutomaticName() const;
+};
