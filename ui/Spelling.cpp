@@ -48,12 +48,21 @@ void TSpellHighlighter::highlightBlock(const QString& text) {
     unknown.setUnderlineColor(Qt::red);
     // The word's letters; a hotkey marker inside it is not underlined.
     for (const TWord& word : mSpelling::WordsOf(text)) {
-        if (speller.Knows(word.text))
+        if (Knows(word.text))
             continue;
         for (qsizetype i = word.at; i < word.at + word.length; ++i)
             if (text[i] != u'&')
                 setFormat(int(i), 1, unknown);
     }
+}
+
+bool TSpellHighlighter::Knows(const QString& word) {
+    const auto at = known.constFind(word);
+    if (at != known.cend())
+        return *at;
+    if (known.size() > 100000) // a bound for a long session
+        known.clear();
+    return known.insert(word, speller.Knows(word)).value();
 }
 
 TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box,
@@ -117,6 +126,7 @@ void TSpelling::UseDictionary(const QString& name) {
                 if (!word.trimmed().isEmpty())
                     speller.Add(QString::fromUtf8(word.trimmed()));
     }
+    highlighter->Forget();
     highlighter->rehighlight();
 }
 
@@ -125,6 +135,7 @@ void TSpelling::AddToDictionary(const QString& word) {
     if (words.open(QIODevice::Append))
         words.write(word.toUtf8() + '\n');
     speller.Add(word);
+    highlighter->Forget();
     highlighter->rehighlight();
 }
 

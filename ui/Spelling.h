@@ -7,6 +7,7 @@
 
 #include "mSpelling.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSyntaxHighlighter>
 
@@ -21,12 +22,18 @@ struct TReviewChange;
 class TSpellHighlighter : public QSyntaxHighlighter {
 public:
     TSpellHighlighter(QTextDocument* document, const TSpeller& speller);
+    // The dictionary changed: every word is looked up again.
+    void Forget() { known.clear(); }
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
     const TSpeller& speller;
+    // The words looked up so far: a keystroke changes one word of a line,
+    // and the line's other words are known already.
+    QHash<QString, bool> known;
+    bool Knows(const QString& word);
 };
 
 class TSpelling : public QObject {
