@@ -171,6 +171,15 @@ QString mSpelling::DictionaryNamed(const QString& name) {
     return QString();
 }
 
+QList<mSpelling::TGameDictionary> mSpelling::GameDictionaries() {
+    return {{"English", "en_US"}, {"British English", "en_GB"},
+            {"German", "de_DE"},  {"French", "fr_FR"},
+            {"Spanish", "es_ES"}, {"Italian", "it_IT"},
+            {"Polish", "pl_PL"},  {"Brazilian Portuguese", "pt_BR"},
+            {"Russian", "ru_RU"}, {"Ukrainian", "uk_UA"},
+            {"Korean", "ko_KR"},  {"Arabic", "ar"}};
+}
+
 QString mSpelling::DictionaryForLanguage(const QString& tag) {
     static const QHash<QString, QString> names{
         {QStringLiteral("en"), QStringLiteral("en_US")},

@@ -57,4 +57,12 @@ QString DictionaryNamed(const QString& name);
 // when the game's language has none.
 QString DictionaryForLanguage(const QString& tag);
 
+struct TGameDictionary {
+    const char* language; // "German"
+    const char* name;     // "de_DE"
+};
+// The dictionaries of the languages the game is translated into, as the
+// install script fetches them.
+QList<TGameDictionary> GameDictionaries();
+
 } // namespace mSpelling

@@ -35,31 +35,24 @@ class TestSpellingBox : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void underlinesSuggestsAndLearns();
-
-private:
-    QTemporaryDir dictionaries;
 };
-
-void TestSpellingBox::initTestCase() {
-    WriteFixture(dictionaries, "small.aff", "SET UTF-8\nTRY oaeldgmt\n");
-    WriteFixture(dictionaries, "small.dic", "4\nload\ngame\nthe\nunits\n");
-    qputenv("DICPATH", dictionaries.path().toLocal8Bit());
-}
 
 void TestSpellingBox::underlinesSuggestsAndLearns() {
     QTemporaryDir dir;
     const QString table = WriteFixture(
         dir, "t.csf",
         CsfBuilder().Header(1, 1).Entry("GUI:A", "Lod the game, %d units &Verbatel").bytes);
+    WriteFixture(dir, "small.aff", "SET UTF-8\nTRY oaeldgmt\n");
+    WriteFixture(dir, "small.dic", "4\nload\ngame\nthe\nunits\n");
     Editor editor{{table}};
-    editor.Action("mnuViewSpelling_small")->trigger();
+    editor.desktop.openNames = {dir.filePath("small.aff")};
+    editor.Action("mnuViewSpellingOther")->trigger();
     QPlainTextEdit* box = editor.ValueBox();
     // The hotkey marker, the placeholder and known words are not underlined.
     QCOMPARE(Underlined(box), (QStringList{"Lod", "Verbatel"}));
     auto* spelling = editor.window.findChild<TSpelling*>();
-    QCOMPARE(spelling->DictionaryName(), "small");
+    QCOMPARE(spelling->DictionaryName(), dir.filePath("small"));
 
     // The context menu on the word offers the dictionary's suggestions.
     QTextCursor cursor(box->document());

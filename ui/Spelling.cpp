@@ -1,5 +1,6 @@
 #include "Spelling.h"
 
+#include "Desktop.h"
 #include "Settings.h"
 #include "mDocument.h"
 #include "mLanguages.h"
@@ -23,16 +24,17 @@ const QString ChoiceKey = QStringLiteral("Spelling/dictionary");
 const QString Automatic = QString();            // the table's language
 const QString NoneChoice = QStringLiteral("-"); // no spelling
 
-// The dictionaries installed, by name.
-QStringList InstalledDictionaries() {
-    QStringList names;
-    for (const QString& folder : mSpelling::DictionaryFolders())
-        for (const QFileInfo& file :
-             QDir(folder).entryInfoList({QStringLiteral("*.aff")}, QDir::Files, QDir::Name))
-            if (!names.contains(file.completeBaseName()))
-                names.append(file.completeBaseName());
-    names.sort();
-    return names;
+// The text with "&" before its first letter that no other item of the
+// menu uses yet.
+QString WithAccelerator(const QString& text, QString& taken) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar key = text[i].toLower();
+        if (text[i].isLetter() && !taken.contains(key)) {
+            taken.append(key);
+            return text.left(i) + u'&' + text.mid(i);
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -66,8 +68,8 @@ bool TSpellHighlighter::Knows(const QString& word) {
 }
 
 TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box,
-                     QWidget& window)
-    : QObject(&window), document(document), box(box), window(window) {
+                     IDesktop& desktop, QWidget& window)
+    : QObject(&window), document(document), box(box), desktop(desktop), window(window) {
     highlighter = new TSpellHighlighter(box.document(), speller);
     mnuViewSpelling = new QMenu(QStringLiteral("&Spelling"), &window);
     mnuViewSpelling->setObjectName(QStringLiteral("mnuViewSpelling"));
@@ -80,12 +82,29 @@ TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEd
         choices->addAction(action);
         connect(action, &QAction::triggered, this, [this, choice] { Choose(choice); });
     };
+    QString taken = QStringLiteral("tnd"); // the three items of their own
     offer(QStringLiteral("&The Table's Language"), Automatic,
           QStringLiteral("mnuViewSpellingAutomatic"));
     offer(QStringLiteral("&None"), NoneChoice, QStringLiteral("mnuViewSpellingNone"));
     mnuViewSpelling->addSeparator();
-    for (const QString& name : InstalledDictionaries())
-        offer(name, name, QStringLiteral("mnuViewSpelling_") + name);
+    for (const mSpelling::TGameDictionary& dictionary : mSpelling::GameDictionaries()) {
+        const QString name = QString::fromLatin1(dictionary.name);
+        if (!mSpelling::DictionaryNamed(name).isEmpty())
+            offer(
+                WithAccelerator(
+                    QStringLiteral("%1 (%2)").arg(QLatin1String(dictionary.language), name), taken),
+                name, QStringLiteral("mnuViewSpelling_") + name);
+    }
+    mnuViewSpelling->addSeparator();
+    // Any other Hunspell dictionary, by its .aff file.
+    QAction* other = mnuViewSpelling->addAction(QStringLiteral("Other &Dictionary..."));
+    other->setObjectName(QStringLiteral("mnuViewSpellingOther"));
+    connect(other, &QAction::triggered, this, [this] {
+        const QString path = this->desktop.OpenFileName(
+            &this->window, QStringLiteral("Hunspell Dictionaries (*.aff)|*.aff"));
+        if (path.endsWith(QLatin1String(".aff")))
+            Choose(path.chopped(4));
+    });
     box.viewport()->installEventFilter(this);
     connect(&review, &TReview::Changed, this, [this](const TReviewChange& change) {
         if (change.kind == TReviewChange::TKind::TableReset)

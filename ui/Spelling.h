@@ -2,7 +2,8 @@
 // does not know are underlined (a QSyntaxHighlighter on the box), the
 // context menu offers the dictionary's suggestions and Add to Dictionary
 // (a personal word list beside the settings), and View > Spelling picks
-// the dictionary: the table's language (automatic), another, or none.
+// the dictionary: the table's language (automatic), one of the game's
+// languages, any other Hunspell dictionary by its file, or none.
 #pragma once
 
 #include "mSpelling.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QSyntaxHighlighter>
 
+class IDesktop;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -40,7 +42,8 @@ class TSpelling : public QObject {
     Q_OBJECT
 
 public:
-    TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box, QWidget& window);
+    TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box, IDesktop& desktop,
+              QWidget& window);
 
     // View > Spelling.
     QMenu* Menu() const { return mnuViewSpelling; }
@@ -58,6 +61,7 @@ protected:
 private:
     TCsfDocument& document;
     QPlainTextEdit& box;
+    IDesktop& desktop;
     QWidget& window;
     TSpeller speller;
     TSpellHighlighter* highlighter;

@@ -70,7 +70,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
                                     guard);
     pnlSuggestions = new TSuggestionsPane(*document, *review, *editor, desktop, *this);
-    spelling = new TSpelling(*document, *review, *editor->ValueBox(), *this);
+    spelling = new TSpelling(*document, *review, *editor->ValueBox(), desktop, *this);
     CreateActions();
     CreateMenus();
     CreateToolbar();
