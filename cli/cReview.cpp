@@ -62,8 +62,6 @@ int Check(const TArguments& args) {
     }
     QList<mChecks::TProblem> problems = mChecks::CheckTable(
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
-    // Spelling is information: it never makes the exit status 1.
-    const qsizetype errors = problems.size();
     if (args.Has(QStringLiteral("--spelling"))) {
         const QString name = args.Value(QStringLiteral("--spelling"));
         TSpeller speller;
@@ -74,12 +72,21 @@ int Check(const TArguments& args) {
         problems.append(mChecks::CheckSpelling(table, speller));
         mChecks::SortProblems(problems);
     }
+    // With --errors a build stops on errors alone: warnings are neither listed nor counted.
+    // Information (spelling) is listed and never counted.
+    const bool errorsOnly = args.Has(QStringLiteral("--errors"));
     QByteArray out;
-    for (const mChecks::TProblem& problem : problems)
+    int listed = 0;
+    for (const mChecks::TProblem& problem : problems) {
+        if (errorsOnly && mChecks::SeverityOf(problem.kind) != TSeverity::Error)
+            continue;
         out += Printable(problem.label) + '\t' + QByteArray(mChecks::InfoOf(problem.kind).name) +
                '\t' + Printable(problem.detail.toUtf8()) + '\n';
+        if (mChecks::SeverityOf(problem.kind) != TSeverity::Info)
+            ++listed;
+    }
     WriteOut(out);
-    return errors == 0 ? Success : Refused;
+    return listed == 0 ? Success : Refused;
 }
 
 int Stats(const TArguments& args) {
@@ -105,14 +112,15 @@ int Stats(const TArguments& args) {
 
 void AddReviewCommands(std::vector<TCommand>& commands) {
     commands.push_back({QStringLiteral("check"),
-                        QStringLiteral("check TABLE.csf [--reference REF.csf] [--spelling LANG]"),
+                        QStringLiteral("check TABLE.csf [--reference REF.csf] [--errors]"),
                         QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any "
-                                       "but spelling (LANG: a dictionary such as de_DE, or its "
-                                       "path without .aff)"),
+                                       "but spelling; --errors: errors only, warnings left out; "
+                                       "--spelling LANG: words a dictionary (de_DE, or its path "
+                                       "without .aff) does not know"),
                         QStringLiteral("verbatel-cli check german.csf --reference english.csf"),
                         1,
                         1,
-                        {},
+                        {QStringLiteral("--errors")},
                         {QStringLiteral("--reference"), QStringLiteral("--spelling")},
                         Check});
     commands.push_back({QStringLiteral("stats"),

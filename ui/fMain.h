@@ -22,6 +22,7 @@ class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
 class TListPane;
+class THotkeysPane;
 class TProblemsPane;
 class TReview;
 class TReviewActions;
@@ -69,6 +70,8 @@ private:
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
     void mnuViewWrapClick();
+    void mnuViewPreviewClick();
+    void mnuViewHotkeysClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -80,6 +83,7 @@ private:
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
     void FitProblemsPane();
+    void CreateHotkeysPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -124,6 +128,7 @@ private:
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
+    THotkeysPane* dckHotkeys;
     TReviewActions* reviewActions;
     QSplitter* sSplitter;
     TEntryEditor* editor;
@@ -136,6 +141,8 @@ private:
     TSpelling* spelling;
     QMenu* mnuPopup;
 
-    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
+    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,
+        *mnuViewPreview;
+    QAction* mnuViewHotkeys;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
