@@ -66,6 +66,7 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
     const auto follow = [this](auto take, TKind kind) {
         return [this, take, kind](auto... change) {
             following = true;
+            wholeTable.reset();
             (this->*take)(change...);
             following = false;
             emit Changed({kind, PositionsOf(change...)});
@@ -126,7 +127,15 @@ bool TReview::IsMarked(int position) const {
     return marks.Contains(document.Table().NameView(position));
 }
 
+const QList<mChecks::TProblem>& TReview::WholeTableProblems() const {
+    if (!wholeTable)
+        wholeTable = mChecks::CheckWholeTable(document.Table());
+    return *wholeTable;
+}
+
 QList<mChecks::TProblem> TReview::ProblemsOf(int position) const {
+    if (position == 0)
+        return WholeTableProblems();
     if (entries[size_t(position - 1)].pending)
         Recheck(position);
     const QList<mChecks::TProblem>* found = Stored(position);
@@ -135,13 +144,13 @@ QList<mChecks::TProblem> TReview::ProblemsOf(int position) const {
 
 int TReview::ProblemCount() const {
     CheckAll();
-    return problemCount;
+    return problemCount + int(WholeTableProblems().size());
 }
 
 QList<mChecks::TProblem> TReview::AllProblems() const {
     CheckAll();
     QList<mChecks::TProblem> all;
-    all.reserve(problemCount);
+    all = WholeTableProblems();
     for (const TEntryProblems& entry : problems)
         all.append(entry.problems);
     mChecks::SortProblems(all);
@@ -150,7 +159,9 @@ QList<mChecks::TProblem> TReview::AllProblems() const {
 
 QList<int> TReview::PositionsWithProblems() const {
     QList<int> positions;
-    positions.reserve(qsizetype(problems.size()));
+    positions.reserve(qsizetype(problems.size()) + 1);
+    if (!WholeTableProblems().isEmpty())
+        positions.append(0);
     for (const TEntryProblems& entry : problems)
         positions.append(entry.position);
     return positions;

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QUndoCommand>
+#include <optional>
 #include <vector>
 
 class TCsfDocument;
@@ -68,7 +69,7 @@ public:
     // label matches (0: none); the state (only here without a reference).
     int ReferenceOf(int position) const { return entries[size_t(position - 1)].reference; }
     TState StateOf(int position) const { return entries[size_t(position - 1)].state; }
-    // Checked first if it was not yet.
+    // Checked first if it was not yet. Position 0 is the table as a whole.
     QList<mChecks::TProblem> ProblemsOf(int position) const;
     bool IsMarked(int position) const;
     // The table's entries in the entry list's order (mNameOrder), as the
@@ -91,7 +92,8 @@ public:
     // True until the idle slices are done: the checks, then the table's
     // index by name.
     bool IdleWorkLeft() const { return slicer.isActive(); }
-    // The entries with problems among those checked so far, ascending.
+    // The entries with problems among those checked so far, ascending; 0
+    // first when the table as a whole has some.
     QList<int> PositionsWithProblems() const;
     // Checks whatever is unchecked now, and tells the summary if it did.
     void FinishChecks();
@@ -162,6 +164,9 @@ private:
     mutable std::vector<TEntryReview> entries;
     mutable std::vector<TEntryProblems> problems; // by position
     mutable int problemCount = 0;
+    // The table's problems as a whole, found again after each change.
+    mutable std::optional<QList<mChecks::TProblem>> wholeTable;
+    const QList<mChecks::TProblem>& WholeTableProblems() const;
     mutable qsizetype pendingCount = 0;
     mutable size_t pendingFrom = 0; // no entry before it is pending
     QTimer slicer;

@@ -681,8 +681,13 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
     }
     if (reference && match)
         CheckConsistency(table, *reference, *match, translated, problems);
-    if (!table.TrailingBytes().isEmpty())
-        problems.append(TrailingProblem(table));
+    problems.append(CheckWholeTable(table));
     SortProblems(problems);
     return problems;
+}
+
+QList<mChecks::TProblem> mChecks::CheckWholeTable(const TCSF& table) {
+    if (table.TrailingBytes().isEmpty())
+        return {};
+    return {TrailingProblem(table)};
 }
