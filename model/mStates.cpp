@@ -39,7 +39,34 @@ QList<QByteArray> TMarks::Labels() const {
 }
 
 bool TMarks::operator==(const TMarks& other) const {
-    return labels == other.labels;
+    return labels == other.labels && filled == other.filled;
+}
+
+void TMarks::SetFilled(const QByteArray& label, const QString& text) {
+    if (text.isEmpty())
+        filled.remove(Folded(label));
+    else
+        filled.insert(Folded(label), {label, text});
+}
+
+QString TMarks::FilledText(QByteArrayView label) const {
+    if (filled.isEmpty())
+        return QString();
+    const auto at = filled.constFind(Folded(label));
+    return at == filled.cend() ? QString() : at->second;
+}
+
+bool TMarks::IsFilled(QByteArrayView label, QStringView value) const {
+    if (filled.isEmpty())
+        return false;
+    const auto at = filled.constFind(Folded(label));
+    return at != filled.cend() && at->second == value;
+}
+
+QList<QPair<QByteArray, QString>> TMarks::Filled() const {
+    QList<QPair<QByteArray, QString>> all = filled.values();
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 QString mStates::StateName(TState state) {

@@ -27,6 +27,8 @@ class TProblemsPane;
 class TReview;
 class TReviewActions;
 class TStatusStrip;
+class TSuggestionsPane;
+class TSpelling;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
@@ -135,6 +137,8 @@ private:
     TFileActions* fileActions;
     TKeyboardActions* keyboard;
     TStatusStrip* pnlStatus;
+    TSuggestionsPane* pnlSuggestions;
+    TSpelling* spelling;
     QMenu* mnuPopup;
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,
