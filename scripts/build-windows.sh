@@ -4,7 +4,7 @@
 # DLLs and plugins they need and the users' read-me. Unzipped anywhere on
 # Windows, it runs without installing anything.
 #
-# Qt (the version Debian ships) and gettext's PO library are built from
+# Qt (the version Debian ships), gettext's PO library and Hunspell are built from
 # Debian's own sources with the MinGW-w64 cross compilers, once, into a cache
 # folder that later runs reuse: VERBATEL_WINDOWS_CACHE, by default
 # ~/.cache/verbatel-windows. The first run takes long (Qt); later runs build
@@ -133,6 +133,26 @@ build_gettextpo() {
     make -C libgettextpo install >>"$cache/gettext-build.log")
 }
 
+# Hunspell's library, static, for the spelling check.
+build_hunspell() {
+  [ -f "$prefix/lib/libhunspell-1.7.a" ] && return
+  local src kind
+  src=$(fetch_source hunspell 'hunspell-[0-9]*')
+  step "Building Hunspell for Windows"
+  for kind in aclocal.m4 configure Makefile.in config.h.in; do
+    find "$src" -name "$kind" -exec touch {} +
+    sleep 1
+  done
+  rm -rf "$cache/build-hunspell"
+  mkdir -p "$cache/build-hunspell"
+  (cd "$cache/build-hunspell" &&
+    "$src/configure" --host=$triplet --prefix="$prefix" CC=$triplet-gcc-posix \
+      CXX=$triplet-g++-posix --disable-shared --enable-static --disable-nls --without-ui \
+      --without-readline >"$cache/hunspell-configure.log" &&
+    make -C src/hunspell -j "$jobs" >"$cache/hunspell-build.log" &&
+    make -C src/hunspell install >>"$cache/hunspell-build.log")
+}
+
 build_verbatel() {
   step "Building Verbatel for Windows"
   cmake -S "$root" -B "$root/build/windows" -G Ninja \
@@ -173,6 +193,7 @@ add_source_entries
 build_qtbase
 build_qtsvg
 build_gettextpo
+build_hunspell
 [ "${1:-}" = "--dependencies-only" ] && exit 0
 build_verbatel
 pack
