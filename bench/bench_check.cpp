@@ -9,6 +9,7 @@
 // check should take as many times longer as it has entries more.
 //
 //   bench_check [ENTRIES ...]
+//   bench_check --write ENTRIES TABLE REFERENCE   (the pair alone, to profile by hand)
 //   bench_check --load TABLE REFERENCE   (run by bench_check itself)
 #include "ReviewPair.h"
 #include "mCSF.h"
@@ -191,6 +192,11 @@ int main(int argc, char* argv[]) {
     if (argc == 4 && std::string_view(argv[1]) == "--load")
         return LoadOnly(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::string_view(argv[1]) == "--write") {
+        Generate::GeneratePair(atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               QString::fromLocal8Bit(argv[4]));
+        return 0;
+    }
     QList<int> sizes;
     for (const QString& arg : app.arguments().mid(1)) {
         bool ok = false;

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,6 +116,15 @@ void TNameIndex::Reserve(qsizetype names) {
         if (slot.count != 0)
             Place(slot);
     }
+}
+
+std::vector<quint64> TNameIndex::SharedHashes() const {
+    std::vector<quint64> shared;
+    for (const Slot& slot : cells)
+        if (slot.count > 1)
+            shared.push_back(slot.hash);
+    std::sort(shared.begin(), shared.end());
+    return shared;
 }
 
 void TNameIndex::Grow() {

@@ -5,41 +5,38 @@
 #include <QHash>
 
 QHash<QByteArray, QList<int>> TPairing::SharedNames(const TCSF& table) {
+    return GroupsOf(table, table.SharedLabelPositions());
+}
+
+QHash<QByteArray, QList<int>> TPairing::GroupsOf(const TCSF& table,
+                                                 const std::vector<int>& positions) {
     QHash<QByteArray, QList<int>> groups;
-    if (table.DistinctLabelCount() == table.LabelCount())
-        return groups;
-    for (int i = 1; i <= table.LabelCount(); ++i)
-        if (table.CountLabel(table.NameView(i)) > 1)
-            groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
+    for (int i : positions)
+        groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
     return groups;
 }
 
+// Each entry's counterpart is the first of its name in other, looked up for
+// all at once; only the later entries of a shared name look further.
 void TPairing::Pair(const TCSF& table, const TCSF& other) {
     Clear();
-    otherOf.assign(size_t(table.LabelCount()), 0);
-    const QHash<QByteArray, QList<int>> otherGroups = SharedNames(other);
-    const bool tableShares = table.DistinctLabelCount() < table.LabelCount();
+    otherOf = other.FindEachLabel(table);
+    sharedInTable = table.SharedLabelPositions();
+    const QHash<QByteArray, QList<int>> otherGroups =
+        sharedInTable.empty() ? QHash<QByteArray, QList<int>>() : SharedNames(other);
     QHash<QByteArray, int> seen; // shared names of the table: entries met so far
-    std::vector<bool> paired(size_t(other.LabelCount()) + 1);
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        const QByteArrayView name = table.NameView(i);
-        int nth = 1;
-        QByteArray folded;
-        if (tableShares && table.CountLabel(name) > 1) {
-            folded = mGlobal::LowerCaseASCII(name.toByteArray());
-            nth = ++seen[folded];
-        }
-        int r = 0;
-        if (nth == 1) {
-            r = other.FindLabel(name);
-        } else {
-            const auto group = otherGroups.constFind(folded);
-            if (group != otherGroups.cend() && nth <= group->size())
-                r = (*group)[nth - 1];
-        }
-        otherOf[size_t(i - 1)] = r;
-        paired[size_t(r)] = true;
+    for (int i : sharedInTable) {
+        const QByteArray folded = mGlobal::LowerCaseASCII(table.NameView(i).toByteArray());
+        const int nth = ++seen[folded];
+        if (nth == 1)
+            continue;
+        const auto group = otherGroups.constFind(folded);
+        otherOf[size_t(i - 1)] =
+            group != otherGroups.cend() && nth <= group->size() ? (*group)[nth - 1] : 0;
     }
+    std::vector<bool> paired(size_t(other.LabelCount()) + 1);
+    for (const int r : otherOf)
+        paired[size_t(r)] = true;
     for (int r = 1; r <= other.LabelCount(); ++r)
         if (!paired[size_t(r)])
             unpaired.append(r);
@@ -48,6 +45,7 @@ void TPairing::Pair(const TCSF& table, const TCSF& other) {
 void TPairing::Clear() {
     otherOf.clear();
     unpaired.clear();
+    sharedInTable.clear();
 }
 
 int TPairing::OtherOf(int position) const {
