@@ -339,8 +339,7 @@ void mChecks::SortProblems(QList<TProblem>& problems) {
 QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
                                              const TReferenceMatch* match) {
     QList<TProblem> problems;
-    const QHash<QByteArray, QList<int>> groups =
-        match ? TPairing::GroupsOf(table, match->SharedHere()) : TPairing::SharedNames(table);
+    const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
     // The entries of shared names in table order, each with its group: met in turn below.
     std::vector<std::pair<int, const QList<int>*>> sharing;
     for (const QList<int>& group : groups)

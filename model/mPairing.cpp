@@ -5,38 +5,33 @@
 #include <QHash>
 
 QHash<QByteArray, QList<int>> TPairing::SharedNames(const TCSF& table) {
-    return GroupsOf(table, table.SharedLabelPositions());
-}
-
-QHash<QByteArray, QList<int>> TPairing::GroupsOf(const TCSF& table,
-                                                 const std::vector<int>& positions) {
     QHash<QByteArray, QList<int>> groups;
-    for (int i : positions)
+    for (int i : table.SharedLabelPositions())
         groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
     return groups;
 }
 
-// Each entry's counterpart is the first of its name in other, looked up for
-// all at once; only the later entries of a shared name look further.
+// The nth entry of the table named like other's entry r pairs with the nth of
+// r's group: other's first entry of a name tells the name, so the table needs
+// no index of its own. The first entries are looked up for all at once.
 void TPairing::Pair(const TCSF& table, const TCSF& other) {
     Clear();
     otherOf = other.FindEachLabel(table);
-    sharedInTable = table.SharedLabelPositions();
-    const QHash<QByteArray, QList<int>> otherGroups =
-        sharedInTable.empty() ? QHash<QByteArray, QList<int>>() : SharedNames(other);
-    QHash<QByteArray, int> seen; // shared names of the table: entries met so far
-    for (int i : sharedInTable) {
-        const QByteArray folded = mGlobal::LowerCaseASCII(table.NameView(i).toByteArray());
-        const int nth = ++seen[folded];
-        if (nth == 1)
-            continue;
-        const auto group = otherGroups.constFind(folded);
-        otherOf[size_t(i - 1)] =
-            group != otherGroups.cend() && nth <= group->size() ? (*group)[nth - 1] : 0;
-    }
+    QHash<int, QList<int>> otherGroups; // by the group's first entry
+    for (const QList<int>& group : SharedNames(other))
+        otherGroups.insert(group.first(), group);
+    std::vector<int> uses(size_t(other.LabelCount()) + 1); // table entries named like r so far
     std::vector<bool> paired(size_t(other.LabelCount()) + 1);
-    for (const int r : otherOf)
+    for (int& r : otherOf) {
+        if (r == 0)
+            continue;
+        const int nth = ++uses[size_t(r)];
+        if (nth > 1) {
+            const auto group = otherGroups.constFind(r);
+            r = group != otherGroups.cend() && nth <= group->size() ? (*group)[nth - 1] : 0;
+        }
         paired[size_t(r)] = true;
+    }
     for (int r = 1; r <= other.LabelCount(); ++r)
         if (!paired[size_t(r)])
             unpaired.append(r);
@@ -45,7 +40,6 @@ void TPairing::Pair(const TCSF& table, const TCSF& other) {
 void TPairing::Clear() {
     otherOf.clear();
     unpaired.clear();
-    sharedInTable.clear();
 }
 
 int TPairing::OtherOf(int position) const {

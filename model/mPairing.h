@@ -23,9 +23,6 @@ public:
     int OtherOf(int position) const;
     // The entries of other no entry of the table pairs with, in other's order.
     const QList<int>& Unpaired() const { return unpaired; }
-    // The table's entries whose name another of its entries carries too,
-    // ascending (TCSF::SharedLabelPositions), as Pair found them.
-    const std::vector<int>& SharedInTable() const { return sharedInTable; }
 
     // The counterparts, in other, of the entries of table named like name,
     // in table order: the pairs of one group, as Pair makes them. Positions
@@ -37,9 +34,6 @@ public:
     // table order, by folded name, gathered in one walk; empty when no two
     // entries share a name.
     static QHash<QByteArray, QList<int>> SharedNames(const TCSF& table);
-    // The same of the entries at positions (ascending), those SharedLabelPositions gave.
-    static QHash<QByteArray, QList<int>> GroupsOf(const TCSF& table,
-                                                  const std::vector<int>& positions);
 
     // For each of names in turn (the labels of imported values), the entry
     // of table it stands for: the nth of a name among names is the table's
@@ -49,5 +43,4 @@ public:
 private:
     std::vector<int> otherOf; // by table position - 1
     QList<int> unpaired;
-    std::vector<int> sharedInTable;
 };

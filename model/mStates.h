@@ -64,8 +64,6 @@ public:
     // The reference's entries no entry of the table pairs with, in
     // reference order.
     const QList<int>& Missing() const { return pairing.Unpaired(); }
-    // The table's entries whose name another of its entries carries too.
-    const std::vector<int>& SharedHere() const { return pairing.SharedInTable(); }
 
 private:
     TPairing pairing;

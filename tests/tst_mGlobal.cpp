@@ -270,6 +270,8 @@ void TestGlobal::platformMessages_data() {
     QTest::newRow("no permission") << EACCES << "File access denied";
     QTest::newRow("read-only") << EROFS << "File access denied";
     QTest::newRow("no folder") << ENOENT << "Path not found";
+    QTest::newRow("held open by another program")
+        << EBUSY << "The file is open in another program: close it there and try again";
     QTest::newRow("other") << EIO << QStringLiteral("I/O error %1").arg(EIO);
 }
 
