@@ -1,5 +1,7 @@
 #include "mNameIndex.h"
 
+#include "mGlobal.h"
+
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
@@ -109,7 +111,12 @@ void TNameIndex::Reserve(qsizetype names) {
         capacity *= 2;
     if (capacity <= cells.size())
         return;
-    std::vector<Slot> old(capacity);
+    // Lookups land anywhere in the cells: in large pages, far fewer of them
+    // wait for the page tables as well.
+    std::vector<Slot> old;
+    old.reserve(capacity);
+    mGlobal::AdviseLargePages(old.data(), qsizetype(capacity * sizeof(Slot)));
+    old.resize(capacity);
     old.swap(cells);
     mask = capacity - 1;
     for (const Slot& slot : old) {
