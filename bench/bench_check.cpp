@@ -8,7 +8,7 @@
 // cache; ratios are of medians. Last, each size against the first: the
 // check should take as many times longer as it has entries more.
 //
-//   bench_check [ENTRIES ...]
+//   bench_check [ENTRIES ...]   (VERBATEL_CLI=PROGRAM times another build of verbatel-cli)
 //   bench_check --write ENTRIES TABLE REFERENCE   (the pair alone, to profile by hand)
 //   bench_check --load TABLE REFERENCE   (run by bench_check itself)
 #include "ReviewPair.h"
@@ -162,7 +162,9 @@ TSize Bench(int entries, const QTemporaryDir& dir) {
     const QByteArray table = QFile::encodeName(tablePath);
     const QByteArray reference = QFile::encodeName(referencePath);
     const QByteArray outPath = QFile::encodeName(dir.filePath(QStringLiteral("problems.txt")));
-    const std::vector<QByteArray> check = {VERBATEL_CLI, "check", table, "--reference", reference};
+    const QByteArray cli = qEnvironmentVariableIsSet("VERBATEL_CLI") ? qgetenv("VERBATEL_CLI")
+                                                                     : QByteArray(VERBATEL_CLI);
+    const std::vector<QByteArray> check = {cli, "check", table, "--reference", reference};
     const TRun once = Spawn(check, outPath.constData());
     if (once.exitCode != 0 && once.exitCode != 1)
         Fail("check failed");
