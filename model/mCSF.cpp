@@ -276,6 +276,7 @@ void TCSF::ClearEntries() {
     edited.clear();
     freeEdited.clear();
     nameIndex.Clear();
+    ForgetRepeats();
     indexed = false;
     indexedUpTo = 0;
     nextSerial = 1;
@@ -519,13 +520,27 @@ void TCSF::PrefetchSerial(quint32 serial, bool name) const {
 #endif
 }
 
-// Every name is hashed once more, in table order: a walk through memory
-// that waits far less than a lookup of each name would.
+// The index's build noted the entries that repeat a name; once an edit
+// changed the index, every name is hashed once more, in table order: a walk
+// through memory that waits far less than a lookup of each name would.
 std::vector<int> TCSF::SharedLabelPositions() const {
     EnsureIndex();
     std::vector<int> positions;
     if (nameIndex.Size() == qsizetype(records.size()))
         return positions;
+    if (repeatsKnown) {
+        const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+        for (const quint32 serial : repeatSerials) {
+            const int position = PositionOfSerial(serial);
+            const QByteArrayView name = NameView(position);
+            positions.push_back(position);
+            positions.push_back(PositionOfSerial(
+                nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf)->firstSerial));
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        return positions;
+    }
     const std::vector<quint64> shared = nameIndex.SharedHashes();
     for (size_t i = 0; i < records.size(); ++i) {
         PrefetchRecordBytes(i + Walk);
@@ -580,6 +595,8 @@ bool TCSF::IndexSome(qsizetype count) const {
     if (indexedUpTo == 0) {
         nameIndex.Clear();
         nameIndex.Reserve(qsizetype(records.size()));
+        ForgetRepeats();
+        repeatsKnown = true;
     }
     const size_t end = qMin(records.size(), indexedUpTo + size_t(qMax<qsizetype>(count, 0)));
     // The cell of each name is asked for a few names before it is filled.
@@ -606,17 +623,27 @@ void TCSF::CompleteIndex() const {
         EnsureIndex();
 }
 
+// An edit's change of the index.
 void TCSF::IndexRecord(const Record& record) const {
+    ForgetRepeats();
     IndexRecord(record, mNameIndex::FoldedHash(NameOf(record)));
 }
 
+// The build's, in table order.
 void TCSF::IndexRecord(const Record& record, quint64 hash) const {
     const QByteArrayView name = NameOf(record);
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
     TNameIndex::Slot& slot = nameIndex.FindOrAdd(name, hash, nameOf);
     if (slot.count == 0 || record.serial < slot.firstSerial)
         slot.firstSerial = record.serial;
+    else if (repeatsKnown)
+        repeatSerials.push_back(record.serial);
     ++slot.count;
+}
+
+void TCSF::ForgetRepeats() const {
+    repeatsKnown = false;
+    repeatSerials = std::vector<quint32>();
 }
 
 // Takes the entry at position (0-based), still in the table, out of the
@@ -624,6 +651,7 @@ void TCSF::IndexRecord(const Record& record, quint64 hash) const {
 // table order takes its place; entries are taken out in table order, so
 // that one may be on its way out too.
 void TCSF::UnindexRecord(const Record& record, int position) const {
+    ForgetRepeats();
     const QByteArrayView name = NameOf(record);
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
     TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
@@ -651,6 +679,7 @@ void TCSF::Renumber() {
     for (size_t i = 0; i < records.size(); ++i)
         records[i].serial = quint32(i + 1);
     nextSerial = quint32(records.size() + 1);
+    ForgetRepeats();
     indexed = false;
     indexedUpTo = 0;
 }

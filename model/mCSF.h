@@ -179,6 +179,11 @@ private:
     mutable TNameIndex nameIndex;
     mutable bool indexed = false;
     mutable size_t indexedUpTo = 0; // records in the index while it is being built
+    // While the index holds what its build put in and no edit changed it:
+    // the serials of the entries whose name an entry before them carries.
+    mutable std::vector<quint32> repeatSerials;
+    mutable bool repeatsKnown = false;
+    void ForgetRepeats() const;
 
     const char* RecordBytes(const Record& record) const { return source.data() + record.at; }
     QByteArrayView NameOf(const Record& record) const;

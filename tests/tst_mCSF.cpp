@@ -898,6 +898,7 @@ void TestCSF::indexBuiltInSlicesStaysRightThroughEdits() {
         QCOMPARE(loaded.FindEachLabel(fresh), ScanForEach(loaded, fresh));
         QCOMPARE(fresh.FindEachLabel(loaded), ScanForEach(fresh, loaded));
         QCOMPARE(loaded.SharedLabelPositions(), ScanForShared(loaded));
+        QCOMPARE(fresh.SharedLabelPositions(), ScanForShared(fresh)); // as its index was built
     }
 }
 
