@@ -98,3 +98,4 @@ void AddTableCommands(std::vector<TCommand>& commands);
 void AddReviewCommands(std::vector<TCommand>& commands);
 void AddArchiveCommands(std::vector<TCommand>& commands);
 void AddFormatCommands(std::vector<TCommand>& commands);
+void AddHotkeyCommands(std::vector<TCommand>& commands);

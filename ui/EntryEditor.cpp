@@ -1,8 +1,10 @@
 #include "EntryEditor.h"
 
 #include "Desktop.h"
+#include "GamePreview.h"
 #include "Widgets.h"
 #include "mDocument.h"
+#include "mGamePreview.h"
 #include "mGlobal.h"
 #include "mReview.h"
 
@@ -52,6 +54,12 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     lblProblems->setWordWrap(true);
     lblProblems->setTextFormat(Qt::PlainText);
     lblProblems->setStyleSheet(QStringLiteral("color: #b34700;"));
+    lblPreview = new QLabel(QStringLiteral("Game Preview:"));
+    lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    txtPreview = new TGamePreview(this);
+    txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    lblPreview->setVisible(false);
+    txtPreview->setVisible(false);
     layout->addWidget(lblName);
     layout->addWidget(txtName);
     layout->addSpacing(11);
@@ -60,6 +68,8 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     layout->addSpacing(6);
     layout->addWidget(lblValue);
     layout->addWidget(txtMain, 1);
+    layout->addWidget(lblPreview);
+    layout->addWidget(txtPreview);
     layout->addWidget(lblProblems);
     ShowReference();
     SetWrap(true);
@@ -70,6 +80,7 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
             emit Typed();
             ShowProblems();
         }
+        ShowPreview();
     });
 }
 
@@ -113,6 +124,29 @@ void TEntryEditor::SetWrap(bool wrap) {
     const auto mode = wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
     txtMain->setLineWrapMode(mode);
     txtReference->setLineWrapMode(mode);
+    txtPreview->setLineWrapMode(mode);
+}
+
+void TEntryEditor::SetPreviewShown(bool shown) {
+    previewShown = shown;
+    lblPreview->setVisible(shown);
+    txtPreview->setVisible(shown);
+    ShowPreview();
+}
+
+// What the game shows for the label: its text as the value box holds it; a
+// label only the reference has is missing from the table until a value is
+// typed for it.
+void TEntryEditor::ShowPreview() {
+    if (!previewShown)
+        return;
+    const QString value = BoxValue(txtMain);
+    if (shownMissing > 0 && value.isEmpty())
+        txtPreview->Show(mGamePreview::OfMissing(review.Reference().NameView(shownMissing)));
+    else if (shown > 0 || shownMissing > 0)
+        txtPreview->Show(mGamePreview::OfText(value));
+    else
+        txtPreview->Show({});
 }
 
 bool TEntryEditor::CanCopyReference() const {
@@ -152,6 +186,7 @@ void TEntryEditor::Show(int position) {
     txtName->setReadOnly(false);
     txtMain->setReadOnly(false);
     ShowReference();
+    ShowPreview();
 }
 
 void TEntryEditor::ShowMissing(int referencePosition) {
@@ -164,6 +199,7 @@ void TEntryEditor::ShowMissing(int referencePosition) {
     txtName->setReadOnly(true); // the label is the reference's
     txtMain->setReadOnly(false);
     ShowReference();
+    ShowPreview();
 }
 
 void TEntryEditor::ShowNone() {
@@ -174,6 +210,7 @@ void TEntryEditor::ShowNone() {
     txtName->setReadOnly(true);
     txtMain->setReadOnly(true);
     ShowReference();
+    ShowPreview();
 }
 
 // The reference's text in the value box's line-break form.
@@ -203,9 +240,10 @@ void TEntryEditor::ShowProblems() {
         const bool typed = txtMain->document()->isModified();
         const int r = review.HasReference() ? review.ReferenceOf(shown) : 0;
         QList<mChecks::TProblem> problems;
-        if (typed && r > 0)
-            problems =
-                mChecks::CompareWithReference(BoxValue(txtMain), review.Reference().Value(r));
+        if (typed)
+            problems = r > 0 ? mChecks::CompareWithReference(BoxValue(txtMain),
+                                                             review.Reference().Value(r))
+                             : mChecks::CheckWithoutReference(BoxValue(txtMain));
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
             if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
                 problems.append(problem);

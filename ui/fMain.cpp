@@ -35,6 +35,7 @@
 namespace {
 
 const QString WrapKey = QStringLiteral("View/WrapLongLines");
+const QString PreviewKey = QStringLiteral("View/GamePreview");
 
 } // namespace
 
@@ -89,6 +90,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     layout->addWidget(pnlStatus);
     setCentralWidget(client);
     CreateProblemsPane();
+    CreateHotkeysPane();
     keyboard->SetTabOrder({pnlLeft->findChild<QWidget*>(QStringLiteral("cboFilter")),
                            pnlLeft->findChild<QWidget*>(QStringLiteral("txtFilter"))});
     setAcceptDrops(true);
@@ -172,6 +174,9 @@ void TfrmMain::CreateActions() {
         MakeAction("mnuViewCloseReference", "&Close Reference", "Close the reference table",
                    &TfrmMain::mnuViewCloseReferenceClick);
     mnuViewCloseReference->setEnabled(false);
+    mnuViewHotkeys = MakeAction("mnuViewHotkeys", "&Hotkeys...",
+                                "Show the hotkeys this table makes collide in a mod's command sets",
+                                &TfrmMain::mnuViewHotkeysClick);
     mnuHelpContactMe =
         MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
     mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "Show the users' guide",
@@ -183,6 +188,12 @@ void TfrmMain::CreateActions() {
     mnuViewWrap->setCheckable(true);
     mnuViewWrap->setChecked(Settings::Store().value(WrapKey, true).toBool());
     editor->SetWrap(mnuViewWrap->isChecked());
+    mnuViewPreview = MakeAction("mnuViewPreview", "&Game Preview",
+                                "Show the value under its box as the game will show it",
+                                &TfrmMain::mnuViewPreviewClick);
+    mnuViewPreview->setCheckable(true);
+    mnuViewPreview->setChecked(Settings::Store().value(PreviewKey, false).toBool());
+    editor->SetPreviewShown(mnuViewPreview->isChecked());
     mnuHelpAbout =
         MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
                    &TfrmMain::mnuHelpAboutClick);
@@ -232,7 +243,8 @@ void TfrmMain::CreateMenus() {
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
-    view->addAction(mnuViewWrap);
+    view->addAction(mnuViewHotkeys);
+    view->addActions({mnuViewWrap, mnuViewPreview});
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
@@ -437,6 +449,11 @@ void TfrmMain::UpdateBoxesEnabled() {
 void TfrmMain::mnuViewWrapClick() {
     editor->SetWrap(mnuViewWrap->isChecked());
     Settings::Store().setValue(WrapKey, mnuViewWrap->isChecked());
+}
+
+void TfrmMain::mnuViewPreviewClick() {
+    editor->SetPreviewShown(mnuViewPreview->isChecked());
+    Settings::Store().setValue(PreviewKey, mnuViewPreview->isChecked());
 }
 
 // The window as for a table just read: nothing shown, searched or filtered.

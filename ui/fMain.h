@@ -22,6 +22,7 @@ class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
 class TListPane;
+class THotkeysPane;
 class TProblemsPane;
 class TReview;
 class TReviewActions;
@@ -67,6 +68,8 @@ private:
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
     void mnuViewWrapClick();
+    void mnuViewPreviewClick();
+    void mnuViewHotkeysClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -78,6 +81,7 @@ private:
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
     void FitProblemsPane();
+    void CreateHotkeysPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -122,6 +126,7 @@ private:
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
+    THotkeysPane* dckHotkeys;
     TReviewActions* reviewActions;
     QSplitter* sSplitter;
     TEntryEditor* editor;
@@ -132,6 +137,8 @@ private:
     TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
-    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
+    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,
+        *mnuViewPreview;
+    QAction* mnuViewHotkeys;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
