@@ -19,11 +19,13 @@ TCsfDocument::~TCsfDocument() {
 }
 
 void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
-                           const TArchiveLink& link, const TTableFormat& in) {
+                           const TArchiveLink& link, const TTableFormat& in,
+                           const mSTR::TWriteOptions& found) {
     const bool wasModified = IsModified();
     table = std::move(loaded);
     origin = from;
-    format = &in;
+    format = &in.KeptAs(found);
+    form = found;
     fileName = path;
     archive = link;
     linesLeftOut = 0;
@@ -50,7 +52,7 @@ void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadRe
     TCSF loaded;
     TReadReport read;
     in.Read(path, loaded, options, &read);
-    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
+    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in, read.Form());
     linesLeftOut = read.LeftOut().skippedLines;
     if (report)
         *report = read;
@@ -62,7 +64,7 @@ void TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int 
     TReadReport read;
     const TTableFormat& in = mFormats::ReadArchiveTable(path, index, i, loaded, &read);
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
-            {path, index.EntryName(i), index.Occurrence(i)}, in);
+            {path, index.EntryName(i), index.Occurrence(i)}, in, read.Form());
     linesLeftOut = read.LeftOut().skippedLines;
     if (report)
         *report = read;
@@ -88,9 +90,15 @@ void TCsfDocument::SaveAs(const QString& path) {
     SaveAs(path, *format);
 }
 
+mSTR::TWriteOptions TCsfDocument::FormIn(const TTableFormat& as) const {
+    return &as == format ? form : mSTR::TWriteOptions();
+}
+
 void TCsfDocument::SaveAs(const QString& path, const TTableFormat& as) {
-    as.Write(table, path);
+    const mSTR::TWriteOptions kept = FormIn(as);
+    as.Write(table, path, {nullptr, nullptr, kept});
     format = &as;
+    form = kept;
     fileName = path;
     archive = {};
     linesLeftOut = 0;
@@ -109,7 +117,12 @@ bool TCsfDocument::Save(const TBIG::TProgress& progress) {
 bool TCsfDocument::SaveIntoArchive(const QString& path, const TBIG& index, int i,
                                    const TBIG::TProgress& progress) {
     const TArchiveLink link{path, index.EntryName(i), index.Occurrence(i)};
-    return WriteIntoArchive(link, mFormats::EntryFormat(index, i), progress);
+    return WriteIntoArchive(link, FormatForEntry(index, i), progress);
+}
+
+const TTableFormat& TCsfDocument::FormatForEntry(const TBIG& index, int i) const {
+    const TTableFormat& kept = mFormats::EntryFormat(index, i);
+    return kept.Extensions() == format->Extensions() ? *format : kept;
 }
 
 // The entry's bytes replaced, every other byte of the archive as it was;
@@ -117,10 +130,12 @@ bool TCsfDocument::SaveIntoArchive(const QString& path, const TBIG& index, int i
 bool TCsfDocument::WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,
                                     const TBIG::TProgress& progress) {
     TBIG index;
-    if (!index.ReplaceEntry(link.path, link.entry, as.ToBytes(table), progress, link.nth))
+    const mSTR::TWriteOptions kept = FormIn(as);
+    if (!index.ReplaceEntry(link.path, link.entry, as.ToBytes(table, kept), progress, link.nth))
         return false;
     archive = link;
     format = &as;
+    form = kept;
     fileName.clear();
     linesLeftOut = 0;
     RememberFileOnDisk();

@@ -2,7 +2,8 @@
 // leaves the table handed in empty and the report without a note; a text
 // that is not all UTF-8 gets one note on the lines read as Latin-1. A table
 // read that the form can hold whole, written again, reads back entry by
-// entry the same, speech names too, without a note.
+// entry the same, speech names too, without a note; in one byte a character
+// too, when it holds whole in that.
 #include "mCSF.h"
 #include "mFormats.h"
 #include "mGlobal.h"
@@ -57,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TReadReport againReport;
     mSTR::TableFromText(mSTR::ToText(table), again, &againReport);
     if (!SameEntries(table, again) || !againReport.IsEmpty())
+        abort();
+    // The same in one byte a character, CR LF, read as the game reads it.
+    if (!mLosses::Of(table, *mFormats::ByName(QStringLiteral("gamestr"))).IsEmpty())
+        return 0;
+    mSTR::TWriteOptions oneByte;
+    oneByte.encoding = mSTR::TEncoding::OneByte;
+    oneByte.crLf = true;
+    TCSF game;
+    TReadReport gameReport;
+    mSTR::TableFromText(mSTR::ToText(table, oneByte), game, &gameReport, oneByte.encoding);
+    if (!SameEntries(table, game) || !gameReport.IsEmpty() ||
+        gameReport.Form().crLf != (table.LabelCount() > 0))
         abort();
     return 0;
 }
