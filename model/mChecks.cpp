@@ -205,7 +205,20 @@ bool IsStrayControl(QStringView text, qsizetype i) {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
 }
 
+// True when the text may hold a stray control character: one pass the
+// compiler can do many characters at a time, as most texts hold none.
+bool MayHoldControls(QStringView text) {
+    bool found = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        found |= (u < 0x20 && u != u'\n' && u != u'\t') | (u >= 0x7F && u < 0xA0);
+    }
+    return found;
+}
+
 void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
+    if (!MayHoldControls(value))
+        return;
     qsizetype first = -1, count = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i].unicode() >= 0xA0 || !IsStrayControl(value, i))
@@ -648,6 +661,13 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
                                              const TReferenceMatch* match) {
     QList<TProblem> problems;
     const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
+    // The entries of shared names in table order, each with its group: met in turn below.
+    std::vector<std::pair<int, const QList<int>*>> sharing;
+    for (const QList<int>& group : groups)
+        for (int p : group)
+            sharing.emplace_back(p, &group);
+    std::sort(sharing.begin(), sharing.end());
+    auto nextShared = sharing.cbegin();
     QString value, referenceText;
     std::vector<TPlaceholder> here, expected;
     std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
@@ -655,8 +675,11 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         const qsizetype from = problems.size();
         table.ValueInto(i, value);
         const int r = reference && match ? match->ReferenceOf(i) : 0;
-        if (r > 0)
+        if (r > 0) {
+            reference->PrefetchRecord(match->ReferenceOf(i + 2 * PrefetchDistance));
             reference->Prefetch(match->ReferenceOf(i + PrefetchDistance));
+        }
+        table.Prefetch(i + PrefetchDistance);
         if (r > 0) {
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);
@@ -667,14 +690,12 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
             CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
         }
         const QByteArrayView name = table.NameView(i);
-        if (!groups.isEmpty()) {
-            const auto group = groups.constFind(mGlobal::LowerCaseASCII(name.toByteArray()));
-            if (group != groups.cend())
-                problems.append(
-                    Problem(TProblemKind::CaseDuplicate,
-                            OthersOf(table, i,
-                                     group->first(qMin<qsizetype>(group->size(), OthersNamed + 1)),
-                                     int(group->size()))));
+        if (nextShared != sharing.cend() && nextShared->first == i) {
+            const QList<int>& group = *(nextShared++)->second;
+            problems.append(Problem(
+                TProblemKind::CaseDuplicate,
+                OthersOf(table, i, group.first(qMin<qsizetype>(group.size(), OthersNamed + 1)),
+                         int(group.size()))));
         }
         CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
         Place(problems, from, i, name);

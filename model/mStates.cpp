@@ -122,6 +122,7 @@ TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
     counts.missing = int(match.Missing().size());
     QString value, referenceText;
     for (int i = 1; i <= table.LabelCount(); ++i) {
+        reference.PrefetchRecord(match.ReferenceOf(i + 2 * PrefetchDistance));
         reference.Prefetch(match.ReferenceOf(i + PrefetchDistance));
         const int r = match.ReferenceOf(i);
         if (r == 0) {
