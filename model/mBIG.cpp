@@ -336,6 +336,8 @@ bool TBIG::ReplaceEntry(const QString& path, const QByteArray& name, const QByte
             copy.Copy(write, indexEnd, splice.at - indexEnd);
             copy.Write(write, bytes.constData(), bytes.size());
             copy.Copy(write, splice.end, oldSize - splice.end);
+            // Windows replaces no file a program holds open, this one included.
+            old.close();
         });
     } catch (const TStopped&) {
         return false;

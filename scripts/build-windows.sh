@@ -181,7 +181,8 @@ pack() {
   cp "$prefix/plugins/imageformats/qsvg.dll" "$out/imageformats/" 2>/dev/null || true
   cp "$prefix"/plugins/styles/*.dll "$out/styles/" 2>/dev/null || true
   runtime_dlls | xargs -I{} cp {} "$out/"
-  cp "$root/README.md" "$out/README.md"
+  cp "$root/resources/readme.txt" "$out/readme.txt" # the users' read-me, which F1 opens
+  $triplet-strip "$out"/*.exe
   (cd "$root/build/windows/package" && rm -f ../verbatel-windows-x64.zip &&
     zip -qr ../verbatel-windows-x64.zip verbatel)
   ls -l "$root/build/windows/verbatel-windows-x64.zip"

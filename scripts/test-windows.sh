@@ -17,22 +17,27 @@ wine=$(command -v wine || echo /usr/lib/wine/wine64)
 failed=0
 
 step() { echo "== $*"; }
+# A path as Wine's programs name it (drive Z: is the root).
+windows_path() { echo "Z:${1//\//\\}"; }
 fail() { echo "FAILED: $*"; failed=1; }
 
 [ -f "$package/verbatel-cli.exe" ] || { echo "Build first: scripts/build-windows.sh"; exit 2; }
-# The test programs find the DLLs beside them.
-cp -n "$package"/*.dll "$build/tests/" 2>/dev/null || true
+# The test programs find the DLLs beside them, Qt's test library among them.
+cache=${VERBATEL_WINDOWS_CACHE:-$HOME/.cache/verbatel-windows}
+cp "$package"/*.dll "$cache/prefix/bin/Qt6Test.dll" "$build/tests/"
 mkdir -p "$build/tests/platforms"
-cp -n "$package/platforms/qwindows.dll" "$build/tests/platforms/" 2>/dev/null || true
+cp "$package/platforms/qwindows.dll" "$build/tests/platforms/"
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
 step "Test programs under Wine"
 for test in "$build"/tests/tst_m*.exe "$build"/tests/tst_cli.exe; do
   [ -f "$test" ] || continue
-  if QT_QPA_PLATFORM=offscreen "$wine" "$test" >"$scratch/out.txt" 2>&1; then
+  # Qt Test's own output file: a console's output does not reach us from Wine.
+  if QT_QPA_PLATFORM=offscreen timeout 600 "$wine" "$test" -o "$(windows_path "$scratch/out.txt"),txt" \
+       >/dev/null 2>&1; then
     echo "$(basename "$test"): $(grep -a '^Totals' "$scratch/out.txt" | tr -d '\r')"
   else
-    grep -a -E 'FAIL!|Loc:|^Totals' "$scratch/out.txt" | tr -d '\r' | head -20
+    grep -a -E 'FAIL!|Loc:|^Totals|not found' "$scratch/out.txt" | tr -d '\r' | head -20 || true
     fail "$(basename "$test")"
   fi
 done
@@ -46,7 +51,7 @@ if [ -d "$samples" ]; then
          >/dev/null 2>"$scratch/err.txt" && cmp -s "$sample" "$scratch/out-$name"; then
       echo "$name: the same bytes"
     else
-      tr -d '\r' <"$scratch/err.txt" | head -3
+      tr -d '\r' <"$scratch/err.txt" | head -3 || true
       fail "copy of $name"
     fi
   done
