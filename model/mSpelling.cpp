@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <hunspell/hunspell.h>
@@ -12,6 +13,9 @@
 struct TSpeller::TState {
     Hunhandle* handle = nullptr;
     QByteArray encoding;
+    // The scripts of the letters the dictionary suggests with (its TRY
+    // line); empty when it names none.
+    QSet<QChar::Script> scripts;
     ~TState() {
         if (handle)
             Hunspell_destroy(handle);
@@ -25,6 +29,30 @@ struct TSpeller::TState {
         return decoder.isValid() ? QString(decoder(QByteArrayView(word))) : QString::fromUtf8(word);
     }
 };
+
+namespace {
+
+QSet<QChar::Script> ScriptsOfTryLine(const QString& aff, const QByteArray& encoding) {
+    QSet<QChar::Script> scripts;
+    QFile file(aff);
+    if (!file.open(QIODevice::ReadOnly))
+        return scripts;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(4096).trimmed();
+        if (!line.startsWith("TRY "))
+            continue;
+        QStringDecoder decoder(encoding.constData());
+        const QString letters =
+            decoder.isValid() ? QString(decoder(line.mid(4))) : QString::fromUtf8(line.mid(4));
+        for (const QChar c : letters)
+            if (c.isLetter())
+                scripts.insert(c.script());
+        break;
+    }
+    return scripts;
+}
+
+} // namespace
 
 TSpeller::TSpeller() = default;
 TSpeller::~TSpeller() = default;
@@ -40,6 +68,7 @@ bool TSpeller::Open(const QString& base) {
     if (!opened->handle)
         return false;
     opened->encoding = Hunspell_get_dic_encoding(opened->handle);
+    opened->scripts = ScriptsOfTryLine(aff, opened->encoding);
     state = std::move(opened);
     return true;
 }
@@ -48,8 +77,15 @@ bool TSpeller::IsOpen() const {
     return state != nullptr;
 }
 
+// A word in a script the dictionary does not write (a Russian word in a
+// table whose header says English) is not its to judge.
 bool TSpeller::Knows(const QString& word) const {
-    return !state || Hunspell_spell(state->handle, state->Encoded(word).constData()) != 0;
+    if (!state)
+        return true;
+    for (const QChar c : word)
+        if (c.isLetter() && !state->scripts.isEmpty() && !state->scripts.contains(c.script()))
+            return true;
+    return Hunspell_spell(state->handle, state->Encoded(word).constData()) != 0;
 }
 
 QStringList TSpeller::Suggestions(const QString& word) const {

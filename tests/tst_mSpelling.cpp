@@ -68,8 +68,11 @@ void TestSpelling::smallDictionary() {
     QVERIFY(speller.Open(SmallDictionary(dir)));
     QVERIFY(speller.Knows("load"));
     QVERIFY(speller.Knows("Load")); // a capital at the start
-    QVERIFY(speller.Knows(QString::fromUtf8("Загрузить")));
     QVERIFY(!speller.Knows("laod"));
+    // Its TRY line writes Latin letters: a Cyrillic word, known or not, is
+    // another language's, never underlined.
+    QVERIFY(speller.Knows(QString::fromUtf8("Загрузить")));
+    QVERIFY(speller.Knows(QString::fromUtf8("Згрузить")));
     QVERIFY(speller.Suggestions("lod").contains("load"));
     speller.Add("Verbatel");
     QVERIFY(speller.Knows("Verbatel"));
