@@ -10,6 +10,7 @@
 class QString;
 class TCSF;
 class TReadReport;
+class TStrFile;
 
 namespace mSTR {
 
@@ -36,6 +37,10 @@ namespace mSTR {
 void TableFromText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr);
 // The same for the file at path; false when there is no file there.
 bool LoadTable(const QString& path, TCSF& table, TReadReport* report = nullptr);
+
+// Reads file.bytes as TableFromText does, into the file's layout and
+// tables (mSTRFile).
+void ReadFile(TStrFile& file, TReadReport* report);
 
 // True when the game reads the name back as itself after a text's closing
 // quote: letters, digits and "_", not ending in a digit.
