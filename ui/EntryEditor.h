@@ -63,6 +63,7 @@ private:
     TNameEdit* txtName;
     QLabel* lblReference;
     QPlainTextEdit* txtReference;
+    QLabel* lblContext;
     QLabel* lblValue;
     TValueEdit* txtMain;
     QLabel* lblProblems;
@@ -74,5 +75,6 @@ private:
     bool Refuse(const QString& why);
     bool CommitMissing();
     void ShowReference();
+    void ShowContext();
     void ShowProblems();
 };

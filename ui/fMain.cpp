@@ -7,6 +7,7 @@
 #include "EntryFilter.h"
 #include "FindActions.h"
 #include "KeyboardActions.h"
+#include "LanguageActions.h"
 #include "ListPane.h"
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
@@ -67,6 +68,9 @@ TfrmMain::TfrmMain(IDesktop& desktop)
         new TFileActions(*document, *review, desktop, *this, *this, *actions, *editor, guard);
     keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
                                     guard);
+    languages = new TLanguageActions(
+        *this, *document, *review, [this] { return actions->CommitBoxes(); },
+        [this] { return editor->Shown(); }, [this](int position) { GoToEntry(position); });
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -230,8 +234,11 @@ void TfrmMain::CreateMenus() {
                         reviewing.mnuActionAddMissing, keys.mnuActionCopyReference});
     QMenu* view = addMenu("mnuView", "&View");
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
+    view->addMenu(languages->LanguageMenu());
+    view->addMenu(languages->ReferenceMenu());
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
+    view->addAction(languages->Panel()->toggleViewAction());
     view->addAction(mnuViewWrap);
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});

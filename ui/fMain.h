@@ -21,6 +21,7 @@ class TFindActions;
 class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
+class TLanguageActions;
 class TListPane;
 class TProblemsPane;
 class TReview;
@@ -129,6 +130,7 @@ private:
     TFindActions* findActions;
     TFileActions* fileActions;
     TKeyboardActions* keyboard;
+    TLanguageActions* languages;
     TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
