@@ -53,9 +53,9 @@ int Languages(const TArguments& args) {
 
 // The labels with a line in the language, each entry whole (its speech
 // name kept), under the game's id for the language.
-TCSF LanguageAlone(const TCSF& language) {
+TCSF LanguageAlone(const TCSF& language, const QByteArray& code) {
     TCSF alone;
-    alone.NewTable(language.Language());
+    alone.NewTable(mSTRFile::LanguageIdOf(code));
     for (int i = 1; i <= language.LabelCount(); ++i) {
         if (language.StringCountOf(i) < 1)
             continue;
@@ -76,7 +76,7 @@ int Split(const TArguments& args) {
                    .arg(mGlobal::FileNamePart(out),
                         mFormats::NamesText(QStringLiteral(", "), QStringLiteral(" or "))),
                WrongUsage);
-    TCSF table = LanguageAlone(document.LanguageTable(k));
+    TCSF table = LanguageAlone(document.LanguageTable(k), document.Languages()[k]);
     // A format without a language code takes the texts without one.
     if (!to->Limits().keepsLanguage && !to->Limits().holdsEverything)
         table.language = 0;

@@ -329,8 +329,7 @@ private:
             file->tables.resize(languages.size());
             for (size_t k = 0; k < languages.size(); ++k) {
                 file->codes.append(languages[k]->code);
-                languages[k]->entries.MakeTable(mSTRFile::LanguageIdOf(languages[k]->code),
-                                                file->tables[k]);
+                languages[k]->entries.MakeTable(0, file->tables[k]);
             }
         }
         latin1.AddTo(report);

@@ -55,6 +55,8 @@ public:
     std::vector<TStrTextLine> lines;
     QList<QByteArray> codes; // the languages, in the file's order; empty: one language
     // The tables as read: one per code, or the one table; entry i is block i - 1.
+    // Their language is 0, as a .str file has none (LanguageIdOf gives the
+    // game's id for a code).
     std::vector<TCSF> tables;
     QByteArray lineEnd = "\n"; // of the first line: what new lines end with
     QByteArray indent;         // before the first text line's quote or code

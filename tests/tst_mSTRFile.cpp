@@ -204,8 +204,8 @@ void TestSTRFile::readsEveryLanguage() {
     QCOMPARE(Entries(file.tables[3]),
              (QStringList{"GUI:Options | 0 | ", "GUI:Quit | 1 | unknown"}));
     QCOMPARE(file.LinesIn(1), 1);
-    QCOMPARE(file.tables[1].Language(), 2);
-    QCOMPARE(file.tables[3].Language(), 9);
+    QCOMPARE(mSTRFile::LanguageIdOf(file.codes[1]), 2);
+    QCOMPARE(mSTRFile::LanguageIdOf(file.codes[3]), 9);
     QCOMPARE(report.LeftOut().skippedLines, 0);
     QVERIFY2(report.IsEmpty(), qPrintable(report.Notes().join(u'\n')));
     QCOMPARE(mSTRFile::LanguageIdOf("UK"), 9);

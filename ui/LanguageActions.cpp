@@ -57,10 +57,15 @@ void TLanguageActions::ShowLanguage(int k) {
 }
 
 void TLanguageActions::UseReference(int k) {
+    if (!commitBoxes())
+        return;
+    const int shown = shownEntry();
     referenceLanguage = k;
     review.UseReferenceTable(document.LanguageTable(k),
                              mSTRFile::LanguageName(document.Languages()[k]));
     Check();
+    if (shown > 0)
+        goTo(shown);
 }
 
 // The menus list the file's languages; without several, they are off.
