@@ -46,6 +46,11 @@ else
   echo "== clang++ not found: the fuzz targets are not built"
 fi
 
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "== The model for Windows, for syntax"
+  scripts/check-windows-syntax.sh
+fi
+
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBATEL_SANITIZE=ON
 cmake --build build/sanitize -j "$jobs"

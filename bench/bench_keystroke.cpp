@@ -3,7 +3,8 @@
 // painting), with a reference open, on generated tables of real size (7,000
 // entries) and 100 times that, or the sizes --entries gives. Beside it, the
 // physical limit: the same keystroke in a plain text box alone in a window.
-// A second line types into a value of 20,000 characters, wrapped. Run with
+// A second line types into a value of 20,000 characters, wrapped; both again
+// with the Game Preview shown, which follows every keystroke. Run with
 // QT_QPA_PLATFORM=offscreen, or on a desktop (DISPLAY). Prints medians with
 // their minimum and maximum.
 #include "Generate.h"
@@ -59,8 +60,38 @@ QString LongValue() {
 }
 
 struct TFigures {
-    QList<double> plain, window, plainLong, longValue;
+    QList<double> plain, window, plainLong, longValue, previewWindow, previewLong;
 };
+
+void RunWindow(const QString& tablePath, const QString& referencePath, bool preview,
+               QList<double>& usual, QList<double>& long_) {
+    TBenchWindow bench;
+    bench.desktop.openFileName = referencePath;
+    TfrmMain& window = bench.window;
+    window.resize(1400, 1000);
+    window.show();
+    window.OpenStartupFile({"verbatel", tablePath});
+    Child<QAction>(window, "mnuViewOpenReference")->trigger();
+    auto* showPreview = Child<QAction>(window, "mnuViewPreview");
+    if (showPreview->isChecked() != preview)
+        showPreview->trigger();
+    QApplication::processEvents();
+    auto* list = Child<QAbstractItemView>(window, "lstItems");
+    auto* box = Child<QPlainTextEdit>(window, "txtMain");
+    // A line in the middle of the list, with its reference text shown.
+    const QModelIndex middle = list->model()->index(list->model()->rowCount() / 2, 0);
+    list->setCurrentIndex(middle);
+    list->scrollTo(middle);
+    QApplication::processEvents();
+    TypeInto(box, usual);
+    // A value of 20,000 characters, wrapped at the box's width.
+    box->selectAll();
+    box->insertPlainText(LongValue());
+    QApplication::processEvents();
+    TypeInto(box, long_);
+    Child<QAction>(window, "mnuEditUndo")->trigger(); // nothing asks on close
+    Child<QAction>(window, "mnuEditUndo")->trigger();
+}
 
 void RunOnce(const QString& tablePath, const QString& referencePath, TFigures& figures) {
     {
@@ -74,35 +105,15 @@ void RunOnce(const QString& tablePath, const QString& referencePath, TFigures& f
         QApplication::processEvents();
         TypeInto(&plain, figures.plainLong);
     }
-    TBenchWindow bench;
-    bench.desktop.openFileName = referencePath;
-    TfrmMain& window = bench.window;
-    window.resize(1400, 1000);
-    window.show();
-    window.OpenStartupFile({"verbatel", tablePath});
-    Child<QAction>(window, "mnuViewOpenReference")->trigger();
-    QApplication::processEvents();
-    auto* list = Child<QAbstractItemView>(window, "lstItems");
-    auto* box = Child<QPlainTextEdit>(window, "txtMain");
-    // A line in the middle of the list, with its reference text shown.
-    const QModelIndex middle = list->model()->index(list->model()->rowCount() / 2, 0);
-    list->setCurrentIndex(middle);
-    list->scrollTo(middle);
-    QApplication::processEvents();
-    TypeInto(box, figures.window);
-    // A value of 20,000 characters, wrapped at the box's width.
-    box->selectAll();
-    box->insertPlainText(LongValue());
-    QApplication::processEvents();
-    TypeInto(box, figures.longValue);
-    Child<QAction>(window, "mnuEditUndo")->trigger(); // nothing asks on close
-    Child<QAction>(window, "mnuEditUndo")->trigger();
+    RunWindow(tablePath, referencePath, false, figures.window, figures.longValue);
+    RunWindow(tablePath, referencePath, true, figures.previewWindow, figures.previewLong);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const ScratchSettings settings; // the preview's switch is remembered: never in the user's file
     const QStringList arguments = QApplication::arguments().mid(1);
     QList<int> sizes{7000, 700000};
     if (arguments.size() >= 2 && arguments[0] == "--entries") {
@@ -129,6 +140,8 @@ int main(int argc, char* argv[]) {
         out << "  value box in the window         " << Figure(figures.window) << "\n";
         out << "  plain box, 20,000 chars (limit) " << Figure(figures.plainLong) << "\n";
         out << "  value of 20,000 chars, wrapped  " << Figure(figures.longValue) << "\n";
+        out << "  value box, Game Preview shown   " << Figure(figures.previewWindow) << "\n";
+        out << "  20,000 chars, Game Preview shown " << Figure(figures.previewLong) << "\n";
         out.flush();
     }
     return 0;

@@ -61,12 +61,19 @@ int Check(const TArguments& args) {
     }
     const QList<mChecks::TProblem> problems = mChecks::CheckTable(
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
+    // With --errors a build stops on errors alone: warnings are neither listed nor counted.
+    const bool errorsOnly = args.Has(QStringLiteral("--errors"));
     QByteArray out;
-    for (const mChecks::TProblem& problem : problems)
+    int listed = 0;
+    for (const mChecks::TProblem& problem : problems) {
+        if (errorsOnly && mChecks::SeverityOf(problem.kind) != TSeverity::Error)
+            continue;
         out += Printable(problem.label) + '\t' + QByteArray(mChecks::InfoOf(problem.kind).name) +
                '\t' + Printable(problem.detail.toUtf8()) + '\n';
+        ++listed;
+    }
     WriteOut(out);
-    return problems.isEmpty() ? Success : Refused;
+    return listed == 0 ? Success : Refused;
 }
 
 int Stats(const TArguments& args) {
@@ -92,12 +99,13 @@ int Stats(const TArguments& args) {
 
 void AddReviewCommands(std::vector<TCommand>& commands) {
     commands.push_back({QStringLiteral("check"),
-                        QStringLiteral("check TABLE.csf [--reference REF.csf]"),
-                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any"),
+                        QStringLiteral("check TABLE.csf [--reference REF.csf] [--errors]"),
+                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any; "
+                                       "--errors: errors only, warnings left out"),
                         QStringLiteral("verbatel-cli check german.csf --reference english.csf"),
                         1,
                         1,
-                        {},
+                        {QStringLiteral("--errors")},
                         {QStringLiteral("--reference")},
                         Check});
     commands.push_back({QStringLiteral("stats"),

@@ -70,21 +70,71 @@ QString PlaceholderDifference(QStringView value, const std::vector<TPlaceholder>
     return parts.join(QStringLiteral("; "));
 }
 
-// The character after the first hotkey marker, or a null QChar: "&" before
-// anything but a blank or another "&"; "&&" is an ampersand.
-QChar HotkeyOf(QStringView text) {
-    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
-         i = text.indexOf(QLatin1Char('&'), i)) {
-        const QChar next = text[i + 1];
-        if (next == QLatin1Char('&')) {
-            i += 2;
-            continue;
-        }
-        if (!next.isSpace())
-            return next;
-        ++i;
-    }
-    return QChar();
+// The first hotkey marker and what follows it, as a message names it.
+QString MarkerOf(QStringView text) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    const QChar next = text[at + 1];
+    if (next == QLatin1Char(' '))
+        return QStringLiteral("& before a space");
+    if (next == QLatin1Char('\n'))
+        return QStringLiteral("& before a line break");
+    if (next == QLatin1Char('\t'))
+        return QStringLiteral("& before a tab");
+    return QLatin1Char('&') + next;
+}
+
+QString KeyPhrase(unsigned char key) {
+    if (key == ' ')
+        return QStringLiteral("the space bar");
+    return QStringLiteral("the %1 key").arg(mGameText::KeyName(key));
+}
+
+// "&с binds the A key": the text's marker and the key the game binds for it.
+QString Binding(QStringView text, unsigned char key) {
+    return MarkerOf(text) + QStringLiteral(" binds ") + KeyPhrase(key);
+}
+
+bool IsBlankKey(unsigned char key) {
+    return key == ' ' || key == '\n' || key == '\t';
+}
+
+// The keys the game binds for the two texts (HotKey.cpp, searchHotKey):
+// one bound and not the other; the value's '&' before a blank, which binds
+// the space bar, Enter or Tab; a letter the game cuts to another key than
+// the one shown. A '&' before a blank in the reference is its text, no
+// marker its author meant: nothing is compared with it.
+void CompareHotkeys(QStringView value, std::optional<unsigned char> key, QStringView reference,
+                    std::optional<unsigned char> expected, QList<mChecks::TProblem>& problems) {
+    if (expected && IsBlankKey(*expected))
+        return;
+    QString detail;
+    if (expected && !key)
+        detail = MarkerOf(reference) + QStringLiteral(" in the reference binds ") +
+                 KeyPhrase(*expected) + QStringLiteral(", none here");
+    else if (key && !expected)
+        detail = MarkerOf(value) + QStringLiteral(" here binds ") + KeyPhrase(*key) +
+                 QStringLiteral(", none in the reference");
+    else if (key && IsBlankKey(*key))
+        detail = MarkerOf(value) + QStringLiteral(" here binds ") + KeyPhrase(*key) +
+                 QStringLiteral(", ") + MarkerOf(reference) + QStringLiteral(" in the reference ") +
+                 KeyPhrase(*expected);
+    else if (key && mGameText::IsUsableKey(*key) &&
+             value[value.indexOf(QLatin1Char('&')) + 1].unicode() > 0x7F)
+        detail = Binding(value, *key);
+    if (!detail.isEmpty())
+        problems.append({0, QByteArray(), TProblemKind::Hotkey, detail});
+}
+
+// A key no key press gives (Keyboard.cpp, the US table), unless the
+// reference binds the same: then the translation keeps the reference's own.
+void CheckKey(QStringView value, std::optional<unsigned char> key,
+              std::optional<unsigned char> expected, QList<mChecks::TProblem>& problems) {
+    if (!key || mGameText::IsUsableKey(*key) || key == expected)
+        return;
+    const qsizetype at = value.indexOf(QLatin1Char('&'));
+    problems.append({0, QByteArray(), TProblemKind::UnusableKey,
+                     QStringLiteral("the game cannot use this key: %1 (%2)")
+                         .arg(mGameText::KeyName(*key), value.mid(at, 2))});
 }
 
 bool IsBlank(QChar c) {
@@ -205,10 +255,98 @@ QString OthersOf(const TCSF& table, int position, const QList<int>& firstOnes, i
     return text;
 }
 
+QString Counted(qsizetype n) {
+    return QLocale(QLocale::English).toString(n);
+}
+
+// What the text's own characters come to once formatted: a placeholder
+// gives way to its argument, "%%" to one "%".
+qsizetype OwnLength(QStringView text, const std::vector<TPlaceholder>& found) {
+    qsizetype own = text.size();
+    for (const TPlaceholder& placeholder : found)
+        own -= placeholder.length;
+    for (qsizetype i = text.indexOf(u"%%"); i >= 0; i = text.indexOf(u"%%", i + 2))
+        --own;
+    return own;
+}
+
+// The formatted text's greatest length, by the allowances, and its parts.
+struct TFormatted {
+    qsizetype own = 0;
+    qsizetype added = 0;
+};
+
+TFormatted FormattedLength(QStringView text, const std::vector<TPlaceholder>& found) {
+    TFormatted length{OwnLength(text, found), 0};
+    for (const TPlaceholder& placeholder : found)
+        length.added += mChecks::AllowanceOf(text, placeholder);
+    return length;
+}
+
+// A label or a text past the game's buffers (GameText.cpp, parseCSF), a
+// text the game cannot hold once stripped (UnicodeString), and a text whose
+// formatted result can pass what the game formats (UnicodeString::format_va).
+void CheckLength(QByteArrayView label, QByteArrayView speech, QStringView value,
+                 std::vector<TPlaceholder>& found, QList<mChecks::TProblem>& problems) {
+    if (label.size() >= mGameText::LabelBuffer)
+        problems.append(
+            Problem(TProblemKind::TooLong,
+                    QStringLiteral("a label of %1 bytes: the game's buffer holds %2, it writes "
+                                   "past it")
+                        .arg(Counted(label.size()), Counted(mGameText::LabelBuffer - 1))));
+    // The speech name of a "WRTS" string goes into the label's buffer.
+    if (speech.size() >= mGameText::LabelBuffer)
+        problems.append(
+            Problem(TProblemKind::TooLong,
+                    QStringLiteral("a speech name of %1 bytes: the game's buffer holds %2, it "
+                                   "writes past it")
+                        .arg(Counted(speech.size()), Counted(mGameText::LabelBuffer - 1))));
+    if (value.size() >= mGameText::TextBuffer) {
+        problems.append(
+            Problem(TProblemKind::TooLong,
+                    QStringLiteral("%1 characters: the game's buffer holds %2, it writes past it")
+                        .arg(Counted(value.size()), Counted(mGameText::TextBuffer - 1))));
+        return;
+    }
+    if (value.size() > mGameText::LongestText) {
+        const qsizetype kept = mGameText::StrippedSpaces(value).size();
+        if (kept > mGameText::LongestText) {
+            problems.append(Problem(
+                TProblemKind::TooLong,
+                QStringLiteral("%1 characters once its spaces are stripped: the game holds %2 "
+                               "at most and stops loading")
+                    .arg(Counted(kept), Counted(mGameText::LongestText))));
+            return;
+        }
+    }
+    if (!value.contains(QLatin1Char('%')))
+        return;
+    mPlaceholders::Find(value, found);
+    if (found.empty())
+        return;
+    TFormatted length = FormattedLength(value, found);
+    if (length.own + length.added <= mGameText::LongestFormatted)
+        return;
+    // The game formats the text as it keeps it: without the spaces it strips.
+    const QString kept = mGameText::StrippedSpaces(value);
+    mPlaceholders::Find(kept, found);
+    length = FormattedLength(kept, found);
+    if (length.own + length.added <= mGameText::LongestFormatted)
+        return;
+    problems.append(Problem(
+        TProblemKind::TooLong,
+        QStringLiteral("formatted, it can reach %1 characters (%2 of its own, up to %3 from its "
+                       "placeholders): the game formats %4 at most")
+            .arg(Counted(length.own + length.added), Counted(length.own), Counted(length.added),
+                 Counted(mGameText::LongestFormatted))));
+}
+
 // The problems of a value on its own, given its string count.
-void CheckAlone(QStringView value, qint32 stringCount, QList<mChecks::TProblem>& problems) {
+void CheckAlone(QByteArrayView label, QByteArrayView speech, QStringView value, qint32 stringCount,
+                std::vector<TPlaceholder>& found, QList<mChecks::TProblem>& problems) {
     CheckStringCount(stringCount, problems);
     CheckControls(value, problems);
+    CheckLength(label, speech, value, found, problems);
 }
 
 void CompareInto(QStringView value, QStringView reference, std::vector<TPlaceholder>& here,
@@ -223,12 +361,10 @@ void CompareInto(QStringView value, QStringView reference, std::vector<TPlacehol
     const QString placeholders = PlaceholderDifference(value, here, reference, expected);
     if (!placeholders.isEmpty())
         problems.append(Problem(TProblemKind::Placeholder, placeholders));
-    const QChar hotkey = HotkeyOf(reference), hotkeyHere = HotkeyOf(value);
-    if (hotkey.isNull() != hotkeyHere.isNull())
-        problems.append(Problem(
-            TProblemKind::Hotkey,
-            hotkey.isNull() ? QStringLiteral("&%1 here, none in the reference").arg(hotkeyHere)
-                            : QStringLiteral("&%1 in the reference, none here").arg(hotkey)));
+    const std::optional<unsigned char> key = mGameText::HotkeyOf(value);
+    const std::optional<unsigned char> referenceKey = mGameText::HotkeyOf(reference);
+    CompareHotkeys(value, key, reference, referenceKey, problems);
+    CheckKey(value, key, referenceKey, problems);
     const qsizetype breaks = reference.count(QLatin1Char('\n'));
     const qsizetype breaksHere = value.count(QLatin1Char('\n'));
     if (breaks != breaksHere)
@@ -245,21 +381,73 @@ void Place(QList<mChecks::TProblem>& problems, qsizetype from, int position, QBy
     }
 }
 
-// Bytes after the last label the header announces: the game reads as many
-// labels as the header says and never sees them.
+// Bytes after the last label the header announces. The game reads labels
+// until the file ends (GameText.cpp, parseCSF), into an array as long as the
+// header says: a label record beyond it writes past that array; other bytes,
+// four or more, are read as a label that is none, and the table is dropped.
 mChecks::TProblem TrailingProblem(const TCSF& table) {
+    const qsizetype bytes = table.TrailingBytes().size();
+    const QString what = table.TrailingLabelCount() > 0
+                             ? QStringLiteral("the game reads them too and writes past the array "
+                                              "the header sized")
+                         : bytes >= 4 ? QStringLiteral("the game reads them as a label and drops "
+                                                       "the whole table")
+                                      : QStringLiteral("the game does not read them");
     return Problem(TProblemKind::TrailingBytes,
                    QStringLiteral("the header announces %1 label(s); %2 byte(s) follow the last "
-                                  "of them (%3 label record(s)), which the game does not read")
+                                  "of them (%3 label record(s)): %4")
                        .arg(table.LabelCount())
-                       .arg(table.TrailingBytes().size())
-                       .arg(table.TrailingLabelCount()));
+                       .arg(bytes)
+                       .arg(table.TrailingLabelCount())
+                       .arg(what));
 }
 
 } // namespace
 
 QString mChecks::KindName(TProblemKind kind) {
     return QString::fromLatin1(InfoOf(kind).name);
+}
+
+QString mChecks::SeverityName(TSeverity severity) {
+    return severity == TSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+qsizetype mChecks::AllowanceOf(QStringView text, const TPlaceholder& placeholder) {
+    const QStringView written = mPlaceholders::Written(text, placeholder);
+    qsizetype i = 1;
+    while (i < written.size() && QStringView(u"-0+").contains(written[i]))
+        ++i;
+    qsizetype width = 0, precision = -1;
+    for (; i < written.size() && written[i].isDigit(); ++i)
+        width = qMin<qsizetype>(width * 10 + written[i].digitValue(), 1 << 20);
+    if (i < written.size() && written[i] == QLatin1Char('.'))
+        for (precision = 0, ++i; i < written.size() && written[i].isDigit(); ++i)
+            precision = qMin<qsizetype>(precision * 10 + written[i].digitValue(), 1 << 20);
+    qsizetype longest = StringAllowance;
+    switch (written.back().unicode()) {
+    case 'd':
+    case 'i':
+        longest = 11; // -2147483648
+        break;
+    case 'u':
+        longest = 10;
+        break;
+    case 'x':
+    case 'X':
+        longest = 8;
+        break;
+    case 'c':
+    case 'C':
+        longest = 1;
+        break;
+    case 'f':
+        longest = 18 + (precision < 0 ? 6 : precision);
+        break;
+    default: // a text
+        if (precision >= 0)
+            longest = precision;
+    }
+    return qMax(width, longest);
 }
 
 std::optional<TProblemKind> mChecks::KindNamed(QStringView name) {
@@ -277,6 +465,12 @@ QList<mChecks::TProblem> mChecks::CompareWithReference(QStringView value, QStrin
     return problems;
 }
 
+QList<mChecks::TProblem> mChecks::CheckWithoutReference(QStringView value) {
+    QList<TProblem> problems;
+    CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
+    return problems;
+}
+
 namespace {
 
 // firstOnes: the first entries sharing the name, of total.
@@ -286,10 +480,14 @@ QList<mChecks::TProblem> CheckOne(const TCSF& table, int position, const TCSF* r
     const QString value = table.Value(position);
     if (reference && referencePosition > 0)
         problems = mChecks::CompareWithReference(value, reference->Value(referencePosition));
+    else
+        problems = mChecks::CheckWithoutReference(value);
     if (total > 1)
         problems.append(
             Problem(TProblemKind::CaseDuplicate, OthersOf(table, position, firstOnes, total)));
-    CheckAlone(value, table.StringCountOf(position), problems);
+    std::vector<TPlaceholder> found;
+    CheckAlone(table.NameView(position), table.ExtraView(position), value,
+               table.StringCountOf(position), found, problems);
     Place(problems, 0, position, table.NameView(position));
     return problems;
 }
@@ -338,6 +536,8 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         if (r > 0) {
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);
+        } else {
+            CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
         }
         const QByteArrayView name = table.NameView(i);
         if (!groups.isEmpty()) {
@@ -349,7 +549,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
                                      group->first(qMin<qsizetype>(group->size(), OthersNamed + 1)),
                                      int(group->size()))));
         }
-        CheckAlone(value, table.StringCountOf(i), problems);
+        CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
         Place(problems, from, i, name);
     }
     if (!table.TrailingBytes().isEmpty())

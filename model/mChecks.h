@@ -1,10 +1,12 @@
 // The checks that catch a value the game would show wrongly or crash on:
-// against the reference's text of the same label (placeholders, hotkey
-// markers, line breaks, blanks, empty values) and on the table alone (names
-// that differ only in letter case, string counts, control characters).
+// against the reference's text of the same label (placeholders, hotkeys as
+// the game binds them, line breaks, blanks, empty values) and on the table
+// alone (names that differ only in letter case, string counts, control
+// characters, labels and texts too long for the game's buffers).
 #pragma once
 
 #include "mCSF.h"
+#include "mPlaceholders.h"
 #include "mStates.h"
 
 #include <QByteArray>
@@ -24,8 +26,14 @@ enum class TProblemKind : quint8 {
     LineBreaks,
     Placeholder,
     StringCount,
+    TooLong,
     TrailingBytes,
+    UnusableKey,
 };
+
+// Error: the game breaks, shows nothing or shows the wrong thing. Warning:
+// the rest. Errors sort first.
+enum class TSeverity : quint8 { Error, Warning };
 
 namespace mChecks {
 
@@ -35,25 +43,40 @@ struct TKindInfo {
     const char* name;      // as the command line prints it
     bool againstReference; // found by comparing with the reference's text
     bool ofTable;          // about the whole table, at position 0
+    TSeverity severity;
 };
 
 // One line per kind, in the order of the enumeration.
-inline constexpr std::array<TKindInfo, 9> Kinds{{
-    {TProblemKind::Blanks, "blanks", true, false},
-    {TProblemKind::CaseDuplicate, "case-duplicate", false, false},
-    {TProblemKind::ControlCharacter, "control-character", false, false},
-    {TProblemKind::Empty, "empty", true, false},
-    {TProblemKind::Hotkey, "hotkey", true, false},
-    {TProblemKind::LineBreaks, "line-breaks", true, false},
-    {TProblemKind::Placeholder, "placeholder", true, false},
-    {TProblemKind::StringCount, "string-count", false, false},
-    {TProblemKind::TrailingBytes, "trailing-bytes", false, true},
+inline constexpr std::array<TKindInfo, 11> Kinds{{
+    {TProblemKind::Blanks, "blanks", true, false, TSeverity::Warning},
+    // Which of the entries the game finds is chance (a binary search).
+    {TProblemKind::CaseDuplicate, "case-duplicate", false, false, TSeverity::Error},
+    // Drawn as a box, or a NUL that ends the text early.
+    {TProblemKind::ControlCharacter, "control-character", false, false, TSeverity::Error},
+    // Not yet translated: the state shows it too.
+    {TProblemKind::Empty, "empty", true, false, TSeverity::Warning},
+    {TProblemKind::Hotkey, "hotkey", true, false, TSeverity::Warning},
+    {TProblemKind::LineBreaks, "line-breaks", true, false, TSeverity::Warning},
+    // The game reads its arguments by the text's placeholders: another
+    // kind, one missing or one more reads the wrong argument or crashes.
+    {TProblemKind::Placeholder, "placeholder", true, false, TSeverity::Error},
+    // Only the first string is used.
+    {TProblemKind::StringCount, "string-count", false, false, TSeverity::Warning},
+    {TProblemKind::TooLong, "too-long", false, false, TSeverity::Error},
+    // The game reads labels to the file's end, into an array the header sized.
+    {TProblemKind::TrailingBytes, "trailing-bytes", false, true, TSeverity::Error},
+    {TProblemKind::UnusableKey, "unusable-key", true, false, TSeverity::Error},
 }};
 
 constexpr const TKindInfo& InfoOf(TProblemKind kind) {
     return Kinds[size_t(kind)];
 }
 QString KindName(TProblemKind kind);
+// "error" or "warning".
+QString SeverityName(TSeverity severity);
+constexpr TSeverity SeverityOf(TProblemKind kind) {
+    return InfoOf(kind).severity;
+}
 // The kind called name, if any.
 std::optional<TProblemKind> KindNamed(QStringView name);
 
@@ -70,6 +93,16 @@ struct TProblem {
 // The problems of a value against the reference's text of its label, both
 // with line breaks as single LF characters. Positions and labels are left empty.
 QList<TProblem> CompareWithReference(QStringView value, QStringView reference);
+// Those of the same kinds for a value with no reference text: a key the
+// game cannot use.
+QList<TProblem> CheckWithoutReference(QStringView value);
+
+// How much a placeholder may add to a formatted text, at most, as this
+// program estimates it: its width if that is more; a number its longest
+// (11 for %d, 10 for %u, 8 for %x, 24 for %f, more with a precision past
+// 6); a character 1; a text its precision, or else StringAllowance.
+constexpr qsizetype StringAllowance = 64;
+qsizetype AllowanceOf(QStringView text, const TPlaceholder& placeholder);
 
 // Every problem of the entry at position: those against the reference's entry
 // referencePosition (0 or no reference: none of those) and those of the table alone.

@@ -44,12 +44,16 @@ std::optional<unsigned char> mGameText::HotkeyOf(QStringView text) {
 bool mGameText::IsUsableKey(unsigned char key) {
     if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9'))
         return true;
-    return key != 0 && std::strchr("`-=[]\\;',./ ", key) != nullptr;
+    return key != 0 && std::strchr("`-=[]\\;',./+* \t\n", key) != nullptr;
 }
 
 QString mGameText::KeyName(unsigned char key) {
     if (key == ' ')
         return QStringLiteral("space");
+    if (key == '\n')
+        return QStringLiteral("Enter");
+    if (key == '\t')
+        return QStringLiteral("Tab");
     if (key > ' ' && key < 0x7F)
         return QString(QChar(key)).toUpper();
     return QStringLiteral("0x") +

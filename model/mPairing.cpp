@@ -14,28 +14,25 @@ QHash<QByteArray, QList<int>> TPairing::SharedNames(const TCSF& table) {
     return groups;
 }
 
+// The nth entry of the table named like other's entry r pairs with the nth of
+// r's group: other's first entry of a name tells the name, so the table needs
+// no index of its own.
 void TPairing::Pair(const TCSF& table, const TCSF& other) {
     Clear();
     otherOf.assign(size_t(table.LabelCount()), 0);
-    const QHash<QByteArray, QList<int>> otherGroups = SharedNames(other);
-    const bool tableShares = table.DistinctLabelCount() < table.LabelCount();
-    QHash<QByteArray, int> seen; // shared names of the table: entries met so far
+    QHash<int, QList<int>> otherGroups; // by the group's first entry
+    for (const QList<int>& group : SharedNames(other))
+        otherGroups.insert(group.first(), group);
+    std::vector<int> uses(size_t(other.LabelCount()) + 1); // table entries named like r so far
     std::vector<bool> paired(size_t(other.LabelCount()) + 1);
     for (int i = 1; i <= table.LabelCount(); ++i) {
-        const QByteArrayView name = table.NameView(i);
-        int nth = 1;
-        QByteArray folded;
-        if (tableShares && table.CountLabel(name) > 1) {
-            folded = mGlobal::LowerCaseASCII(name.toByteArray());
-            nth = ++seen[folded];
-        }
-        int r = 0;
-        if (nth == 1) {
-            r = other.FindLabel(name);
-        } else {
-            const auto group = otherGroups.constFind(folded);
-            if (group != otherGroups.cend() && nth <= group->size())
-                r = (*group)[nth - 1];
+        int r = other.FindLabel(table.NameView(i));
+        if (r == 0)
+            continue;
+        const int nth = ++uses[size_t(r)];
+        if (nth > 1) {
+            const auto group = otherGroups.constFind(r);
+            r = group != otherGroups.cend() && nth <= group->size() ? (*group)[nth - 1] : 0;
         }
         otherOf[size_t(i - 1)] = r;
         paired[size_t(r)] = true;

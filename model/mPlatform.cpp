@@ -34,6 +34,8 @@ QString ErrorMessage(int errorNumber) {
     case ETXTBSY:
 #endif
         return QStringLiteral("File access denied");
+    case EBUSY: // on Windows, another program has the file open
+        return QStringLiteral("The file is open in another program: close it there and try again");
     case ENOENT: // a save into a folder that does not exist
     case ENOTDIR:
         return QStringLiteral("Path not found");

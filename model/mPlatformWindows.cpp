@@ -30,9 +30,10 @@ int ErrorNumber(DWORD error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
+    case ERROR_SHARING_VIOLATION: // another program holds it open
     case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
         return EACCES;
     case ERROR_FILE_NOT_FOUND:

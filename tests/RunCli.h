@@ -2,10 +2,11 @@
 // its exit code and output.
 #pragma once
 
+#include "SystemLimits.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <sys/resource.h>
 
 struct Outcome {
     int exitCode = -1;
@@ -13,15 +14,11 @@ struct Outcome {
     QString err;
 };
 
-// Runs the tool; an address-space limit, when given, applies to it alone.
-inline Outcome RunCli(const QStringList& arguments, rlim_t addressSpace = RLIM_INFINITY) {
+// Runs the tool; an address-space limit in bytes, when given, applies to it alone.
+inline Outcome RunCli(const QStringList& arguments, qint64 addressSpace = 0) {
     QProcess process;
-    if (addressSpace != RLIM_INFINITY) {
-        process.setChildProcessModifier([addressSpace] {
-            const rlimit limit{addressSpace, addressSpace};
-            setrlimit(RLIMIT_AS, &limit);
-        });
-    }
+    if (addressSpace > 0)
+        SystemLimits::LimitAddressSpace(process, addressSpace);
     process.start(QStringLiteral(VERBATEL_CLI), arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();

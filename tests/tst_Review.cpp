@@ -4,6 +4,7 @@
 #include "Builders.h"
 #include "EditorHarness.h"
 #include "EntryModel.h"
+#include "ProblemsPane.h"
 #include "ReviewActions.h"
 #include "StatusStrip.h"
 #include "mReview.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -93,6 +95,7 @@ private slots:
     void markAsTranslatedSurvivesSaveAndReload();
     void unreadableMarksFileIsKeptUntilTheUserSaysYes();
     void problemsPanelGoesToTheEntry();
+    void problemsPanelSortsBySeverity();
     void checksDoneLaterShowAsWhole();
     void progressFollowsTheEdits();
     void referenceFromAnArchive();
@@ -194,6 +197,10 @@ void TestReview::referenceBoxAndLiveProblems() {
     QVERIFY(!problems->text().contains("line-breaks")); // as typed, before it is stored
     editor.ClickLine(5);
     QCOMPARE(review.Reference(), "(not in the reference)");
+    editor.TypeValue(QString::fromUtf8("&Ärger")); // no reference: the key alone, as typed
+    QVERIFY(problems->text().contains("unusable-key: the game cannot use this key: 0xC4"));
+    editor.TypeValue(QString::fromUtf8("&Eigen"));
+    QVERIFY(problems->isHidden());
     editor.ClickLine(1);
     QVERIFY(problems->text().contains("placeholder"));
     editor.TypeValue(QString::fromUtf8("Строить %d"));
@@ -382,8 +389,10 @@ void TestReview::checksDoneLaterShowAsWhole() {
     const QAbstractItemModel* problems = editor.Find<QTableView>("tblProblems")->model();
     QCOMPARE(problems->rowCount(), all.size());
     for (int row = 0; row < problems->rowCount(); row += 97) {
-        QCOMPARE(problems->index(row, 0).data().toString(), QString::fromLatin1(all[row].label));
-        QCOMPARE(problems->index(row, 2).data().toString(), all[row].detail);
+        QCOMPARE(problems->index(row, TProblemModel::LabelColumn).data().toString(),
+                 QString::fromLatin1(all[row].label));
+        QCOMPARE(problems->index(row, TProblemModel::DetailColumn).data().toString(),
+                 all[row].detail);
     }
 }
 
@@ -395,12 +404,12 @@ void TestReview::problemsPanelGoesToTheEntry() {
     auto* table = editor.Find<QTableView>("tblProblems");
     const QAbstractItemModel* problems = table->model();
     QCOMPARE(problems->rowCount(), 3);
-    QCOMPARE(problems->index(0, 0).data().toString(), "GUI:Build");
-    QCOMPARE(problems->index(0, 1).data().toString(), "placeholder");
-    QCOMPARE(problems->index(2, 0).data().toString(), "GUI:Lines");
+    QCOMPARE(problems->index(0, TProblemModel::LabelColumn).data().toString(), "GUI:Build");
+    QCOMPARE(problems->index(0, TProblemModel::KindColumn).data().toString(), "placeholder");
+    QCOMPARE(problems->index(2, TProblemModel::LabelColumn).data().toString(), "GUI:Lines");
     review.Filter(3); // the entry is filtered out: the filter is cleared
-    table->scrollTo(problems->index(2, 2));
-    const QRect cell = table->visualRect(problems->index(2, 2));
+    table->scrollTo(problems->index(2, TProblemModel::DetailColumn));
+    const QRect cell = table->visualRect(problems->index(2, TProblemModel::DetailColumn));
     // As the system sends it: a click, then the second press as a double click.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -410,6 +419,52 @@ void TestReview::problemsPanelGoesToTheEntry() {
     editor.TypeValue(QString::fromUtf8("одна\nдве"));
     editor.ClickLine(0);
     QCOMPARE(problems->rowCount(), 2);
+}
+
+// Each line shows its severity, as a word and an icon; a click on a
+// column's header sorts by it, a second click the other way, and the order
+// holds while the problems change.
+void TestReview::problemsPanelSortsBySeverity() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    auto* table = editor.Find<QTableView>("tblProblems");
+    const QAbstractItemModel* problems = table->model();
+    QHeaderView* header = table->horizontalHeader();
+    const auto column = [&](int of) {
+        QStringList cells;
+        for (int row = 0; row < problems->rowCount(); ++row)
+            cells.append(problems->index(row, of).data().toString());
+        return cells;
+    };
+    const auto click = [&](int section) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                   header->height() / 2));
+    };
+    QCOMPARE(column(TProblemModel::LabelColumn),
+             (QStringList{"GUI:Build", "GUI:Cancel", "GUI:Lines"}));
+    QCOMPARE(column(TProblemModel::SeverityColumn), (QStringList{"error", "warning", "warning"}));
+    QVERIFY(!problems->index(0, TProblemModel::SeverityColumn)
+                 .data(Qt::DecorationRole)
+                 .value<QIcon>()
+                 .isNull());
+    click(TProblemModel::DetailColumn);
+    QCOMPARE(column(TProblemModel::LabelColumn),
+             (QStringList{"GUI:Build", "GUI:Lines", "GUI:Cancel"}));
+    click(TProblemModel::SeverityColumn);
+    QCOMPARE(column(TProblemModel::LabelColumn),
+             (QStringList{"GUI:Build", "GUI:Cancel", "GUI:Lines"}));
+    click(TProblemModel::SeverityColumn); // warnings first
+    QCOMPARE(column(TProblemModel::LabelColumn),
+             (QStringList{"GUI:Lines", "GUI:Cancel", "GUI:Build"}));
+    const QRect cell = table->visualRect(problems->index(2, TProblemModel::DetailColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(editor.Name(), "GUI:Build");
+    editor.TypeValue(QString::fromUtf8("Строить %d"));
+    editor.ClickLine(0);
+    QCOMPARE(column(TProblemModel::LabelColumn), (QStringList{"GUI:Lines", "GUI:Cancel"}));
 }
 
 void TestReview::progressFollowsTheEdits() {

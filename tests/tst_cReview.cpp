@@ -12,6 +12,9 @@ private slots:
     void checkAgainstReference();
     void checkWithoutReference();
     void checkOfACleanTable();
+    void checkErrorsOnly_data();
+    void checkErrorsOnly();
+    void helpTellsErrorsOnly();
     void unreadableInputs_data();
     void unreadableInputs();
     void stats();
@@ -46,7 +49,8 @@ void TestReview::checkAgainstReference() {
     const Outcome outcome =
         RunCli({"check", Write("de.csf", translation), "--reference", Write("en.csf", reference)});
     QCOMPARE(outcome.err, QString());
-    QCOMPARE(outcome.out, "CONTROLBAR:Build\thotkey\t&B in the reference, none here\n"
+    QCOMPARE(outcome.out, "CONTROLBAR:Build\thotkey\t&B in the reference binds the B key, none "
+                          "here\n"
                           "GUI:OK\tcase-duplicate\talso Gui:Ok (entry 5)\n"
                           "GUI:Two\tempty\tthe reference has text\n"
                           "Gui:Ok\tcase-duplicate\talso GUI:OK (entry 2)\n"
@@ -84,6 +88,50 @@ void TestReview::checkOfACleanTable() {
     QCOMPARE(outcome.out, QString());
     QCOMPARE(outcome.err, QString());
     QCOMPARE(outcome.exitCode, 0);
+}
+
+// --errors lists the errors alone, in the same lines, and exits 1 only for them.
+void TestReview::checkErrorsOnly_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("errors and warnings") << translation
+                                         << "GUI:OK\tcase-duplicate\talso Gui:Ok (entry 5)\n"
+                                            "Gui:Ok\tcase-duplicate\talso GUI:OK (entry 2)\n"
+                                            "Gui:Ok\tcontrol-character\tU+0001 at character 4\n"
+                                            "gui:score\tplaceholder\t%d expected, %s found\n"
+                                         << 1;
+    QTest::newRow("warnings only") << CsfBuilder()
+                                          .Header(3, 3)
+                                          .Entry("CONTROLBAR:Build", "Bauen")
+                                          .Entry("GUI:Two", "")
+                                          .Entry("GUI:OK", QString::fromUtf8("OK\u00A0"))
+                                          .bytes
+                                   << "" << 0;
+    QTest::newRow("a key the game cannot use")
+        << CsfBuilder().Header(1, 1).Entry("CONTROLBAR:Build", QString::fromUtf8("&Äbauen")).bytes
+        << QString::fromUtf8("CONTROLBAR:Build\tunusable-key\tthe game cannot use this key: 0xC4 "
+                             "(&Ä)\n")
+        << 1;
+}
+
+void TestReview::checkErrorsOnly() {
+    QFETCH(QByteArray, table);
+    QFETCH(QString, out);
+    QFETCH(int, exitCode);
+    const Outcome outcome = RunCli(
+        {"check", Write("de.csf", table), "--reference", Write("en.csf", reference), "--errors"});
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.exitCode, exitCode);
+}
+
+void TestReview::helpTellsErrorsOnly() {
+    const Outcome help = RunCli({"help", "check"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.startsWith("Usage: verbatel-cli check TABLE.csf [--reference REF.csf] "
+                                "[--errors]\n"));
+    QVERIFY(help.out.contains("--errors: errors only, warnings left out"));
 }
 
 void TestReview::unreadableInputs_data() {

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <sys/stat.h>
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -339,7 +338,8 @@ void TestCli::refusesFilesThatAreNotRegular_data() {
 void TestCli::refusesFilesThatAreNotRegular() {
     QFETCH(QString, command);
     QFETCH(QString, input);
-    QCOMPARE(mkfifo(QFile::encodeName(dir->filePath("pipe")).constData(), 0600), 0);
+    if (!SystemLimits::MakePipe(dir->filePath("pipe")))
+        QSKIP("no named pipes on this system");
     const QString path = input.startsWith(u'/') ? input : dir->filePath(input);
     QStringList arguments{command, path};
     if (command == "replace")
@@ -358,10 +358,12 @@ void TestCli::reportsLackOfMemory() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer reserves more address space than the limit allows");
 #endif
+    if (!SystemLimits::CanLimitAddressSpace())
+        QSKIP("this system cannot limit a process's address space");
     const qint64 size = qint64(2000) << 20;
     QFile file(Write("huge.csf", CsfBuilder().Header(qint32((size - 24) / 12), 0).bytes));
     QVERIFY(file.resize(size));
-    const Outcome outcome = RunCli({"info", file.fileName()}, rlim_t(1) << 30);
+    const Outcome outcome = RunCli({"info", file.fileName()}, qint64(1) << 30);
     QCOMPARE(outcome.err, "Not enough memory to load this table\n");
     QCOMPARE(outcome.exitCode, 1);
 }
@@ -384,6 +386,8 @@ void TestCli::fullStandardOutputFails() {
     const QStringList arguments = command == "diff"   ? QStringList{"diff", t, other}
                                   : command == "list" ? QStringList{"list", big}
                                                       : QStringList{command, t};
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no device that is always full on this system");
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
     process.start(QStringLiteral(VERBATEL_CLI), arguments);

@@ -1,4 +1,5 @@
 #include "Builders.h"
+#include "SystemLimits.h"
 #include "mBIG.h"
 #include "mGlobal.h"
 
@@ -10,9 +11,6 @@
 #include <csignal>
 #include <numeric>
 #include <random>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -127,21 +125,6 @@ QStringList OtherFiles(const QTemporaryDir& dir) {
     files.removeAll("a.big");
     return files;
 }
-
-// Gives the process's files a size limit while it lives.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t size) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        const rlimit limit{size, old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-
-private:
-    rlimit old{};
-};
 
 } // namespace
 
@@ -539,21 +522,26 @@ void TestBIG::failedWriteKeepsArchive_data() {
 // stop the superuser, and a small tmpfs can be mounted only by one.
 void TestBIG::failedWriteKeepsArchive() {
     QFETCH(QString, how);
+    if (how == "limit" && !SystemLimits::TFileSizeLimit::Available())
+        QSKIP("this system cannot limit the size of a process's files");
+#ifndef Q_OS_UNIX
+    if (how == "folder")
+        QSKIP("a folder's permissions do not stop writes on this system");
+#endif
     QTemporaryDir dir;
     QString folder = dir.path();
-    const bool mounted = how == "tmpfs" && ::mount("tmpfs", QFile::encodeName(folder).constData(),
-                                                   "tmpfs", 0, "size=256k") == 0;
+    const bool mounted = how == "tmpfs" && SystemLimits::MountSmallDisk(folder, "size=256k");
     if (how == "tmpfs" && !mounted)
         QSKIP("a tmpfs cannot be mounted here (it takes the superuser)");
     const auto unmount = qScopeGuard([&] {
         if (mounted)
-            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+            SystemLimits::Unmount(folder);
     });
     const QByteArray bytes =
         BigBuilder().Add("a.bin", Filler(1, 150000)).Add("b.csf", Table(3)).Bytes();
     const QString path = WriteFixture(dir, "a.big", bytes);
     if (how == "folder") {
-        if (geteuid() == 0)
+        if (SystemLimits::IsSuperuser())
             QSKIP("running as the superuser, whom a read-only folder does not stop");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
@@ -563,7 +551,7 @@ void TestBIG::failedWriteKeepsArchive() {
     const QByteArray table = Table(3000); // takes the archive past the limits
     try {
         if (how == "limit") {
-            TFileSizeLimit limit(200000);
+            SystemLimits::TFileSizeLimit limit(200000);
             TBIG().ReplaceEntry(path, "b.csf", table);
         } else {
             TBIG().ReplaceEntry(path, "b.csf", table);

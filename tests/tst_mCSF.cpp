@@ -1,4 +1,5 @@
 #include "Builders.h"
+#include "SystemLimits.h"
 #include "mCSF.h"
 #include "mGlobal.h"
 #include "mLanguages.h"
@@ -8,9 +9,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(QList<quint16>)
 
@@ -726,6 +725,8 @@ void TestCSF::newTableSavesExpectedSize() {
 // A write that fails halfway (here: the file size limit) must leave the
 // old file as it was and report the failure.
 void TestCSF::failedSaveLeavesOldFile() {
+    if (!SystemLimits::TFileSizeLimit::Available())
+        QSKIP("this system cannot limit the size of a process's files");
     QTemporaryDir dir;
     const QByteArray old = CsfBuilder().Header(1, 1).Entry("OLD", "old").bytes;
     const QString path = WriteFile(dir, "table.csf", old);
@@ -733,20 +734,13 @@ void TestCSF::failedSaveLeavesOldFile() {
     table.NewTable(0);
     table.AddEntry("BIG", QString(5000, QChar(u'x')));
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     bool raised = false;
     try {
+        const SystemLimits::TFileSizeLimit limit(4096);
         table.SaveToFile(path);
     } catch (const EInOutError& error) {
         raised = !error.Message().isEmpty();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(ReadFile(path), old);
     QVERIFY(raised);

@@ -40,9 +40,14 @@ private slots:
     void compareWithReference();
     void checksOnTheTableAlone_data();
     void checksOnTheTableAlone();
+    void tooLong_data();
+    void tooLong();
+    void allowanceOfAPlaceholder_data();
+    void allowanceOfAPlaceholder();
     void checkEntryFillsPositionAndLabel();
     void checkTableSortsAndAgreesWithCheckEntry();
     void manyLabelsOfOneNameStayShort();
+    void bytesBeyondTheHeaderCountAreReported_data();
     void bytesBeyondTheHeaderCountAreReported();
 };
 
@@ -114,25 +119,76 @@ void TestChecks::compareWithReference_data() {
                                                 << "5 Prozent" << QStringList();
     QTest::newRow("percent written twice, spaced") << "%d%%"
                                                    << "%d %%" << QStringList();
+    // HotKey.cpp, searchHotKey and addHotKey: the key is the unit after the
+    // first '&', cut to its low byte and lower-cased; Keyboard.cpp,
+    // initKeyNames: the keys a key press gives on the US table.
     QTest::newRow("hotkeys in both") << "&Build"
                                      << "&Bauen" << QStringList();
     QTest::newRow("hotkey letter may differ") << "R&D"
                                               << "F&E" << QStringList();
     QTest::newRow("hotkey dropped")
         << "&Build"
-        << "Bauen" << QStringList{"hotkey: &B in the reference, none here"};
+        << "Bauen" << QStringList{"hotkey: &B in the reference binds the B key, none here"};
     QTest::newRow("hotkey added") << "Build"
                                   << "&Bauen"
-                                  << QStringList{"hotkey: &B here, none in the reference"};
-    QTest::newRow("doubled ampersand is text")
+                                  << QStringList{
+                                         "hotkey: &B here binds the B key, none in the reference"};
+    QTest::newRow("only the first marker binds") << "&Go &Stop"
+                                                 << "Los &Halt" << QStringList();
+    QTest::newRow("doubled ampersand binds the ampersand")
         << "&&Build"
-        << "&Bauen" << QStringList{"hotkey: &B here, none in the reference"};
-    QTest::newRow("ampersands as text on both sides") << "Search && Destroy"
-                                                      << "Suchen & Zerstören" << QStringList();
-    QTest::newRow("ampersand at the end is text") << "Rock &"
+        << "Bauen" << QStringList{"hotkey: && in the reference binds the & key, none here"};
+    QTest::newRow("doubled ampersand for a letter: a key no press gives")
+        << "&Build"
+        << "&&Bauen" << QStringList{"unusable-key: the game cannot use this key: & (&&)"};
+    QTest::newRow("ampersands written two ways")
+        << "Search && Destroy" << QString::fromUtf8("Suchen & Zerstören")
+        << QStringList{"hotkey: & before a space here binds the space bar, && in the reference "
+                       "the & key"};
+    QTest::newRow("doubled ampersand as the reference has it")
+        << "Search && Destroy"
+        << "Suchen && Zerstören" << QStringList();
+    QTest::newRow("marker before a space binds the space bar")
+        << "&Save"
+        << "Speichern & Laden"
+        << QStringList{"hotkey: & before a space here binds the space bar, &S in the reference "
+                       "the S key"};
+    QTest::newRow("space bar in both") << "Rock & Roll"
+                                       << "Fels & Rolle" << QStringList();
+    QTest::newRow("space bar where the reference binds none")
+        << "Rock"
+        << "Fels & Rolle"
+        << QStringList{"hotkey: & before a space here binds the space bar, none in the reference"};
+    QTest::newRow("marker at the end binds none") << "Rock &"
                                                   << "Fels" << QStringList();
-    QTest::newRow("ampersand before a line break is text") << "A&\nB"
-                                                           << "C\nD" << QStringList();
+    QTest::newRow("marker before a space in the reference is its text") << "Rock & Roll"
+                                                                        << "Fels" << QStringList();
+    QTest::newRow("marker before a line break binds Enter")
+        << "C\nD"
+        << "A&\nB"
+        << QStringList{"hotkey: & before a line break here binds the Enter key, none in the "
+                       "reference"};
+    QTest::newRow("marker before a tab where the reference binds a letter")
+        << "&Go"
+        << "Los&\tjetzt"
+        << QStringList{"hotkey: & before a tab here binds the Tab key, &G in the reference the G "
+                       "key"};
+    QTest::newRow("Cyrillic capital es cuts to a shifted key")
+        << "&Attack" << QString::fromUtf8("&Сила") // U+0421: low byte 0x21, '!'
+        << QStringList{"unusable-key: the game cannot use this key: ! (&С)"};
+    QTest::newRow("Cyrillic small es binds the A key")
+        << "&Attack" << QString::fromUtf8("&сила")
+        << QStringList{QString::fromUtf8("hotkey: &с binds the A key")};
+    QTest::newRow("Latin-1 letter: a byte no key press gives")
+        << "&Anger" << QString::fromUtf8("&Ärger")
+        << QStringList{QString::fromUtf8("unusable-key: the game cannot use this key: 0xC4 (&Ä)")};
+    QTest::newRow("low byte zero binds none")
+        << "&Build" << QString::fromUtf8("&가")
+        << QStringList{"hotkey: &B in the reference binds the B key, none here"};
+    QTest::newRow("bracketed letter of Asian tables")
+        << "&Build" << QString::fromUtf8("건설(&B)") << QStringList();
+    QTest::newRow("shifted key, as the reference has it") << "Next &]"
+                                                          << "Weiter &]" << QStringList();
     QTest::newRow("line breaks") << "one\ntwo"
                                  << "eins zwei" << QStringList{"line-breaks: 1 expected, 0 found"};
     QTest::newRow("line breaks added") << "one"
@@ -168,7 +224,8 @@ void TestChecks::compareWithReference_data() {
     QTest::newRow("several at once")
         << "%d\n&Go"
         << "Los\u00A0"
-        << QStringList{"placeholder: missing %d", "hotkey: &G in the reference, none here",
+        << QStringList{"placeholder: missing %d",
+                       "hotkey: &G in the reference binds the G key, none here",
                        "line-breaks: 1 expected, 0 found",
                        "blanks: trailing: 0 blanks expected, 1 blank found"};
 }
@@ -200,6 +257,30 @@ void TestChecks::checksOnTheTableAlone_data() {
                             << QStringList{"control-character: U+007F at character 2"};
     QTest::newRow("C1 control") << one(QString(QChar(0x85))) << 1
                                 << QStringList{"control-character: U+0085 at character 1"};
+    // Without a reference only a key no press gives is told: a '&' before a
+    // space is text in most of the game's windows.
+    QTest::newRow("a key no press gives")
+        << one(QString::fromUtf8("&Ärger")) << 1
+        << QStringList{QString::fromUtf8("unusable-key: the game cannot use this key: 0xC4 (&Ä)")};
+    // GameText.cpp, parseCSF: a "WRTS" string's speech name goes into m_buffer too.
+    QTest::newRow("speech name that fits") << CsfBuilder()
+                                                  .Header(1, 1)
+                                                  .Label("A")
+                                                  .String("x", CsfId::ExtraString)
+                                                  .Extra(QByteArray(10239, 's'))
+                                                  .bytes
+                                           << 1 << QStringList();
+    QTest::newRow("speech name too long")
+        << CsfBuilder()
+               .Header(1, 1)
+               .Label("A")
+               .String("x", CsfId::ExtraString)
+               .Extra(QByteArray(10240, 's'))
+               .bytes
+        << 1
+        << QStringList{"too-long: a speech name of 10,240 bytes: the game's buffer holds 10,239, "
+                       "it writes past it"};
+    QTest::newRow("space bar is not told alone") << one("Tom & Jerry") << 1 << QStringList();
     QTest::newRow("no-break space is no control")
         << one(QString(QChar(0xA0))) << 1 << QStringList();
     QTest::newRow("no string: an empty value")
@@ -235,7 +316,9 @@ void TestChecks::checksOnTheTableAlone_data() {
     const QByteArray longName(5 << 20, 'N');
     QTest::newRow("long names are cut")
         << CsfBuilder().Header(2, 2).Entry(longName, "x").Entry(longName, "y").bytes << 1
-        << QStringList{"case-duplicate: also " + QString(80, u'N') + "... (entry 2)"};
+        << QStringList{"case-duplicate: also " + QString(80, u'N') + "... (entry 2)",
+                       "too-long: a label of 5,242,880 bytes: the game's buffer holds 10,239, it "
+                       "writes past it"};
 }
 
 void TestChecks::checksOnTheTableAlone() {
@@ -251,6 +334,94 @@ void TestChecks::checksOnTheTableAlone() {
             atPosition.append(mChecks::KindName(problem.kind) + QStringLiteral(": ") +
                               problem.detail);
     QCOMPARE(atPosition, problems);
+}
+
+void TestChecks::tooLong_data() {
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("detail"); // empty: not too long
+    const QString x = QStringLiteral("x");
+    // GameText.cpp, parseCSF: m_buffer[10240] takes the label and a NUL after it.
+    QTest::newRow("label that fits") << QByteArray(10239, 'L') << x << QString();
+    QTest::newRow("label one byte too long")
+        << QByteArray(10240, 'L') << x
+        << "a label of 10,240 bytes: the game's buffer holds 10,239, it writes past it";
+    // UnicodeString.cpp, ensureUniqueBufferOfSize: 4 + (units + 1) * 2 bytes
+    // may not pass MAX_LEN, 32,767.
+    QTest::newRow("text that fits") << QByteArray("A") << x.repeated(16380) << QString();
+    QTest::newRow("text the game cannot hold")
+        << QByteArray("A") << x.repeated(16381)
+        << "16,381 characters once its spaces are stripped: the game holds 16,380 at most and "
+           "stops loading";
+    QTest::newRow("spaces the game strips bring it under")
+        << QByteArray("A") << QString(10, u' ') + x.repeated(16380) << QString();
+    // parseCSF: m_tbuffer[20480] takes the text and a NUL after it.
+    QTest::newRow("text past the buffer")
+        << QByteArray("A") << x.repeated(20480)
+        << "20,480 characters: the game's buffer holds 20,479, it writes past it";
+    // UnicodeString.cpp, format_va: _vsnwprintf into 2,048 units, count 2,047.
+    QTest::newRow("formatted result that fits")
+        << QByteArray("A") << "%d" + x.repeated(2035) << QString();
+    QTest::newRow("formatted result one past")
+        << QByteArray("A") << "%d" + x.repeated(2036)
+        << "formatted, it can reach 2,047 characters (2,036 of its own, up to 11 from its "
+           "placeholders): the game formats 2,046 at most";
+    QTest::newRow("a text argument counts its allowance")
+        << QByteArray("A") << "%s" + x.repeated(1983)
+        << "formatted, it can reach 2,047 characters (1,983 of its own, up to 64 from its "
+           "placeholders): the game formats 2,046 at most";
+    QTest::newRow("a precision bounds a text argument")
+        << QByteArray("A") << "%.10s" + x.repeated(2036) << QString();
+    QTest::newRow("a width counts")
+        << QByteArray("A") << QStringLiteral("%3000d")
+        << "formatted, it can reach 3,000 characters (0 of its own, up to 3,000 from its "
+           "placeholders): the game formats 2,046 at most";
+    QTest::newRow("percent written twice gives one")
+        << QByteArray("A") << "%d%%" + x.repeated(2034) << QString();
+    QTest::newRow("spaces the game strips are not formatted")
+        << QByteArray("A") << "%d" + x.repeated(2035) + "    " << QString();
+    QTest::newRow("a text without placeholders is not formatted")
+        << QByteArray("A") << x.repeated(3000) << QString();
+}
+
+void TestChecks::tooLong() {
+    QFETCH(QByteArray, label);
+    QFETCH(QString, value);
+    QFETCH(QString, detail);
+    const TCSF table = Loaded(CsfBuilder().Header(1, 1).Entry(label, value).bytes);
+    QStringList found;
+    for (const mChecks::TProblem& problem : mChecks::CheckTable(table, nullptr, nullptr))
+        if (problem.kind == TProblemKind::TooLong)
+            found.append(problem.detail);
+    QCOMPARE(found, detail.isEmpty() ? QStringList() : QStringList{detail});
+    QCOMPARE(Described(mChecks::CheckEntry(table, 1, nullptr, 0)),
+             detail.isEmpty() ? QStringList() : QStringList{"too-long: " + detail});
+}
+
+// The estimate of what a placeholder may add to a formatted text.
+void TestChecks::allowanceOfAPlaceholder_data() {
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<int>("allowance");
+    QTest::newRow("int") << "%d" << 11;
+    QTest::newRow("int, narrower width") << "%5d" << 11;
+    QTest::newRow("int, wider width") << "%-20i" << 20;
+    QTest::newRow("unsigned") << "%u" << 10;
+    QTest::newRow("hex") << "%X" << 8;
+    QTest::newRow("character") << "%lc" << 1;
+    QTest::newRow("floating") << "%f" << 24;
+    QTest::newRow("floating, precision") << "%.10f" << 28;
+    QTest::newRow("text") << "%ls" << int(mChecks::StringAllowance);
+    QTest::newRow("text, precision") << "%.5hs" << 5;
+    QTest::newRow("text, width") << "%80S" << 80;
+}
+
+void TestChecks::allowanceOfAPlaceholder() {
+    QFETCH(QString, placeholder);
+    QFETCH(int, allowance);
+    std::vector<TPlaceholder> found;
+    mPlaceholders::Find(placeholder, found);
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(mChecks::AllowanceOf(placeholder, found[0]), qsizetype(allowance));
 }
 
 void TestChecks::checkEntryFillsPositionAndLabel() {
@@ -322,17 +493,35 @@ void TestChecks::manyLabelsOfOneNameStayShort() {
                          "(entry 3) and 9,996 more"});
 }
 
+// GameText.cpp, parseCSF reads labels while the file has four bytes for an
+// id, into the array the header's count sized.
+void TestChecks::bytesBeyondTheHeaderCountAreReported_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("a label record")
+        << CsfBuilder().Header(1, 2).Entry("A", "a").Entry("B", "b").bytes
+        << "the header announces 1 label(s); 23 byte(s) follow the last of them (1 label "
+           "record(s)): the game reads them too and writes past the array the header sized";
+    QTest::newRow("fewer bytes than an id")
+        << CsfBuilder().Header(1, 1).Entry("A", "a").bytes + "ab"
+        << "the header announces 1 label(s); 2 byte(s) follow the last of them (0 label "
+           "record(s)): the game does not read them";
+    QTest::newRow("bytes that are no label")
+        << CsfBuilder().Header(1, 1).Entry("A", "a").bytes + "abcdef"
+        << "the header announces 1 label(s); 6 byte(s) follow the last of them (0 label "
+           "record(s)): the game reads them as a label and drops the whole table";
+}
+
 void TestChecks::bytesBeyondTheHeaderCountAreReported() {
-    const TCSF table = Loaded(CsfBuilder().Header(1, 2).Entry("A", "a").Entry("B", "b").bytes);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, detail);
+    const TCSF table = Loaded(bytes);
     const QList<mChecks::TProblem> problems = mChecks::CheckTable(table, nullptr, nullptr);
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems[0].position, 0);
     QCOMPARE(mChecks::KindName(problems[0].kind), QStringLiteral("trailing-bytes"));
     QVERIFY(mChecks::InfoOf(problems[0].kind).ofTable);
-    QCOMPARE(problems[0].detail,
-             QStringLiteral("the header announces 1 label(s); 23 byte(s) follow "
-                            "the last of them (1 label record(s)), which the "
-                            "game does not read"));
+    QCOMPARE(problems[0].detail, detail);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)

@@ -10,6 +10,8 @@ private slots:
     void strippedSpaces();
     void hotkeyOf_data();
     void hotkeyOf();
+    void keyName_data();
+    void keyName();
 };
 
 // GameText.cpp, stripSpaces: what the game keeps of a text's spaces.
@@ -75,6 +77,13 @@ void TestGameText::hotkeyOf_data() {
                            << "1" << true;
     QTest::newRow("slash is an unshifted key") << "&/"
                                                << "/" << true;
+    QTest::newRow("Cyrillic capital yery cuts to the keypad's plus")
+        << QStringLiteral("&Ыы") << "+" << true;
+    QTest::newRow("marker before a line break binds Enter") << "A&\nB"
+                                                            << "\n"
+                                                            << true;
+    QTest::newRow("marker before a tab binds Tab") << "A&\tB"
+                                                   << "\t" << true;
 }
 
 void TestGameText::hotkeyOf() {
@@ -87,6 +96,25 @@ void TestGameText::hotkeyOf() {
         return;
     QCOMPARE(QString(QChar(*found)), key);
     QCOMPARE(mGameText::IsUsableKey(*found), usable);
+}
+
+void TestGameText::keyName_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("letter, as on the key") << int('a') << "A";
+    QTest::newRow("digit") << int('1') << "1";
+    QTest::newRow("punctuation") << int('&') << "&";
+    QTest::newRow("space") << int(' ') << "space";
+    QTest::newRow("Enter") << int('\n') << "Enter";
+    QTest::newRow("Tab") << int('\t') << "Tab";
+    QTest::newRow("a byte past ASCII") << 0xC4 << "0xC4";
+    QTest::newRow("a control byte") << 0x01 << "0x01";
+}
+
+void TestGameText::keyName() {
+    QFETCH(int, key);
+    QFETCH(QString, name);
+    QCOMPARE(mGameText::KeyName(static_cast<unsigned char>(key)), name);
 }
 
 QTEST_GUILESS_MAIN(TestGameText)

@@ -1,3 +1,4 @@
+#include "SystemLimits.h"
 #include "mGlobal.h"
 #include "mNameIndex.h"
 
@@ -7,10 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -270,6 +273,8 @@ void TestGlobal::platformMessages_data() {
     QTest::newRow("no permission") << EACCES << "File access denied";
     QTest::newRow("read-only") << EROFS << "File access denied";
     QTest::newRow("no folder") << ENOENT << "Path not found";
+    QTest::newRow("held open by another program")
+        << EBUSY << "The file is open in another program: close it there and try again";
     QTest::newRow("other") << EIO << QStringLiteral("I/O error %1").arg(EIO);
 }
 
@@ -300,10 +305,13 @@ void TestGlobal::readsRegularFilesOnly() {
     QTemporaryDir dir;
     WriteBytes(dir.filePath("file"), "abc");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+        QSKIP("no named pipes on this system");
     QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
     const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+#ifdef Q_OS_UNIX
     alarm(10); // a read that blocks ends the test run instead of hanging it
+#endif
     QCOMPARE(ReadOutcome(path), outcome);
     QFile file;
     bool opened = false;
@@ -312,7 +320,9 @@ void TestGlobal::readsRegularFilesOnly() {
     } catch (const EInOutError& error) {
         QCOMPARE(error.Message().toUtf8(), outcome);
     }
+#ifdef Q_OS_UNIX
     alarm(0);
+#endif
     QCOMPARE(opened, outcome == "abc");
 }
 
@@ -350,10 +360,9 @@ void TestGlobal::fileRewrittenWhileReadIsRefused() {
     WriteBytes(path, versions[0]);
     std::atomic<bool> done{false};
     std::thread rewriter([&] {
-        const QByteArray name = QFile::encodeName(path);
         for (int n = 0; !done; ++n) {
             const QByteArray& version = versions[n % 2];
-            ::truncate(name.constData(), 0);
+            QFile::resize(path, 0);
             QFile file(path);
             if (!file.open(QIODevice::ReadWrite))
                 continue;
@@ -472,11 +481,15 @@ void TestGlobal::atomicWriteTakesRegularFilesOnly_data() {
 
 // A device or a pipe given as the output stays what it is.
 void TestGlobal::atomicWriteTakesRegularFilesOnly() {
+#ifndef Q_OS_UNIX
+    SKIP_WITHOUT_POSIX();
+#else
     QFETCH(QString, kind);
     QFETCH(QByteArray, outcome);
     QTemporaryDir dir;
     WriteBytes(dir.filePath("file"), "old");
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+        QSKIP("no named pipes on this system");
     QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
     const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
     struct stat before;
@@ -497,6 +510,7 @@ void TestGlobal::atomicWriteTakesRegularFilesOnly() {
         QDir(dir.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(left.size(), kind == "new" ? 4 : 3);
+#endif
 }
 
 // A write that fails on the way, or is stopped, leaves the target as it was
@@ -521,14 +535,21 @@ void TestGlobal::failedWriteLeavesNothingBeside() {
 
 void TestGlobal::scratchGoesWhenASignalEndsTheProcess_data() {
     QTest::addColumn<int>("signal");
+#ifdef Q_OS_UNIX
     QTest::newRow("interrupt") << SIGINT;
     QTest::newRow("terminate") << SIGTERM;
     QTest::newRow("hang-up") << SIGHUP;
+#else
+    QTest::newRow("none here") << 0;
+#endif
 }
 
 // A process ended by a signal while it writes leaves neither a changed
 // target nor its scratch file behind.
 void TestGlobal::scratchGoesWhenASignalEndsTheProcess() {
+#ifndef Q_OS_UNIX
+    SKIP_WITHOUT_POSIX();
+#else
     QFETCH(int, signal);
     QTemporaryDir dir;
     const QString path = dir.filePath("t.csf");
@@ -549,6 +570,7 @@ void TestGlobal::scratchGoesWhenASignalEndsTheProcess() {
     QCOMPARE(ReadOutcome(path), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"t.csf"});
+#endif
 }
 
 void TestGlobal::sideFilesAreRegularFilesOnly_data() {
@@ -572,7 +594,8 @@ void TestGlobal::sideFilesAreRegularFilesOnly() {
     WriteBytes(other, "theirs");
     QVERIFY(QFile::link(other, dir.filePath("link")));
     QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+        QSKIP("no named pipes on this system");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     WriteBytes(dir.filePath("file"), "mine");
     const QString path = dir.filePath(kind);

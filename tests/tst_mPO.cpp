@@ -1,3 +1,4 @@
+#include "SystemLimits.h"
 #include "Tables.h"
 #include "mGlobal.h"
 #include "mLosses.h"
@@ -8,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/mount.h>
 
 class TestPO : public QObject {
     Q_OBJECT
@@ -409,13 +409,10 @@ namespace {
 
 // Mounts a tmpfs of the given size on the folder: only root may.
 bool MountTinyDisk(const QString& folder, const char* size) {
-    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
-                   (QByteArray("size=") + size).constData()) == 0;
+    return SystemLimits::MountSmallDisk(folder, (QByteArray("size=") + size).constData());
 }
 
-void Unmount(const QString& folder) {
-    ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
-}
+using SystemLimits::Unmount;
 
 TCSF ManyEntries(int count) {
     TCSF table;

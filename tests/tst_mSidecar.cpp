@@ -1,10 +1,10 @@
 #include "mSidecar.h"
 
 #include "Builders.h"
+#include "SystemLimits.h"
 #include "mGlobal.h"
 
 #include <QtTest>
-#include <sys/stat.h>
 
 class TestSidecar : public QObject {
     Q_OBJECT
@@ -133,7 +133,8 @@ void TestSidecar::damagedFileIsRefused() {
 void TestSidecar::onlyRegularFiles() {
     QTemporaryDir dir;
     const QString pipe = dir.filePath("pipe");
-    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (!SystemLimits::MakePipe(pipe))
+        QSKIP("no named pipes on this system");
     QVERIFY_THROWS_EXCEPTION(EInOutError, mSidecar::Load(pipe));
 }
 

@@ -1,8 +1,10 @@
 #include "EntryEditor.h"
 
 #include "Desktop.h"
+#include "GamePreview.h"
 #include "Widgets.h"
 #include "mDocument.h"
+#include "mGamePreview.h"
 #include "mGlobal.h"
 #include "mReview.h"
 
@@ -59,6 +61,12 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     lblProblems->setWordWrap(true);
     lblProblems->setTextFormat(Qt::PlainText);
     lblProblems->setStyleSheet(QStringLiteral("color: #b34700;"));
+    lblPreview = new QLabel(QStringLiteral("Game Preview:"));
+    lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    txtPreview = new TGamePreview(this);
+    txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    lblPreview->setVisible(false);
+    txtPreview->setVisible(false);
     layout->addWidget(lblName);
     layout->addWidget(txtName);
     layout->addSpacing(11);
@@ -68,6 +76,8 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     layout->addWidget(lblContext);
     layout->addWidget(lblValue);
     layout->addWidget(txtMain, 1);
+    layout->addWidget(lblPreview);
+    layout->addWidget(txtPreview);
     layout->addWidget(lblProblems);
     ShowReference();
     SetWrap(true);
@@ -78,6 +88,7 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
             emit Typed();
             ShowProblems();
         }
+        ShowPreview();
     });
 }
 
@@ -121,6 +132,29 @@ void TEntryEditor::SetWrap(bool wrap) {
     const auto mode = wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
     txtMain->setLineWrapMode(mode);
     txtReference->setLineWrapMode(mode);
+    txtPreview->setLineWrapMode(mode);
+}
+
+void TEntryEditor::SetPreviewShown(bool shown) {
+    previewShown = shown;
+    lblPreview->setVisible(shown);
+    txtPreview->setVisible(shown);
+    ShowPreview();
+}
+
+// What the game shows for the label: its text as the value box holds it; a
+// label only the reference has is missing from the table until a value is
+// typed for it.
+void TEntryEditor::ShowPreview() {
+    if (!previewShown)
+        return;
+    const QString value = BoxValue(txtMain);
+    if (shownMissing > 0 && value.isEmpty())
+        txtPreview->Show(mGamePreview::OfMissing(review.Reference().NameView(shownMissing)));
+    else if (shown > 0 || shownMissing > 0)
+        txtPreview->Show(mGamePreview::OfText(value));
+    else
+        txtPreview->Show({});
 }
 
 bool TEntryEditor::CanCopyReference() const {
@@ -161,6 +195,7 @@ void TEntryEditor::Show(int position) {
     txtMain->setReadOnly(false);
     ShowContext();
     ShowReference();
+    ShowPreview();
 }
 
 // The file's "// context:" comments of the label, read only.
@@ -181,6 +216,7 @@ void TEntryEditor::ShowMissing(int referencePosition) {
     txtMain->setReadOnly(false);
     ShowContext();
     ShowReference();
+    ShowPreview();
 }
 
 void TEntryEditor::ShowNone() {
@@ -192,6 +228,7 @@ void TEntryEditor::ShowNone() {
     txtMain->setReadOnly(true);
     ShowContext();
     ShowReference();
+    ShowPreview();
 }
 
 // The reference's text in the value box's line-break form.
@@ -221,9 +258,10 @@ void TEntryEditor::ShowProblems() {
         const bool typed = txtMain->document()->isModified();
         const int r = review.HasReference() ? review.ReferenceOf(shown) : 0;
         QList<mChecks::TProblem> problems;
-        if (typed && r > 0)
-            problems =
-                mChecks::CompareWithReference(BoxValue(txtMain), review.Reference().Value(r));
+        if (typed)
+            problems = r > 0 ? mChecks::CompareWithReference(BoxValue(txtMain),
+                                                             review.Reference().Value(r))
+                             : mChecks::CheckWithoutReference(BoxValue(txtMain));
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
             if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
                 problems.append(problem);

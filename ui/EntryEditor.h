@@ -1,7 +1,8 @@
 // The editor pane: the name and value boxes of the entry the list shows,
 // and the commit that turns what was typed into document commands. With a
 // reference open, the reference's text of the label stands above the value,
-// and the problems of what the value box holds below it, as the user types.
+// and the problems of what the value box holds below it, as the user types;
+// when asked, the Game Preview shows under it what the game would show.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 class IDesktop;
 class QLabel;
 class TCsfDocument;
+class TGamePreview;
 class TReview;
 struct TReviewChange;
 class TNameEdit;
@@ -43,6 +45,8 @@ public:
 
     // Long lines wrap at the boxes' width, or scroll sideways.
     void SetWrap(bool wrap);
+    // Shows or hides the Game Preview, which follows every keystroke while shown.
+    void SetPreviewShown(bool shown);
     // True when the entry shown has a text in the reference.
     bool CanCopyReference() const;
     // Puts the reference's text into the value box in place of its text.
@@ -67,6 +71,9 @@ private:
     QLabel* lblValue;
     TValueEdit* txtMain;
     QLabel* lblProblems;
+    QLabel* lblPreview;
+    TGamePreview* txtPreview;
+    bool previewShown = false;
     int shown = 0;
     int shownMissing = 0;
 
@@ -77,4 +84,5 @@ private:
     void ShowReference();
     void ShowContext();
     void ShowProblems();
+    void ShowPreview();
 };

@@ -3,7 +3,9 @@
 #include "mDocument.h"
 #include "mReview.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -22,10 +24,46 @@ void TProblemModel::Refresh() {
     for (int p : review.PositionsWithProblems())
         for (int k = 0; k < review.ProblemsOf(p).size(); ++k)
             listed.push_back({p, k});
-    std::stable_sort(listed.begin(), listed.end(), [this](const TLine& a, const TLine& b) {
-        return mChecks::ProblemBefore(review.ProblemsOf(a.position)[a.problem],
-                                      review.ProblemsOf(b.position)[b.problem]);
-    });
+    Order(listed);
+    beginResetModel();
+    lines.swap(listed);
+    endResetModel();
+}
+
+void TProblemModel::Order(std::vector<TLine>& listed) const {
+    const auto before = [this](const TLine& a, const TLine& b) {
+        const mChecks::TProblem p = review.ProblemsOf(a.position)[a.problem];
+        const mChecks::TProblem q = review.ProblemsOf(b.position)[b.problem];
+        switch (sortColumn) {
+        case SeverityColumn:
+            if (mChecks::SeverityOf(p.kind) != mChecks::SeverityOf(q.kind))
+                return mChecks::SeverityOf(p.kind) < mChecks::SeverityOf(q.kind);
+            break;
+        case KindColumn:
+            if (p.kind != q.kind)
+                return p.kind < q.kind;
+            break;
+        case DetailColumn:
+            if (const int c = p.detail.compare(q.detail))
+                return c < 0;
+            break;
+        default:
+            break;
+        }
+        return mChecks::ProblemBefore(p, q);
+    };
+    if (sortOrder == Qt::AscendingOrder)
+        std::stable_sort(listed.begin(), listed.end(), before);
+    else
+        std::stable_sort(listed.begin(), listed.end(),
+                         [&before](const TLine& a, const TLine& b) { return before(b, a); });
+}
+
+void TProblemModel::sort(int column, Qt::SortOrder order) {
+    sortColumn = column;
+    sortOrder = order;
+    std::vector<TLine> listed = lines;
+    Order(listed);
     beginResetModel();
     lines.swap(listed);
     endResetModel();
@@ -36,19 +74,27 @@ int TProblemModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TProblemModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant TProblemModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || size_t(index.row()) >= lines.size() ||
-        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || size_t(index.row()) >= lines.size())
         return QVariant();
     const TLine& line = lines[size_t(index.row())];
     const mChecks::TProblem problem = review.ProblemsOf(line.position)[line.problem];
+    const TSeverity severity = mChecks::SeverityOf(problem.kind);
+    if (role == Qt::DecorationRole && index.column() == SeverityColumn)
+        return QApplication::style()->standardIcon(severity == TSeverity::Error
+                                                       ? QStyle::SP_MessageBoxCritical
+                                                       : QStyle::SP_MessageBoxWarning);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return QVariant();
     switch (index.column()) {
-    case 0:
+    case SeverityColumn:
+        return mChecks::SeverityName(severity);
+    case LabelColumn:
         return QString::fromLatin1(problem.label);
-    case 1:
+    case KindColumn:
         return mChecks::KindName(problem.kind);
     default:
         return problem.detail;
@@ -56,10 +102,13 @@ QVariant TProblemModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TProblemModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A first click on a column sorts it from the top: errors first.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const char* const titles[] = {"Label", "Problem", "Detail"};
-    return QString::fromLatin1(titles[qBound(0, section, 2)]);
+    const char* const titles[] = {"Severity", "Label", "Problem", "Detail"};
+    return QString::fromLatin1(titles[qBound(0, section, ColumnCount - 1)]);
 }
 
 TProblemsPane::TProblemsPane(const TReview& review, QWidget* parent)
@@ -75,8 +124,13 @@ TProblemsPane::TProblemsPane(const TReview& review, QWidget* parent)
     tblProblems->verticalHeader()->setVisible(false);
     tblProblems->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     tblProblems->horizontalHeader()->setStretchLastSection(true);
-    tblProblems->setColumnWidth(0, 220);
-    tblProblems->setColumnWidth(1, 110);
+    tblProblems->setColumnWidth(TProblemModel::SeverityColumn, 90);
+    tblProblems->setColumnWidth(TProblemModel::LabelColumn, 220);
+    tblProblems->setColumnWidth(TProblemModel::KindColumn, 130);
+    // A click on a column's header sorts by it; at first by label.
+    tblProblems->horizontalHeader()->setSortIndicator(TProblemModel::LabelColumn,
+                                                      Qt::AscendingOrder);
+    tblProblems->setSortingEnabled(true);
     tblProblems->setWordWrap(false);
     tblProblems->setStatusTip(QStringLiteral("Double-click a problem to go to its entry"));
     setWidget(tblProblems);

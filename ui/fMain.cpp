@@ -36,6 +36,7 @@
 namespace {
 
 const QString WrapKey = QStringLiteral("View/WrapLongLines");
+const QString PreviewKey = QStringLiteral("View/GamePreview");
 
 } // namespace
 
@@ -187,6 +188,12 @@ void TfrmMain::CreateActions() {
     mnuViewWrap->setCheckable(true);
     mnuViewWrap->setChecked(Settings::Store().value(WrapKey, true).toBool());
     editor->SetWrap(mnuViewWrap->isChecked());
+    mnuViewPreview = MakeAction("mnuViewPreview", "&Game Preview",
+                                "Show the value under its box as the game will show it",
+                                &TfrmMain::mnuViewPreviewClick);
+    mnuViewPreview->setCheckable(true);
+    mnuViewPreview->setChecked(Settings::Store().value(PreviewKey, false).toBool());
+    editor->SetPreviewShown(mnuViewPreview->isChecked());
     mnuHelpAbout =
         MakeAction("mnuHelpAbout", "&About...", "Show information about this application",
                    &TfrmMain::mnuHelpAboutClick);
@@ -239,7 +246,7 @@ void TfrmMain::CreateMenus() {
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
     view->addAction(languages->Panel()->toggleViewAction());
-    view->addAction(mnuViewWrap);
+    view->addActions({mnuViewWrap, mnuViewPreview});
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
@@ -444,6 +451,11 @@ void TfrmMain::UpdateBoxesEnabled() {
 void TfrmMain::mnuViewWrapClick() {
     editor->SetWrap(mnuViewWrap->isChecked());
     Settings::Store().setValue(WrapKey, mnuViewWrap->isChecked());
+}
+
+void TfrmMain::mnuViewPreviewClick() {
+    editor->SetPreviewShown(mnuViewPreview->isChecked());
+    Settings::Store().setValue(PreviewKey, mnuViewPreview->isChecked());
 }
 
 // The window as for a table just read: nothing shown, searched or filtered.

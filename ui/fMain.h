@@ -68,6 +68,7 @@ private:
     void mnuViewOpenReferenceClick();
     void mnuViewCloseReferenceClick();
     void mnuViewWrapClick();
+    void mnuViewPreviewClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -134,6 +135,7 @@ private:
     TStatusStrip* pnlStatus;
     QMenu* mnuPopup;
 
-    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap;
+    QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,
+        *mnuViewPreview;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
