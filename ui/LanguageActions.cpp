@@ -29,7 +29,7 @@ TLanguageActions::TLanguageActions(QMainWindow& window, TCsfDocument& document, 
         QStringLiteral("Each language's labels with a text; double-click one to edit it"));
     dckLanguages->setWidget(lstLanguages);
     dckLanguages->toggleViewAction()->setObjectName(QStringLiteral("mnuViewLanguages"));
-    dckLanguages->toggleViewAction()->setText(QStringLiteral("Lan&guages"));
+    dckLanguages->toggleViewAction()->setText(QStringLiteral("Lang&uages"));
     window.addDockWidget(Qt::RightDockWidgetArea, dckLanguages);
     dckLanguages->hide();
     progressLater = new QTimer(this);
