@@ -46,7 +46,7 @@ QByteArray Generate(int labels) {
             if (k > 0 && random.bounded(50) == 0)
                 continue; // a language that lacks the label
             QByteArray line = "  " + Codes[k] + ": \"";
-            for (int w = 4 + random.bounded(6); w > 0; --w)
+            for (int w = 3 + random.bounded(5); w > 0; --w)
                 line += Word(k, random) + ' ';
             line += "&" + QByteArray::number(i) + "\\n%d\"\n";
             text += line;
