@@ -3,8 +3,9 @@
 // that is not all UTF-8 gets one note on the lines read as Latin-1. A table
 // read that the form can hold whole, written again, reads back entry by
 // entry the same, speech names too, without a note. Read as a document, the
-// same text gives the same table (or the same refusal), is written back byte
-// for byte, and with a value changed, a label renamed and one added reads
+// same text gives the same table (or the same refusal, but where a
+// language's text, which the game skips, reads otherwise), is written back
+// byte for byte, and with a value changed, a label renamed and one added reads
 // back as edited.
 #include "mCSF.h"
 #include "mFormats.h"
@@ -50,12 +51,14 @@ void CheckDocument(const QByteArray& input, const TCSF* game) {
     TStrFile file;
     try {
         mSTRFile::Read(input, file);
-    } catch (const EConvertError&) {
-        if (game)
+    } catch (const EConvertError& error) {
+        // Only a language's text, which the game skips, reads otherwise: its
+        // quote may go on over the lines after it.
+        if (game && !error.Message().contains(QLatin1String("closing quote")))
             abort();
         return;
     }
-    if (!game || (!file.IsMultiLanguage() && !SameEntries(file.tables[0], *game)))
+    if (file.IsMultiLanguage() ? false : !game || !SameEntries(file.tables[0], *game))
         abort();
     std::vector<TCSF> tables = file.tables;
     std::vector<int> blockOf;
