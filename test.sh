@@ -16,8 +16,9 @@ if command -v clang++ >/dev/null; then
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVERBATEL_FUZZ=ON
   cmake --build build/fuzz -j "$jobs"
-  # Seeds: the small files of tests/data and a generated table of real size
-  # (7,000 labels) with its INI, .str, PO and CSV forms.
+  # Seeds: the small files of tests/data (a mod's command sets among them)
+  # and a generated table of real size (7,000 labels) with its INI, .str, PO
+  # and CSV forms.
   seeds=build/fuzz/seeds
   mkdir -p "$seeds"
   cp tests/data/seed-* "$seeds"/
@@ -26,7 +27,7 @@ if command -v clang++ >/dev/null; then
   for format in str po csv; do
     build/release/cli/verbatel-cli convert "$seeds/seed-generated.csf" "$seeds/seed-generated.$format"
   done
-  for reader in csf big ini json big_replace str po csv; do
+  for reader in csf big ini json big_replace str po csv cmdsets; do
     corpus="build/fuzz/corpus-$reader"
     mkdir -p "$corpus"
     cp "$seeds"/seed-*."${reader%%_*}" "$corpus"/

@@ -102,3 +102,4 @@ void AddLanguageCommands(std::vector<TCommand>& commands);
 
 // Copies a .str file to a .str file through its document, byte for byte.
 int CopyStr(const QString& in, const QString& out);
+void AddHotkeyCommands(std::vector<TCommand>& commands);

@@ -18,6 +18,7 @@ const std::vector<TCommand>& Commands() {
         AddArchiveCommands(all);
         AddFormatCommands(all);
         AddLanguageCommands(all);
+        AddHotkeyCommands(all);
         return all;
     }();
     return commands;

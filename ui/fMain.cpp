@@ -94,6 +94,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     layout->addWidget(pnlStatus);
     setCentralWidget(client);
     CreateProblemsPane();
+    CreateHotkeysPane();
     keyboard->SetTabOrder({pnlLeft->findChild<QWidget*>(QStringLiteral("cboFilter")),
                            pnlLeft->findChild<QWidget*>(QStringLiteral("txtFilter"))});
     setAcceptDrops(true);
@@ -177,6 +178,9 @@ void TfrmMain::CreateActions() {
         MakeAction("mnuViewCloseReference", "&Close Reference", "Close the reference table",
                    &TfrmMain::mnuViewCloseReferenceClick);
     mnuViewCloseReference->setEnabled(false);
+    mnuViewHotkeys = MakeAction("mnuViewHotkeys", "&Hotkeys...",
+                                "Show the hotkeys this table makes collide in a mod's command sets",
+                                &TfrmMain::mnuViewHotkeysClick);
     mnuHelpContactMe =
         MakeAction("mnuHelpContactMe", "&Contact Me", "", &TfrmMain::mnuHelpContactMeClick);
     mnuHelpReadMe = MakeAction("mnuHelpReadMe", "&Read Me", "Show the users' guide",
@@ -246,6 +250,7 @@ void TfrmMain::CreateMenus() {
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
     view->addAction(languages->Panel()->toggleViewAction());
+    view->addAction(mnuViewHotkeys);
     view->addActions({mnuViewWrap, mnuViewPreview});
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});

@@ -23,6 +23,7 @@ class TEntryFilter;
 class TKeyboardActions;
 class TLanguageActions;
 class TListPane;
+class THotkeysPane;
 class TProblemsPane;
 class TReview;
 class TReviewActions;
@@ -69,6 +70,7 @@ private:
     void mnuViewCloseReferenceClick();
     void mnuViewWrapClick();
     void mnuViewPreviewClick();
+    void mnuViewHotkeysClick();
     void mnuHelpAboutClick();
     void mnuHelpContactMeClick();
     void mnuHelpReadMeClick();
@@ -80,6 +82,7 @@ private:
     QWidget* CreateLeftPane();
     void CreateProblemsPane();
     void FitProblemsPane();
+    void CreateHotkeysPane();
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
@@ -124,6 +127,7 @@ private:
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
+    THotkeysPane* dckHotkeys;
     TReviewActions* reviewActions;
     QSplitter* sSplitter;
     TEntryEditor* editor;
@@ -137,5 +141,6 @@ private:
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,
         *mnuViewPreview;
+    QAction* mnuViewHotkeys;
     QAction *mnuHelpContactMe, *mnuHelpReadMe, *mnuHelpAbout;
 };
