@@ -68,6 +68,7 @@ void TestLanguages::editsOneLanguageAgainstAnother() {
     editor.Action("mnuViewLanguageUK")->trigger();
     editor.Action("mnuViewReferenceLanguageRU")->trigger();
     QVERIFY(editor.Action("mnuViewLanguageUK")->isChecked());
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: Ukrainian (UK)");
     QCOMPARE(editor.Current(), 0); // the line shown stays
     QCOMPARE(editor.Value(), QString());
     QCOMPARE(editor.Find<QPlainTextEdit>("txtReference")->toPlainText(),

@@ -108,6 +108,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
 // follow its undo stack.
 void TfrmMain::WireDocument() {
     connect(document, &TCsfDocument::ModifiedChanged, this, &TfrmMain::UpdateTitle);
+    connect(document, &TCsfDocument::LanguageShown, this, &TfrmMain::UpdateStatusPanels);
     connect(editor, &TEntryEditor::Typed, this, &TfrmMain::UpdateTitle);
     connect(actions, &TEntryActions::EntryShown, this, [this] {
         UpdateStatusPanels();
@@ -478,5 +479,9 @@ void TfrmMain::ShowMessage(const QString& text) {
 }
 
 void TfrmMain::UpdateStatusPanels() {
-    pnlStatus->ShowTable(Table());
+    // A .str file of several languages names the one shown.
+    const QList<QByteArray> codes = document->Languages();
+    pnlStatus->ShowTable(Table(), codes.isEmpty()
+                                      ? QString()
+                                      : mSTRFile::LanguageName(codes[document->ShownLanguage()]));
 }
