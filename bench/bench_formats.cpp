@@ -1,11 +1,11 @@
 // Times the text formats on generated tables (100,000 and 1,000,000 entries
-// unless told): reading and writing .str, PO and CSV beside loading the
-// .csf, each beside the machine's limits (a plain read of the same file,
-// a plain durable write of the same bytes), and verbatel-cli diff of two
-// tables. Figures are medians with their minimum and maximum; ratios are of
-// medians, and "paired" ratios the median of each run's ratio to a .csf load
-// run just after it. Warm: runs in this process, files in the page cache.
-// Fresh: each run a new process that does one thing.
+// unless told): reading and writing .str (UTF-8 and one byte a character),
+// PO and CSV beside loading the .csf, each beside the machine's limits (a
+// plain read of the same file, a plain durable write of the same bytes), and
+// verbatel-cli diff of two tables. Figures are medians with their minimum and
+// maximum; ratios are of medians, and "paired" ratios the median of each
+// run's ratio to a .csf load run just after it. Warm: runs in this process, files in the page
+// cache. Fresh: each run a new process that does one thing.
 //
 //   bench_formats [ENTRIES ...]
 //   bench_formats --fresh STEP FILE      (run by bench_formats itself)
@@ -175,7 +175,7 @@ void Bench(int entries) {
     const TCSF table = Generate::GenerateTable(entries, 20261216);
     const QString csf = PathFor(dir, Format("csf"));
     table.SaveToFile(csf);
-    for (const char* name : {"str", "po", "csv"})
+    for (const char* name : {"str", "gamestr", "po", "csv"})
         Format(name).Write(table, PathFor(dir, Format(name)));
     std::printf("%d entries (.csf %lld bytes), %d runs each\n", entries,
                 qint64(PlainRead(QFile::encodeName(csf)).size()), runs);
@@ -184,7 +184,7 @@ void Bench(int entries) {
     const Timing csfLoad = TimeRuns(runs, [&] { loaded.LoadFromFile(csf, 0); });
     std::printf(" warm, reading\n");
     Report("LoadFromFile .csf", csfLoad);
-    for (const char* name : {"str", "po", "csv"}) {
+    for (const char* name : {"str", "gamestr", "po", "csv"}) {
         const TTableFormat& format = Format(name);
         const QString path = PathFor(dir, format);
         const Timing read = TimeRuns(runs, [&] { PlainRead(QFile::encodeName(path)); });
@@ -199,7 +199,7 @@ void Bench(int entries) {
         ReportRatio(load.ratios, "a .csf load, run by run");
     }
     std::printf(" warm, writing\n");
-    for (const char* name : {"csf", "str", "po", "csv"}) {
+    for (const char* name : {"csf", "str", "gamestr", "po", "csv"}) {
         const TTableFormat& format = Format(name);
         const QString path = PathFor(dir, format, "written");
         const QByteArray bytes = PlainRead(QFile::encodeName(PathFor(dir, format)));

@@ -79,7 +79,7 @@ int Replace(const TArguments& args) {
     TBIG archive;
     LoadArchive(archive, positional[0]);
     const int entry = FindNamedEntry(archive, positional[1]);
-    CheckLosses(args, document.Table(), mFormats::EntryFormat(archive, entry));
+    CheckLosses(args, document.Table(), document.FormatForEntry(archive, entry));
     document.SaveIntoArchive(positional[0], archive, entry);
     return Success;
 }

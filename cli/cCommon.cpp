@@ -97,7 +97,7 @@ void CheckLosses(const TArguments& args, const TCSF& table, const TTableFormat& 
     const TLosses losses = mLosses::Of(table, format);
     if (losses.IsEmpty() || (args.Has(AllowLoss) && !losses.Refuses()))
         return;
-    QString text = QStringLiteral("A .%1 file cannot hold all of this table:").arg(format.Name());
+    QString text = QStringLiteral("A %1 file cannot hold all of this table:").arg(format.Kind());
     for (const QString& line : losses.Lines(table))
         text += QStringLiteral("\n  ") + line;
     if (!losses.Refuses())

@@ -35,11 +35,23 @@ const TTableFormat& FormatFor(const TArguments& args, const QString& option, con
     return format ? *format : mFormats::Csf();
 }
 
+const QString ForGame = QStringLiteral("--for-game");
+
+// --for-game: the game's one-byte .str, else the format --to names or the
+// file's extension gives.
+const TTableFormat& OutFormat(const TArguments& args, const QString& out) {
+    if (!args.Has(ForGame))
+        return FormatFor(args, QStringLiteral("--to"), out, true);
+    if (!args.Value(QStringLiteral("--to")).isEmpty())
+        Refuse(QStringLiteral("Give either --to or %1").arg(ForGame), WrongUsage);
+    return *mFormats::ByName(QStringLiteral("gamestr"));
+}
+
 int Convert(const TArguments& args) {
     const QString in = args.Positional()[0];
     const QString out = args.Positional()[1];
     const TTableFormat& from = FormatFor(args, QStringLiteral("--from"), in, true);
-    const TTableFormat& to = FormatFor(args, QStringLiteral("--to"), out, true);
+    const TTableFormat& to = OutFormat(args, out);
     TCSF table;
     LoadTableIn(table, in, from, args.Has(UseFuzzy));
     // A reference gives PO files their source texts and CSV files their
@@ -49,7 +61,7 @@ int Convert(const TArguments& args) {
     if (!referencePath.isEmpty())
         LoadTableIn(reference, referencePath, FormatFor(args, QString(), referencePath, false));
     CheckLosses(args, table, to);
-    to.Write(table, out, {referencePath.isEmpty() ? nullptr : &reference});
+    to.Write(table, out, {referencePath.isEmpty() ? nullptr : &reference, nullptr, {}});
     return Success;
 }
 
@@ -164,7 +176,11 @@ int Import(const TArguments& args) {
     const mTableFiles::TValues values =
         ReadValues(valuesPath, FormatFor(args, QStringLiteral("--from"), valuesPath, false),
                    args.Has(UseFuzzy));
-    const TTableFormat& to = FormatFor(args, QStringLiteral("--to"), out, true);
+    // A table written in a type of its own format stays in its type and form.
+    const TTableFormat& named = FormatFor(args, QStringLiteral("--to"), out, true);
+    const bool own = args.Value(QStringLiteral("--to")).isEmpty() &&
+                     named.Extensions() == document.Format().Extensions();
+    const TTableFormat& to = own ? document.Format() : named;
     int changed = 0;
     const QList<QByteArray> notFound = document.ImportValues(values.entries, &changed);
     CheckLosses(args, document.Table(), to);
@@ -183,12 +199,13 @@ void AddFormatCommands(std::vector<TCommand>& commands) {
         {QStringLiteral("convert"),
          QStringLiteral("convert IN OUT"),
          QStringLiteral("any table format to any other, by extension (--from/--to %1, "
+                        "--for-game: a .str of one byte a character, as the game reads it, "
                         "--allow-loss, --reference TABLE, --use-fuzzy)")
              .arg(names),
-         QStringLiteral("verbatel-cli convert generals.csf generals.str"),
+         QStringLiteral("verbatel-cli convert generals.csf generals.str --for-game"),
          2,
          2,
-         {AllowLoss, UseFuzzy},
+         {AllowLoss, UseFuzzy, ForGame},
          {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--reference")},
          Convert});
     commands.push_back({QStringLiteral("diff"),

@@ -117,7 +117,9 @@ int Merge(const TArguments& args) {
     int changed = 0;
     document.ImportValues(found, &changed);
     document.AppendAll(added);
-    document.SaveAs(out, StrFormat());
+    // In the .str type the file opened in (one byte a character for a
+    // Latin-1 file), so that its own bytes are kept.
+    document.SaveAs(out, document.Format());
     WriteOut(QStringLiteral("Changed: %1\nUnchanged: %2\nAdded: %3\nKept: %4\n")
                  .arg(changed)
                  .arg(found.size() - changed)
@@ -137,7 +139,7 @@ int CopyStr(const QString& in, const QString& out) {
                WrongUsage);
     TCsfDocument document;
     LoadDocumentIn(document, in, StrFormat());
-    document.SaveAs(out, StrFormat());
+    document.SaveAs(out, document.Format());
     return Success;
 }
 

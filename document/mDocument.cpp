@@ -20,7 +20,7 @@ TCsfDocument::~TCsfDocument() {
 
 void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
                            const TArchiveLink& link, const TTableFormat& in,
-                           std::unique_ptr<TStrFile> str) {
+                           const mSTR::TWriteOptions& found, std::unique_ptr<TStrFile> str) {
     const bool wasModified = IsModified();
     strFile = std::move(str);
     languages.clear();
@@ -36,7 +36,8 @@ void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
     }
     table = std::move(loaded);
     origin = from;
-    format = &in;
+    format = &in.KeptAs(found);
+    form = found;
     fileName = path;
     archive = link;
     linesLeftOut = 0;
@@ -115,9 +116,14 @@ mSTRFile::TEdited TCsfDocument::Edited() const {
     return edited;
 }
 
-// A .str table is written back into its own file's bytes.
-QByteArray TCsfDocument::BytesIn(const TTableFormat& as) const {
-    return strFile && IsStrFormat(as) ? mSTRFile::Text(*strFile, Edited()) : as.ToBytes(table);
+// A .str table written in its own format, of the same encoding, goes back
+// into its own file's bytes; in any other, the file's bytes no longer fit.
+bool TCsfDocument::WritesStrFile(const TTableFormat& as) const {
+    return strFile && &as == format;
+}
+
+QByteArray TCsfDocument::BytesIn(const TTableFormat& as, const mSTR::TWriteOptions& kept) const {
+    return WritesStrFile(as) ? mSTRFile::Text(*strFile, Edited()) : as.ToBytes(table, kept);
 }
 
 void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadReport* report,
@@ -128,13 +134,13 @@ void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadRe
         auto file = std::make_unique<TStrFile>();
         if (!mSTRFile::Load(path, *file, &read))
             throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
-        Replace(TCSF(), TOrigin::File, path, TArchiveLink(), in, std::move(file));
+        Replace(TCSF(), TOrigin::File, path, TArchiveLink(), in, read.Form(), std::move(file));
         if (report)
             *report = read;
         return;
     }
     in.Read(path, loaded, options, &read);
-    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in);
+    Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in, read.Form());
     linesLeftOut = read.LeftOut().skippedLines;
     if (report)
         *report = read;
@@ -152,14 +158,14 @@ void TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int 
         mSTRFile::Read(QByteArray(bytes.data(), bytes.size()), *file, &read);
         Replace(TCSF(), TOrigin::ArchiveEntry, QString(),
                 {path, index.EntryName(i), index.Occurrence(i)}, mFormats::EntryFormat(index, i),
-                std::move(file));
+                read.Form(), std::move(file));
         if (report)
             *report = read;
         return;
     }
     const TTableFormat& in = mFormats::ReadArchiveTable(path, index, i, loaded, &read);
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
-            {path, index.EntryName(i), index.Occurrence(i)}, in);
+            {path, index.EntryName(i), index.Occurrence(i)}, in, read.Form());
     linesLeftOut = read.LeftOut().skippedLines;
     if (report)
         *report = read;
@@ -185,15 +191,21 @@ void TCsfDocument::SaveAs(const QString& path) {
     SaveAs(path, *format);
 }
 
+mSTR::TWriteOptions TCsfDocument::FormIn(const TTableFormat& as) const {
+    return &as == format ? form : mSTR::TWriteOptions();
+}
+
 void TCsfDocument::SaveAs(const QString& path, const TTableFormat& as) {
-    if (strFile && IsStrFormat(as)) {
+    const mSTR::TWriteOptions kept = FormIn(as);
+    if (WritesStrFile(as)) {
         mSTRFile::Save(*strFile, Edited(), path);
     } else {
-        as.Write(table, path);
+        as.Write(table, path, {nullptr, nullptr, kept});
         if (strFile)
             ForgetStrFile();
     }
     format = &as;
+    form = kept;
     fileName = path;
     archive = {};
     linesLeftOut = 0;
@@ -212,7 +224,12 @@ bool TCsfDocument::Save(const TBIG::TProgress& progress) {
 bool TCsfDocument::SaveIntoArchive(const QString& path, const TBIG& index, int i,
                                    const TBIG::TProgress& progress) {
     const TArchiveLink link{path, index.EntryName(i), index.Occurrence(i)};
-    return WriteIntoArchive(link, mFormats::EntryFormat(index, i), progress);
+    return WriteIntoArchive(link, FormatForEntry(index, i), progress);
+}
+
+const TTableFormat& TCsfDocument::FormatForEntry(const TBIG& index, int i) const {
+    const TTableFormat& kept = mFormats::EntryFormat(index, i);
+    return kept.Extensions() == format->Extensions() ? *format : kept;
 }
 
 // The entry's bytes replaced, every other byte of the archive as it was;
@@ -220,10 +237,12 @@ bool TCsfDocument::SaveIntoArchive(const QString& path, const TBIG& index, int i
 bool TCsfDocument::WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,
                                     const TBIG::TProgress& progress) {
     TBIG index;
-    if (!index.ReplaceEntry(link.path, link.entry, BytesIn(as), progress, link.nth))
+    const mSTR::TWriteOptions kept = FormIn(as);
+    if (!index.ReplaceEntry(link.path, link.entry, BytesIn(as, kept), progress, link.nth))
         return false;
     archive = link;
     format = &as;
+    form = kept;
     fileName.clear();
     linesLeftOut = 0;
     RememberFileOnDisk();

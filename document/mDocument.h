@@ -27,8 +27,12 @@ public:
     const TCSF& Table() const { return table; }
     QUndoStack* UndoStack() { return &undoStack; }
     TOrigin Origin() const { return origin; }
-    // The format the table was read in, which Save writes back.
+    // The format the table was read in, which Save writes back (a .str file
+    // of one byte a character is in the game's one-byte .str).
     const TTableFormat& Format() const { return *format; }
+    // The line ends and byte order mark of the .str file or entry it was
+    // read from, which Save, and Save As in the same format, keep.
+    const mSTR::TWriteOptions& Form() const { return form; }
     // The file Save writes to; empty when the table has none yet.
     QString FileName() const { return fileName; }
     // The archive and its entry the table was read from, which Save writes
@@ -92,11 +96,15 @@ public:
     // written and the document still changed, when progress stopped it.
     bool Save(const TBIG::TProgress& progress = nullptr);
     // Writes the table into entry i of the archive at path, whose index is
-    // given, in the format the entry is kept in (mFormats::EntryFormat), every
-    // other byte of the archive as it was; Save writes there from then on.
-    // False, with nothing written, when progress stopped it.
+    // given, in FormatForEntry, every other byte of the archive as it was;
+    // Save writes there from then on. False, with nothing written, when
+    // progress stopped it.
     bool SaveIntoArchive(const QString& path, const TBIG& index, int i,
                          const TBIG::TProgress& progress = nullptr);
+    // The format the entry is kept in (mFormats::EntryFormat); the table's
+    // own, in its form, when that takes the entry's name (a .str table into
+    // a .str entry).
+    const TTableFormat& FormatForEntry(const TBIG& index, int i) const;
 
     // Edits, each one step on the undo stack. Positions are 1-based.
     void Rename(int i, const QByteArray& name);
@@ -151,6 +159,7 @@ private:
     TCSF table;
     TOrigin origin = TOrigin::None;
     const TTableFormat* format = &mFormats::Csf();
+    mSTR::TWriteOptions form;
     QString fileName;
     struct TArchiveLink {
         QString path;
@@ -181,7 +190,8 @@ private:
     void RememberFileOnDisk();
     bool IsStrFormat(const TTableFormat& as) const;
     mSTRFile::TEdited Edited() const;
-    QByteArray BytesIn(const TTableFormat& as) const;
+    bool WritesStrFile(const TTableFormat& as) const;
+    QByteArray BytesIn(const TTableFormat& as, const mSTR::TWriteOptions& kept) const;
     // Each of the other languages' tables, to follow a change of names and entries.
     template <class Change> void InOtherLanguages(const Change& change);
     void ForgetStrFile();
@@ -192,7 +202,11 @@ private:
     bool WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,
                           const TBIG::TProgress& progress);
 
+    // The form a write in that format keeps: the table's own in its format.
+    mSTR::TWriteOptions FormIn(const TTableFormat& as) const;
+
     // The views hear of the new table once its origin is all set.
     void Replace(TCSF&& loaded, TOrigin from, const QString& path, const TArchiveLink& link,
-                 const TTableFormat& in = mFormats::Csf(), std::unique_ptr<TStrFile> str = nullptr);
+                 const TTableFormat& in = mFormats::Csf(), const mSTR::TWriteOptions& found = {},
+                 std::unique_ptr<TStrFile> str = nullptr);
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -56,6 +57,7 @@ TReview::TReview(TCsfDocument& document, QObject* parent) : QObject(parent), doc
     const auto follow = [this](auto take, TKind kind) {
         return [this, take, kind](auto... change) {
             following = true;
+            wholeTable.reset();
             (this->*take)(change...);
             following = false;
             emit Changed({kind, PositionsOf(change...)});
@@ -106,6 +108,8 @@ void TReview::CloseReference() {
 }
 
 void TReview::UseReference(TCSF&& loaded, const QString& name) {
+    if (loaded.LabelCount() > MaxReferenceEntries) // more than any memory holds
+        throw std::bad_alloc();
     reference = std::move(loaded);
     hasReference = true;
     referenceName = name;
@@ -118,7 +122,15 @@ bool TReview::IsMarked(int position) const {
     return marks.Contains(document.Table().NameView(position));
 }
 
+const QList<mChecks::TProblem>& TReview::WholeTableProblems() const {
+    if (!wholeTable)
+        wholeTable = mChecks::CheckWholeTable(document.Table());
+    return *wholeTable;
+}
+
 QList<mChecks::TProblem> TReview::ProblemsOf(int position) const {
+    if (position == 0)
+        return WholeTableProblems();
     if (entries[size_t(position - 1)].pending)
         Recheck(position);
     const QList<mChecks::TProblem>* found = Stored(position);
@@ -127,13 +139,13 @@ QList<mChecks::TProblem> TReview::ProblemsOf(int position) const {
 
 int TReview::ProblemCount() const {
     CheckAll();
-    return problemCount;
+    return problemCount + int(WholeTableProblems().size());
 }
 
 QList<mChecks::TProblem> TReview::AllProblems() const {
     CheckAll();
     QList<mChecks::TProblem> all;
-    all.reserve(problemCount);
+    all = WholeTableProblems();
     for (const TEntryProblems& entry : problems)
         all.append(entry.problems);
     mChecks::SortProblems(all);
@@ -142,7 +154,9 @@ QList<mChecks::TProblem> TReview::AllProblems() const {
 
 QList<int> TReview::PositionsWithProblems() const {
     QList<int> positions;
-    positions.reserve(qsizetype(problems.size()));
+    positions.reserve(qsizetype(problems.size()) + 1);
+    if (!WholeTableProblems().isEmpty())
+        positions.append(0);
     for (const TEntryProblems& entry : problems)
         positions.append(entry.position);
     return positions;
@@ -237,14 +251,23 @@ bool TReview::HasCaseDuplicate(int position) const {
 void TReview::Rebuild() {
     const TCSF& table = document.Table();
     matchedBy.assign(size_t(reference.LabelCount()) + 1, 0);
+    // The old review and the sort's scratch memory are let go before the
+    // new review is made: the two never take memory at once.
     TEntryReview unchecked;
-    unchecked.pending = true;
+    unchecked.pending = 1;
+    entries = {};
+    order = {};
+    try {
+        order = mNameOrder::Sort(table);
+    } catch (...) { // memory ran out: every entry still has its review, unchecked
+        entries.assign(size_t(table.LabelCount()), unchecked);
+        throw;
+    }
     entries.assign(size_t(table.LabelCount()), unchecked);
     problems.clear();
     problemCount = 0;
     pendingCount = qsizetype(entries.size());
     pendingFrom = 0;
-    order = mNameOrder::Sort(table);
     snapshot = true;
     sharedGroupOf.clear();
     for (size_t g = 0; g < order.shared.size(); ++g)
@@ -341,7 +364,7 @@ void TReview::SetMatch(int position, int referencePosition) {
     TEntryReview& entry = entries[size_t(position - 1)];
     if (entry.reference > 0)
         --matchedBy[size_t(entry.reference)];
-    entry.reference = referencePosition;
+    entry.reference = quint32(referencePosition);
     if (entry.reference > 0)
         ++matchedBy[size_t(entry.reference)];
 }
@@ -349,31 +372,37 @@ void TReview::SetMatch(int position, int referencePosition) {
 void TReview::Restate(int position) {
     TEntryReview& entry = entries[size_t(position - 1)];
     if (entry.reference == 0) {
-        entry.state = TState::OnlyHere;
+        entry.SetState(TState::OnlyHere);
         return;
     }
     const TCSF& table = document.Table();
-    entry.state = mStates::StateOf(table.Value(position), reference.Value(entry.reference),
-                                   marks.Contains(table.NameView(position)));
+    entry.SetState(mStates::StateOf(table.Value(position), reference.Value(int(entry.reference)),
+                                    marks.Contains(table.NameView(position))));
+}
+
+// The problems found for an entry, which is no longer pending.
+void TReview::Checked(int position, QList<mChecks::TProblem>&& found) const {
+    TEntryReview& entry = entries[size_t(position - 1)];
+    if (entry.pending) {
+        entry.pending = 0;
+        --pendingCount;
+    }
+    Store(position, std::move(found));
 }
 
 void TReview::Recheck(int position) const {
-    TEntryReview& entry = entries[size_t(position - 1)];
-    if (entry.pending) {
-        entry.pending = false;
-        --pendingCount;
-    }
     const TCSF& table = document.Table();
     const TCSF* against = hasReference ? &reference : nullptr;
+    const int r = ReferenceOf(position);
     if (!snapshot) { // changed since: looked up by name
-        Store(position, mChecks::CheckEntry(table, position, against, entry.reference));
+        Checked(position, mChecks::CheckEntry(table, position, against, r));
         return;
     }
     const auto group = sharedGroupOf.constFind(position);
-    Store(position,
-          mChecks::CheckEntry(table, position, against, entry.reference,
-                              group == sharedGroupOf.cend() ? QList<int>()
-                                                            : order.shared[size_t(*group)]));
+    Checked(position,
+            mChecks::CheckEntry(table, position, against, r,
+                                group == sharedGroupOf.cend() ? QList<int>()
+                                                              : order.shared[size_t(*group)]));
 }
 
 // The entries whose folded name hashes to one of keys (and maybe a few
@@ -406,7 +435,7 @@ void TReview::Recount() {
     for (const TEntryReview& entry : entries) {
         if (!hasReference)
             break;
-        switch (entry.state) {
+        switch (entry.State()) {
         case TState::Translated:
             ++counts.translated;
             break;
@@ -541,20 +570,27 @@ void TReview::ChangedEntries(const QList<int>& positions) {
         if (HasCaseDuplicate(p))
             left.insert(FoldedKeyOf(p));
     }
+    // One lookup by name per entry serves its match, its checks and the
+    // group it stands in now.
+    const TCSF& table = document.Table();
+    const TCSF* against = hasReference ? &reference : nullptr;
+    QList<int> now;
     for (int p : positions) {
-        Match(p);
+        const QByteArrayView name = table.NameView(p);
+        const QList<int> sharing =
+            table.CountLabel(name) > 1 ? table.FindLabels(name) : QList<int>();
+        if (hasReference && !sharing.isEmpty())
+            for (const auto& [q, r] : TPairing::PairGroup(table, reference, name))
+                SetMatch(q, r);
+        else
+            SetMatch(p, hasReference ? reference.FindLabel(name) : 0);
         Restate(p);
-        Recheck(p);
+        Checked(p, mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing));
+        now.append(sharing);
     }
     QList<int> restated = SameFoldedNames(left);
     MatchAll(restated); // the groups the entries left
-    const TCSF& table = document.Table();
-    for (int p : positions) {
-        const QByteArrayView name = table.NameView(p);
-        if (table.CountLabel(name) > 1)
-            restated.append(table.FindLabels(name));
-    }
-    Touch(restated);
+    Touch(restated + now);
 }
 
 // Rechecks the entries, tells the views, and counts anew.

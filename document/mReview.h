@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QUndoCommand>
+#include <optional>
 #include <vector>
 
 class TCsfDocument;
@@ -68,9 +69,9 @@ public:
 
     // Per entry of the table, positions 1-based. The reference entry the
     // label matches (0: none); the state (only here without a reference).
-    int ReferenceOf(int position) const { return entries[size_t(position - 1)].reference; }
-    TState StateOf(int position) const { return entries[size_t(position - 1)].state; }
-    // Checked first if it was not yet.
+    int ReferenceOf(int position) const { return int(entries[size_t(position - 1)].reference); }
+    TState StateOf(int position) const { return entries[size_t(position - 1)].State(); }
+    // Checked first if it was not yet. Position 0 is the table as a whole.
     QList<mChecks::TProblem> ProblemsOf(int position) const;
     bool IsMarked(int position) const;
     // The table's entries in the entry list's order (mNameOrder), as the
@@ -93,7 +94,8 @@ public:
     // True until the idle slices are done: the checks, then the table's
     // index by name.
     bool IdleWorkLeft() const { return slicer.isActive(); }
-    // The entries with problems among those checked so far, ascending.
+    // The entries with problems among those checked so far, ascending; 0
+    // first when the table as a whole has some.
     QList<int> PositionsWithProblems() const;
     // Checks whatever is unchecked now, and tells the summary if it did.
     void FinishChecks();
@@ -129,12 +131,16 @@ signals:
     void Changed(const TReviewChange& change);
 
 private:
-    // Eight bytes, as a table may hold millions of entries; most have no problem.
+    // Four bytes, as a table may hold millions of entries; most have no problem.
     struct TEntryReview {
-        int reference = 0;
-        TState state = TState::OnlyHere;
-        bool pending = false; // not checked yet
+        quint32 reference : 29; // a reference holds at most MaxReferenceEntries
+        quint32 state : 2;      // a TState
+        quint32 pending : 1;    // not checked yet
+        TEntryReview() : reference(0), state(quint32(TState::OnlyHere)), pending(0) {}
+        TState State() const { return TState(state); }
+        void SetState(TState to) { state = quint32(to); }
     };
+    static constexpr int MaxReferenceEntries = (1 << 29) - 1;
     // The problems of one entry that has some.
     struct TEntryProblems {
         int position;
@@ -153,6 +159,9 @@ private:
     mutable std::vector<TEntryReview> entries;
     mutable std::vector<TEntryProblems> problems; // by position
     mutable int problemCount = 0;
+    // The table's problems as a whole, found again after each change.
+    mutable std::optional<QList<mChecks::TProblem>> wholeTable;
+    const QList<mChecks::TProblem>& WholeTableProblems() const;
     mutable qsizetype pendingCount = 0;
     mutable size_t pendingFrom = 0; // no entry before it is pending
     QTimer slicer;
@@ -184,6 +193,7 @@ private:
     void Match(int position);
     void Restate(int position);
     void Recheck(int position) const;
+    void Checked(int position, QList<mChecks::TProblem>&& found) const;
     void CheckAll() const;
     void ReleaseOrder() const;
     void CheckSome();

@@ -2,11 +2,11 @@
 // leaves the table handed in empty and the report without a note; a text
 // that is not all UTF-8 gets one note on the lines read as Latin-1. A table
 // read that the form can hold whole, written again, reads back entry by
-// entry the same, speech names too, without a note. Read as a document, the
-// same text gives the same table (or the same refusal, but where a
-// language's text, which the game skips, reads otherwise), is written back
-// byte for byte, and with a value changed, a label renamed and one added reads
-// back as edited.
+// entry the same, speech names too, without a note; in one byte a character
+// too, when it holds whole in that. Read as a document, the same text gives
+// the same table (or the same refusal, but where a language's text, which the
+// game skips, reads otherwise), is written back byte for byte, and with a
+// value changed, a label renamed and one added reads back as edited.
 #include "mCSF.h"
 #include "mFormats.h"
 #include "mGlobal.h"
@@ -119,6 +119,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TReadReport againReport;
     mSTR::TableFromText(mSTR::ToText(table), again, &againReport);
     if (!SameEntries(table, again) || !againReport.IsEmpty())
+        abort();
+    // The same in one byte a character, CR LF, read as the game reads it.
+    if (!mLosses::Of(table, *mFormats::ByName(QStringLiteral("gamestr"))).IsEmpty())
+        return 0;
+    mSTR::TWriteOptions oneByte;
+    oneByte.encoding = mSTR::TEncoding::OneByte;
+    oneByte.crLf = true;
+    TCSF game;
+    TReadReport gameReport;
+    mSTR::TableFromText(mSTR::ToText(table, oneByte), game, &gameReport, oneByte.encoding);
+    if (!SameEntries(table, game) || !gameReport.IsEmpty() ||
+        gameReport.Form().crLf != (table.LabelCount() > 0))
         abort();
     return 0;
 }

@@ -135,8 +135,11 @@ const QList<QByteArray>& TableEndings() {
     static const QList<QByteArray> endings = [] {
         QList<QByteArray> made;
         for (const TTableFormat* format : mFormats::DocumentFormats()) {
-            for (const QString& extension : format->Extensions())
-                made.append('.' + extension.toLatin1());
+            for (const QString& extension : format->Extensions()) {
+                const QByteArray ending = '.' + extension.toLatin1();
+                if (!made.contains(ending)) // the two types of .str files
+                    made.append(ending);
+            }
         }
         return made;
     }();

@@ -552,8 +552,13 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
         CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
         Place(problems, from, i, name);
     }
-    if (!table.TrailingBytes().isEmpty())
-        problems.append(TrailingProblem(table));
+    problems.append(CheckWholeTable(table));
     SortProblems(problems);
     return problems;
+}
+
+QList<mChecks::TProblem> mChecks::CheckWholeTable(const TCSF& table) {
+    if (table.TrailingBytes().isEmpty())
+        return {};
+    return {TrailingProblem(table)};
 }

@@ -119,6 +119,10 @@ bool ProblemBefore(const TProblem& a, const TProblem& b);
 // Sorts problems by ProblemBefore; problems alike in all three keep their order.
 void SortProblems(QList<TProblem>& problems);
 
+// The problems of the table as a whole, at position 0 without a label: the
+// bytes after the last label its header announces.
+QList<TProblem> CheckWholeTable(const TCSF& table);
+
 // Every problem of the table, in the order SortProblems gives. The reference
 // and its match may be null.
 QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);

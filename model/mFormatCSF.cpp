@@ -21,7 +21,9 @@ public:
         if (!table.LoadFromFile(path, offset, size))
             throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
     }
-    QByteArray ToBytes(const TCSF& table) const override { return table.ToBytes(); }
+    QByteArray ToBytes(const TCSF& table, const mSTR::TWriteOptions&) const override {
+        return table.ToBytes();
+    }
 
 private:
     static TFormatLimits Limits() {

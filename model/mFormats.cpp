@@ -8,6 +8,7 @@
 // The formats, each defined in its own unit.
 const TTableFormat& CsfFormat();
 const TTableFormat& StrFormat();
+const TTableFormat& GameStrFormat();
 const TTableFormat& PoFormat();
 const TTableFormat& CsvFormat();
 const TTableFormat& IniFormat();
@@ -29,8 +30,12 @@ void TTableFormat::ReadPart(const QString&, qint64, qint64, TCSF&, TReadReport*)
     throw ENotTableError(QStringLiteral("A .%1 file is not kept in an archive").arg(name));
 }
 
-QByteArray TTableFormat::ToBytes(const TCSF&) const {
+QByteArray TTableFormat::ToBytes(const TCSF&, const mSTR::TWriteOptions&) const {
     throw EConvertError(QStringLiteral("A .%1 file is not kept in an archive").arg(name));
+}
+
+const TTableFormat& TTableFormat::KeptAs(const mSTR::TWriteOptions&) const {
+    return *this;
 }
 
 namespace mFormats {
@@ -39,7 +44,7 @@ const char* const AllFilesFilter = "All Files (*.*)|*.*";
 
 const QList<const TTableFormat*>& All() {
     static const QList<const TTableFormat*> registered = {
-        &CsfFormat(), &StrFormat(), &PoFormat(), &CsvFormat(), &IniFormat(),
+        &CsfFormat(), &StrFormat(), &GameStrFormat(), &PoFormat(), &CsvFormat(), &IniFormat(),
     };
     return registered;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mGlobal.h"
+#include "mSTR.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,10 +34,12 @@ struct TReadOptions {
 };
 
 // What a written file takes its source texts, states and reference column
-// from, beside the table (PO and CSV files).
+// from, beside the table (PO and CSV files), and the form a .str file keeps:
+// its line ends and byte order mark (its encoding is the format's).
 struct TWriteSources {
     const TCSF* reference = nullptr;
     const TMarks* marks = nullptr;
+    mSTR::TWriteOptions form;
 };
 
 // What a format cannot hold of a table, beside what no text format holds
@@ -48,7 +51,8 @@ struct TFormatLimits {
     bool keepsEmptyStrings = false;     // an empty string is not read back as none
     bool carriesLoneSurrogates = false; // values may hold lone UTF-16 surrogates
     QString replacedCharacters;         // characters of values it cannot carry
-    bool dropsLaterDuplicates = false;  // later entries of a name written are left out
+    bool oneByte = false; // one byte a character: values' characters from U+00FF are replaced
+    bool dropsLaterDuplicates = false; // later entries of a name written are left out
     // The "WRTS" extra texts it gives back; none when not set.
     std::function<bool(QByteArrayView)> keepsExtraText;
     // The positions of the entries whose names it cannot give back, ascending;
@@ -67,6 +71,8 @@ public:
     const QStringList& Extensions() const { return extensions; }
     // "Generals .CSF Files"
     const QString& Description() const { return description; }
+    // What its files are called in a sentence: ".csf", "one-byte .str".
+    virtual QString Kind() const { return u'.' + name; }
     // Its file dialog filter pair: "Generals .CSF Files (*.csf)|*.csf".
     QString Filter() const;
     // True when a file in it opens as the window's table, which Save writes
@@ -92,7 +98,11 @@ public:
     // and the bytes an entry gets for a table.
     virtual void ReadPart(const QString& path, qint64 offset, qint64 size, TCSF& table,
                           TReadReport* report = nullptr) const;
-    virtual QByteArray ToBytes(const TCSF& table) const;
+    virtual QByteArray ToBytes(const TCSF& table, const mSTR::TWriteOptions& form = {}) const;
+    // The format a file read in it is written back in, given the form its
+    // reader found (TReadReport::Form): a .str file of one byte a character
+    // is the game's one-byte .str.
+    virtual const TTableFormat& KeptAs(const mSTR::TWriteOptions& found) const;
 
 protected:
     TTableFormat(const char* name, QStringList extensions, const char* description,

@@ -4,6 +4,7 @@
 #include "mGlobal.h"
 
 #include <QHash>
+#include <algorithm>
 
 bool TLosses::IsEmpty() const {
     for (int count : counts) {
@@ -42,10 +43,13 @@ QString Entries(int count) {
 }
 
 // UTF-8 cannot carry a lone surrogate; gettext refuses its context
-// separator; the INI layout writes line breaks as "|" and drops CR.
+// separator; the INI layout writes line breaks as "|" and drops CR; one
+// byte a character carries U+0000 to U+00FE.
 bool HasCharactersLost(QStringView value, const TFormatLimits& limits) {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
+        if (limits.oneByte && !mSTR::FitsOneByte(c))
+            return true;
         if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
             ++i;
             continue;
@@ -90,6 +94,8 @@ QStringList TLosses::Lines(const TCSF& table) const {
         }
         if (TLoss(kind) == TLoss::Characters && barsBecomeBreaks)
             line += QStringLiteral("; a literal \"|\" reads back as a line break");
+        if (TLoss(kind) == TLoss::Characters && beyondOneByte)
+            line += QStringLiteral("; each character from U+00FF on becomes \"?\"");
         const int at = first[size_t(kind)];
         const QByteArrayView name = table.NameView(at);
         lines.append(
@@ -141,6 +147,9 @@ TLosses Of(const TCSF& table, const TTableFormat& format) {
             losses.Add(TLoss::Characters, i);
             if (limits.replacedCharacters.contains(u'|') && entry.value.contains(u'|'))
                 losses.SetBarsBecomeBreaks();
+            if (limits.oneByte && std::any_of(entry.value.cbegin(), entry.value.cend(),
+                                              [](QChar c) { return !mSTR::FitsOneByte(c); }))
+                losses.SetBeyondOneByte();
         }
         if (limits.dropsLaterDuplicates && written.contains(entry.name))
             losses.Add(TLoss::Duplicates, i);

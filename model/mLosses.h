@@ -41,6 +41,8 @@ public:
     // Some value holds a literal "|", which the format reads back as a line
     // break (the INI layout); Lines says so.
     void SetBarsBecomeBreaks() { barsBecomeBreaks = true; }
+    // The format has one byte a character; Lines says what becomes of the rest.
+    void SetBeyondOneByte() { beyondOneByte = true; }
 
     // One line per kind found, what happens and to how many entries, with
     // the first of them named.
@@ -50,6 +52,7 @@ private:
     std::array<int, LossKinds> counts{};
     std::array<int, LossKinds> first{};
     bool barsBecomeBreaks = false;
+    bool beyondOneByte = false;
 };
 
 namespace mLosses {

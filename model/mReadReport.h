@@ -2,6 +2,8 @@
 // the order the reader made them, such as the lines it read as Latin-1.
 #pragma once
 
+#include "mSTR.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,10 +32,15 @@ public:
     // What the read left out of the file.
     const TLeftOut& LeftOut() const { return leftOut; }
     void SetLeftOut(const TLeftOut& counts) { leftOut = counts; }
+    // How the file was written, which a write back keeps: a .str file's
+    // encoding, line ends and byte order mark.
+    const mSTR::TWriteOptions& Form() const { return form; }
+    void SetForm(const mSTR::TWriteOptions& found) { form = found; }
 
 private:
     QStringList notes;
     TLeftOut leftOut;
+    mSTR::TWriteOptions form;
 };
 
 // The lines of a text that were not UTF-8 and so were read as Latin-1, as a

@@ -195,10 +195,14 @@ bool HasOtherBlanks(QByteArrayView bytes) {
 // bytes turn out not to be, and then read again as Latin-1.
 class TReader {
 public:
-    explicit TReader(qsizetype textSize) { entries.Reserve(2 * textSize + 1024); }
+    TReader(qsizetype textSize, mSTR::TEncoding readAs)
+        : oneByte(readAs == mSTR::TEncoding::OneByte) {
+        entries.Reserve(2 * textSize + 1024);
+        decoder.utf8 = !oneByte;
+    }
     // Reading a file as a document, keeping where everything stands in it and
     // the texts of every language.
-    explicit TReader(TStrFile& file) : file(&file), previousEnd(file.bodyStart) {}
+    explicit TReader(TStrFile& file) : oneByte(false), file(&file), previousEnd(file.bodyStart) {}
 
     // The line at start in the file's bytes, next where the line after starts.
     void Line(QByteArrayView raw, qint64 start, qint64 next) {
@@ -207,6 +211,8 @@ public:
             raw.chop(1);
         if (file)
             return DocumentLine(raw, start, next);
+        if (oneByte)
+            return Read(raw);
         const TState before = state;
         const qsizetype valueEnd = entries.ValueEnd();
         const TGameNotes::TCounts noted = notes.Counts();
@@ -220,8 +226,15 @@ public:
             decoder.utf8 = false;
             Read(raw);
             decoder.utf8 = true;
+            return;
         }
+        if (!utf8BeyondAscii)
+            utf8BeyondAscii = std::any_of(raw.begin(), raw.end(), [](char c) { return c & 0x80; });
     }
+
+    // One byte a character when the file was read so, or when lines were
+    // read as Latin-1 and none read as UTF-8 holds more than ASCII.
+    bool ReadAsOneByte() const { return oneByte || (latin1.Count() > 0 && !utf8BeyondAscii); }
 
     void Finish(TCSF& table, TReadReport* report) {
         if (state.inQuote)
@@ -255,6 +268,8 @@ private:
         qsizetype quoteEnd = 0; // of the value, where a second text's units start
     };
 
+    const bool oneByte;           // every byte one character, as the game reads
+    bool utf8BeyondAscii = false; // a line read as UTF-8 holds more than ASCII
     TDecoder decoder;
     TCsfBuilder entries;
     TLatin1Lines latin1;
@@ -286,8 +301,6 @@ private:
     TStrTextLine openLine;
     std::vector<std::unique_ptr<TLanguageText>> languages;
     std::vector<QByteArray> names; // of the labels so far, for a language that starts late
-    bool anyLatin1 = false;
-    bool utf8BeyondAscii = false;
 
     qint64 At(const char* where) const { return lineStart + (where - rawData); }
 
@@ -308,7 +321,6 @@ private:
         decoder.utf8 = notUtf8 < 0;
         if (notUtf8 >= 0) {
             latin1.Add(line, notUtf8 + 1);
-            anyLatin1 = true;
         } else if (!utf8BeyondAscii) {
             utf8BeyondAscii =
                 std::any_of(raw.begin(), raw.end(), [](char c) { return uchar(c) >= 0x80; });
@@ -319,7 +331,7 @@ private:
 
     void FinishFile(TReadReport* report) {
         file->tailStart = previousEnd;
-        file->latin1 = anyLatin1 && !utf8BeyondAscii;
+        file->latin1 = ReadAsOneByte();
         file->codes.clear();
         file->tables.clear();
         if (languages.empty()) {
@@ -393,7 +405,7 @@ private:
     void Read(QByteArrayView raw) {
         if (state.inQuote)
             return GoOnQuoted(raw);
-        const QByteArrayView text = Trimmed(WithoutMark(raw));
+        const QByteArrayView text = Trimmed(oneByte ? raw : WithoutMark(raw));
         if (text.isEmpty()) {
             commentsFrom = -1;
             return;
@@ -590,24 +602,39 @@ private:
     }
 };
 
-void ReadLines(TReader& reader, QByteArrayView bytes) {
+// Hands the reader each line, and returns how the lines end and whether a
+// byte order mark starts them.
+mSTR::TWriteOptions ReadLines(TReader& reader, QByteArrayView bytes) {
+    mSTR::TWriteOptions form;
     const char* const start = bytes.data();
     const char* at = start;
-    if (bytes.startsWith(ByteOrderMark))
+    form.byteOrderMark = bytes.startsWith(ByteOrderMark);
+    if (form.byteOrderMark)
         at += 3;
+    qsizetype crLfs = 0;
+    qsizetype lineEnds = 0;
     const char* const end = start + bytes.size();
     while (at < end) {
         const auto* lineEnd = static_cast<const char*>(memchr(at, '\n', size_t(end - at)));
         const char* next = lineEnd ? lineEnd : end;
+        if (lineEnd) {
+            ++lineEnds;
+            crLfs += lineEnd > at && lineEnd[-1] == '\r';
+        }
         reader.Line(QByteArrayView(at, next - at), at - start, qMin(next + 1, end) - start);
         at = next + 1;
     }
+    form.crLf = 2 * crLfs > lineEnds;
+    form.encoding = reader.ReadAsOneByte() ? mSTR::TEncoding::OneByte : mSTR::TEncoding::Utf8;
+    return form;
 }
 
-void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
-    TReader reader(bytes.size());
-    ReadLines(reader, bytes);
+void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report, mSTR::TEncoding readAs) {
+    TReader reader(bytes.size(), readAs);
+    const mSTR::TWriteOptions form = ReadLines(reader, bytes);
     reader.Finish(table, report);
+    if (report)
+        report->SetForm(form);
 }
 
 // The escape of a character that has a letter of its own, else 0: only
@@ -660,6 +687,30 @@ void AppendEscaped(QByteArray& out, QStringView value) {
     out.truncate(at - out.constData());
 }
 
+// The same in one byte a character: what that cannot carry becomes "?"
+// (a pair of surrogates one).
+void AppendEscapedOneByte(QByteArray& out, QStringView value) {
+    const qsizetype start = out.size();
+    out.resize(start + 2 * value.size());
+    char* at = out.data() + start;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (const char letter = EscapeLetter(c.unicode())) {
+            *at++ = '\\';
+            *at++ = letter;
+        } else if (c == u'\r' || c == u'\v' || c == u'\f') {
+            *at++ = ' ';
+        } else if (!mSTR::FitsOneByte(c)) {
+            *at++ = '?';
+            if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+                ++i;
+        } else if (!c.isNull()) {
+            *at++ = char(c.unicode());
+        }
+    }
+    out.truncate(at - out.constData());
+}
+
 // A name's Latin-1 bytes in UTF-8.
 void AppendName(QByteArray& out, QByteArrayView name) {
     for (char byte : name) {
@@ -691,28 +742,39 @@ void CheckCanName(const TCSF& table) {
 }
 
 // The text in pieces of about 64 KiB, each handed to write.
-template <class Write> void WriteText(const TCSF& table, const Write& write) {
+template <class Write>
+void WriteText(const TCSF& table, const mSTR::TWriteOptions& options, const Write& write) {
     constexpr qsizetype Piece = 1 << 16;
+    const bool oneByte = options.encoding == mSTR::TEncoding::OneByte;
+    const QByteArrayView lineEnd = options.crLf ? "\r\n" : "\n";
     QByteArray text;
     text.reserve(2 * Piece);
+    if (options.byteOrderMark)
+        text.append(ByteOrderMark);
     QString value;
     for (int i = 1; i <= table.LabelCount(); ++i) {
         if (i > 1)
-            text.append('\n');
-        AppendName(text, table.NameView(i));
-        text.append('\n');
+            text.append(lineEnd);
+        if (oneByte)
+            text.append(table.NameView(i));
+        else
+            AppendName(text, table.NameView(i));
+        text.append(lineEnd);
         table.ValueInto(i, value);
         // An empty value is an empty string only when the entry has a string.
         if (!value.isEmpty() || table.StringCountOf(i) >= 1) {
             text.append('"');
-            AppendEscaped(text, value);
+            if (oneByte)
+                AppendEscapedOneByte(text, value);
+            else
+                AppendEscaped(text, value);
             text.append('"');
             const QByteArrayView speech = table.ExtraView(i);
             if (mSTR::CanBeSpeechName(speech))
                 text.append(' ').append(speech);
-            text.append('\n');
+            text.append(lineEnd);
         }
-        text.append("END\n");
+        text.append("END").append(lineEnd);
         if (text.size() >= Piece) {
             write(QByteArrayView(text));
             text.resize(0);
@@ -725,9 +787,9 @@ template <class Write> void WriteText(const TCSF& table, const Write& write) {
 
 namespace mSTR {
 
-void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report) {
+void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report, TEncoding readAs) {
     table.ResetTable();
-    ReadText(bytes, table, report);
+    ReadText(bytes, table, report, readAs);
 }
 
 void ReadFile(TStrFile& file, TReadReport* report) {
@@ -735,18 +797,20 @@ void ReadFile(TStrFile& file, TReadReport* report) {
     file.lines.clear();
     file.bodyStart = file.bytes.startsWith(ByteOrderMark) ? 3 : 0;
     TReader reader(file);
-    ReadLines(reader, file.bytes);
+    const TWriteOptions form = ReadLines(reader, file.bytes);
     TCSF unused;
     reader.Finish(unused, report);
+    if (report)
+        report->SetForm(form);
 }
 
-bool LoadTable(const QString& path, TCSF& table, TReadReport* report) {
+bool LoadTable(const QString& path, TCSF& table, TReadReport* report, TEncoding readAs) {
     TBytes bytes;
     if (!mGlobal::ReadExistingFile(path, bytes)) {
         table.ResetTable();
         return false;
     }
-    TableFromText(bytes.view(), table, report);
+    TableFromText(bytes.view(), table, report, readAs);
     return true;
 }
 
@@ -772,17 +836,18 @@ QList<int> EntriesItCannotName(const TCSF& table) {
     return refused;
 }
 
-QByteArray ToText(const TCSF& table) {
+QByteArray ToText(const TCSF& table, const TWriteOptions& options) {
     CheckCanName(table);
     QByteArray text;
-    WriteText(table, [&text](QByteArrayView piece) { text.append(piece); });
+    WriteText(table, options, [&text](QByteArrayView piece) { text.append(piece); });
     return text;
 }
 
-void SaveTable(const TCSF& table, const QString& path) {
+void SaveTable(const TCSF& table, const QString& path, const TWriteOptions& options) {
     CheckCanName(table);
-    mGlobal::WriteFileAtomically(path, [&table](const mGlobal::TPieceWriter& write) {
-        WriteText(table, [&write](QByteArrayView piece) { write(piece.data(), piece.size()); });
+    mGlobal::WriteFileAtomically(path, [&](const mGlobal::TPieceWriter& write) {
+        WriteText(table, options,
+                  [&write](QByteArrayView piece) { write(piece.data(), piece.size()); });
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QChar>
 #include <QList>
 
 class QString;
@@ -13,6 +14,18 @@ class TReadReport;
 class TStrFile;
 
 namespace mSTR {
+
+// How the characters of a .str text are bytes: UTF-8, for tool chains and
+// version control, or one byte a character (Latin-1), as the game reads it.
+enum class TEncoding { Utf8, OneByte };
+
+// How a .str text is written; a read tells how its file was (TReadReport::
+// Form), so that a write back keeps it.
+struct TWriteOptions {
+    TEncoding encoding = TEncoding::Utf8;
+    bool crLf = false;          // lines end with CR LF, else LF
+    bool byteOrderMark = false; // the text starts with the UTF-8 byte order mark
+};
 
 // Builds the table from .str text, in the order of its blocks, language 0,
 // as the game reads it. Each line that is UTF-8 is read as UTF-8 (a byte
@@ -34,9 +47,16 @@ namespace mSTR {
 // the line, with the table emptied and nothing added to the report, for a
 // quote not closed before the end of the file, a block without END, END
 // without a label and a label with characters beyond U+00FF.
-void TableFromText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr);
+// Read as OneByte, every byte is one character, as the game reads it (a byte
+// order mark that starts the text is still skipped, one that starts a line
+// is not), and no line is noted as read as Latin-1. The report's Form tells how the file was
+// written: one byte a character when lines were read as Latin-1 and none read as UTF-8 holds a
+// character beyond ASCII, CR LF when most lines end so, and whether a byte order mark starts it.
+void TableFromText(QByteArrayView text, TCSF& table, TReadReport* report = nullptr,
+                   TEncoding readAs = TEncoding::Utf8);
 // The same for the file at path; false when there is no file there.
-bool LoadTable(const QString& path, TCSF& table, TReadReport* report = nullptr);
+bool LoadTable(const QString& path, TCSF& table, TReadReport* report = nullptr,
+               TEncoding readAs = TEncoding::Utf8);
 
 // Reads file.bytes as TableFromText does, into the file's layout and
 // tables (mSTRFile).
@@ -53,16 +73,25 @@ bool CanName(QByteArrayView name);
 // The positions of the entries whose names cannot be written.
 QList<int> EntriesItCannotName(const TCSF& table);
 
-// The table as .str text: UTF-8 without a byte order mark, LF line ends, one
-// blank line between blocks, table order, only the escapes the game knows
-// (line breaks, tabs, quotes and backslashes); a speech name after the
-// closing quote. Every value the game can read comes back exactly; what the
-// form cannot hold (a NUL, CR and the other blanks the game reads as spaces,
-// lone surrogates, extra texts that are no speech names, further strings,
-// bytes after a terminating zero) is replaced or left out. Raises EConvertError, naming the first,
-// when a name cannot be written.
-QByteArray ToText(const TCSF& table);
+// The table as .str text in the options' encoding, line ends and byte order
+// mark (by default UTF-8 without one, LF), one blank line between blocks,
+// table order, only the escapes the game knows (line breaks, tabs, quotes
+// and backslashes); a speech name after the closing quote. Every value the
+// game can read comes back exactly; what the form cannot hold (a NUL, CR and
+// the other blanks the game reads as spaces, lone surrogates, extra texts
+// that are no speech names, further strings, bytes after a terminating zero;
+// in one byte a character also U+00FF, which the game reads as the end of
+// the file, and every character beyond it) is replaced ("?" in one byte a
+// character) or left out. Raises EConvertError, naming the first, when a
+// name cannot be written.
+QByteArray ToText(const TCSF& table, const TWriteOptions& options = {});
 // The same text written to path atomically; raises EInOutError when that fails.
-void SaveTable(const TCSF& table, const QString& path);
+void SaveTable(const TCSF& table, const QString& path, const TWriteOptions& options = {});
+
+// True for a character one byte a character carries in a value: up to
+// U+00FE (the game reads the byte 0xFF as the end of the file).
+inline bool FitsOneByte(QChar c) {
+    return c.unicode() < 0xFF;
+}
 
 } // namespace mSTR

@@ -77,8 +77,7 @@ QString Escaped(QStringView value) {
 // UTF-8; empty when neither reads back.
 QByteArray LineOf(bool latin1, QByteArrayView before, QStringView middle, QByteArrayView after) {
     QByteArray line;
-    const bool fitsLatin1 =
-        std::all_of(middle.begin(), middle.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const bool fitsLatin1 = std::all_of(middle.begin(), middle.end(), mSTR::FitsOneByte);
     if (latin1 && fitsLatin1) {
         line.append(before).append(middle.toLatin1()).append(after);
         if (!HasHighBytes(line) || mGlobal::FirstNotUtf8(line) >= 0)

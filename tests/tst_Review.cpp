@@ -96,6 +96,7 @@ private slots:
     void unreadableMarksFileIsKeptUntilTheUserSaysYes();
     void problemsPanelGoesToTheEntry();
     void problemsPanelSortsBySeverity();
+    void problemsPanelListsTheWholeTablesProblems();
     void checksDoneLaterShowAsWhole();
     void progressFollowsTheEdits();
     void referenceFromAnArchive();
@@ -419,6 +420,35 @@ void TestReview::problemsPanelGoesToTheEntry() {
     editor.TypeValue(QString::fromUtf8("одна\nдве"));
     editor.ClickLine(0);
     QCOMPARE(problems->rowCount(), 2);
+}
+
+// Bytes after the last label the header announces are the whole table's
+// problem: listed first, under no label, an error; a double click goes
+// nowhere, and the line stays while entries change.
+void TestReview::problemsPanelListsTheWholeTablesProblems() {
+    QTemporaryDir dir;
+    const QString path = WriteFixture(
+        dir, "t.csf", CsfBuilder().Header(2, 2).Entry("A", "a").Entry("B", "b").bytes + "abcdef");
+    Editor editor{{path}};
+    editor.Action("mnuViewProblems")->trigger();
+    auto* table = editor.Find<QTableView>("tblProblems");
+    QVERIFY(editor.Find<QDockWidget>("dckProblems")->isVisible());
+    const QAbstractItemModel* problems = table->model();
+    QCOMPARE(problems->rowCount(), 1);
+    QCOMPARE(problems->index(0, TProblemModel::LabelColumn).data().toString(), "(the whole table)");
+    QCOMPARE(problems->index(0, TProblemModel::KindColumn).data().toString(), "trailing-bytes");
+    QCOMPARE(problems->index(0, TProblemModel::SeverityColumn).data().toString(), "error");
+    editor.ClickLine(1);
+    const QRect cell = table->visualRect(problems->index(0, TProblemModel::DetailColumn));
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(editor.Name(), "B");
+    editor.TypeValue("changed");
+    editor.ClickLine(0);
+    QCOMPARE(problems->rowCount(), 1);
+    QVERIFY(problems->index(0, TProblemModel::DetailColumn)
+                .data()
+                .toString()
+                .startsWith("the header announces 2 label(s); 6 byte(s)"));
 }
 
 // Each line shows its severity, as a word and an icon; a click on a

@@ -31,6 +31,7 @@ private slots:
     void reportsLackOfMemory();
     void convertsBetweenFormats();
     void convertRefusesLossesUnlessAllowed();
+    void convertWritesForTheGame();
     void convertTellsWhatAPoFileLeftOut_data();
     void convertTellsWhatAPoFileLeftOut();
     void tellsLinesReadAsLatin1_data();
@@ -461,6 +462,43 @@ void TestCli::convertRefusesLossesUnlessAllowed() {
     QVERIFY(!QFile::exists(dir->filePath("b.str")));
 }
 
+// --for-game writes one byte a character, as the game reads the file; what
+// that cannot carry is listed and refused without --allow-loss.
+void TestCli::convertWritesForTheGame() {
+    const QString in =
+        Write("t.csf", CsfBuilder()
+                           .Header(2, 2)
+                           .Entry("GUI:A", QStringLiteral("Caf\u00E9"))
+                           .Entry("GUI:B", QStringLiteral("\u041F\u0443\u0441\u043A"))
+                           .bytes);
+    const QString out = dir->filePath("game.str");
+    const Outcome refused = RunCli({"convert", in, out, "--for-game"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err,
+             "A one-byte .str file cannot hold all of this table:\n"
+             "  1 entry with characters the format cannot carry: they are replaced; each "
+             "character from U+00FF on becomes \"?\" (the first: entry 2, \"GUI:B\")\n"
+             "Give --allow-loss to write it all the same.\n");
+    QVERIFY(!QFile::exists(out));
+    const Outcome allowed = RunCli({"convert", in, out, "--for-game", "--allow-loss"});
+    QCOMPARE(allowed.exitCode, 0);
+    QCOMPARE(allowed.err, QString());
+    QCOMPARE(Read("game.str"), QByteArray("GUI:A\n\"Caf\xE9\"\nEND\n\nGUI:B\n\"????\"\nEND\n"));
+    // Without it the same table is UTF-8; read as the game reads, UTF-8
+    // shows two characters a letter.
+    QCOMPARE(RunCli({"convert", in, dir->filePath("utf8.str")}).exitCode, 0);
+    QCOMPARE(Read("utf8.str"), QByteArray("GUI:A\n\"Caf\xC3\xA9\"\nEND\n\nGUI:B\n\"\xD0\x9F\xD1\x83"
+                                          "\xD1\x81\xD0\xBA\"\nEND\n"));
+    QCOMPARE(RunCli({"convert", dir->filePath("utf8.str"), dir->filePath("seen.csv"), "--from",
+                     "gamestr"})
+                 .exitCode,
+             0);
+    QVERIFY(Read("seen.csv").contains("GUI:A,Caf\xC3\x83\xC2\xA9"));
+    const Outcome both = RunCli({"convert", in, out, "--for-game", "--to", "str"});
+    QCOMPARE(both.exitCode, 2);
+    QVERIFY(both.err.contains("Give either --to or --for-game"));
+}
+
 void TestCli::convertTellsWhatAPoFileLeftOut_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("options");
@@ -610,8 +648,9 @@ void TestCli::convertNeedsKnownFormats_data() {
     QTest::newRow("unknown extension")
         << QStringList{"in.csf", "out.txt"}
         << "Cannot tell the format of out.txt from its extension: give --to\n";
-    QTest::newRow("unknown format") << QStringList{"in.csf", "out.str", "--from", "xls"}
-                                    << "Unknown format \"xls\": csf, str, po, csv or ini\n";
+    QTest::newRow("unknown format")
+        << QStringList{"in.csf", "out.str", "--from", "xls"}
+        << "Unknown format \"xls\": csf, str, gamestr, po, csv or ini\n";
 }
 
 void TestCli::convertNeedsKnownFormats() {

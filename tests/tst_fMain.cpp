@@ -601,7 +601,8 @@ void TestMain::openReplacesTable() {
     editor.Action("mnuFileOpen")->trigger();
     QCOMPARE(editor.desktop.filters,
              QStringList{"Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|"
-                         "*.str|All Files (*.*)|*.*"});
+                         "*.str|Generals .STR Files for the Game, One Byte a Character "
+                         "(*.str)|*.str|All Files (*.*)|*.*"});
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf][*]");
     QCOMPARE(editor.Lines().size(), 5);
     editor.Action("mnuFileOpen")->trigger(); // cancelled

@@ -30,6 +30,8 @@ const QByteArray PlainStr = "GUI:A\n\"Attack\"\nEND\n\nGUI:B\n\"Back\"\nEND\n";
 // The filter pairs of the table dialogs, as the window offers them.
 const QString CsfFilter = "Generals .CSF Files (*.csf)|*.csf";
 const QString StrFilter = "Generals .STR Text Files (*.str)|*.str";
+const QString GameStrFilter =
+    "Generals .STR Files for the Game, One Byte a Character (*.str)|*.str";
 const QString AllFiles = "All Files (*.*)|*.*";
 
 } // namespace
@@ -48,6 +50,7 @@ private slots:
     void openTellsTheReadersMessage();
     void lossesQuestion_data();
     void lossesQuestion();
+    void savesAStrFileForTheGame();
     void exportsPoAndCsv();
     void exportAddsTheExtensionAndSaysWhatItWrote_data();
     void exportAddsTheExtensionAndSaysWhatItWrote();
@@ -81,11 +84,12 @@ void TestMainFormats::tableDialogsOfferTheDocumentFormats() {
     editor.Action("mnuFileOpen")->trigger();
     editor.Action("mnuFileExportToINI")->trigger();
     editor.Action("mnuViewOpenReference")->trigger();
-    const QString tables = CsfFilter + '|' + StrFilter + '|' + AllFiles;
+    const QString tables = CsfFilter + '|' + StrFilter + '|' + GameStrFilter + '|' + AllFiles;
     QCOMPARE(editor.desktop.filters,
              (QStringList{tables, tables, "INI Files (*.ini)|*.ini",
                           "Generals Tables (*.csf *.str *.big)|*.csf;*.str;*.big|" + CsfFilter +
-                              '|' + StrFilter + "|Generals .BIG Files (*.big)|*.big|" + AllFiles}));
+                              '|' + StrFilter + '|' + GameStrFilter +
+                              "|Generals .BIG Files (*.big)|*.big|" + AllFiles}));
 }
 
 void TestMainFormats::saveAsWritesTheFilterFormat_data() {
@@ -99,6 +103,9 @@ void TestMainFormats::saveAsWritesTheFilterFormat_data() {
     QTest::newRow(".str filter, no extension") << StrFilter << "out"
                                                << "out.str"
                                                << "str";
+    QTest::newRow(".str for the game filter, no extension") << GameStrFilter << "out"
+                                                            << "out.str"
+                                                            << "gamestr";
     QTest::newRow(".csf filter, .str name") << CsfFilter << "out.str"
                                             << "out.str.csf"
                                             << "csf";
@@ -131,7 +138,7 @@ void TestMainFormats::saveAsWritesTheFilterFormat() {
     QCOMPARE(editor.desktop.errors, QStringList());
     QCOMPARE(editor.window.Document().Format().Name(), format);
     QCOMPARE(editor.window.Document().FileName(), dir->filePath(saved));
-    QCOMPARE(ReadFile(dir->filePath(saved)), format == "str" ? PlainStr : Plain);
+    QCOMPARE(ReadFile(dir->filePath(saved)), format == "csf" ? Plain : PlainStr);
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [" + saved + "][*]");
     QCOMPARE(editor.desktop.losses, QStringList());
     QCOMPARE(editor.Find<QStatusBar>("sbHint")->currentMessage(), "Saved 2 labels to " + saved);
@@ -273,6 +280,46 @@ void TestMainFormats::lossesQuestion() {
     editor.desktop.chosenFilters = {StrFilter};
     editor.Action("mnuFileSaveAs")->trigger();
     QCOMPARE(editor.desktop.losses.size(), 3);
+}
+
+// The second .str type writes one byte a character, as the game reads the
+// file: Save As asks about what it cannot carry, Save keeps writing it, and
+// a .str file of one byte a character opens in it and is saved so.
+void TestMainFormats::savesAStrFileForTheGame() {
+    Editor editor({Write("t.csf", CsfBuilder()
+                                      .Header(2, 2)
+                                      .Entry("GUI:A", QStringLiteral("Caf\u00E9"))
+                                      .Entry("GUI:B", QStringLiteral("\u041F\u0443"))
+                                      .bytes)});
+    const QString path = dir->filePath("game.str");
+    editor.desktop.saveNames = {path};
+    editor.desktop.chosenFilters = {GameStrFilter};
+    editor.desktop.acceptLosses = {true};
+    editor.Action("mnuFileSaveAs")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(editor.desktop.losses,
+             QStringList{"one-byte .str\n1 entry with characters the format cannot carry: they "
+                         "are replaced; each character from U+00FF on becomes \"?\" (the first: "
+                         "entry 2, \"GUI:B\")"});
+    QCOMPARE(editor.window.Document().Format().Name(), "gamestr");
+    QCOMPARE(ReadFile(path), QByteArray("GUI:A\n\"Caf\xE9\"\nEND\n\nGUI:B\n\"??\"\nEND\n"));
+    editor.ClickLine(0);
+    editor.TypeValue(QStringLiteral("Gr\u00FC\u00DFe"));
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(ReadFile(path), QByteArray("GUI:A\n\"Gr\xFC\xDF"
+                                        "e\"\nEND\n\nGUI:B\n\"??\"\nEND\n"));
+    // Opened by its name, a file of one byte a character is in the game's type.
+    editor.desktop.openNames = {Write("latin1.str", "A\r\n\"caf\xE9\"\r\nEND\r\n")};
+    editor.desktop.chosenFilters = {AllFiles};
+    editor.Action("mnuFileOpen")->trigger();
+    QCOMPARE(editor.window.Document().Format().Name(), "gamestr");
+    editor.ClickLine(0);
+    editor.TypeValue(QStringLiteral("\u041F"));
+    editor.desktop.acceptLosses = {false};
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.losses.size(), 2);
+    QVERIFY(editor.desktop.losses[1].startsWith("one-byte .str\n"));
+    QCOMPARE(ReadFile(dir->filePath("latin1.str")), QByteArray("A\r\n\"caf\xE9\"\r\nEND\r\n"));
 }
 
 void TestMainFormats::exportsPoAndCsv() {

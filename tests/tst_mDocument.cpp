@@ -31,9 +31,7 @@ QByteArray RealLookingTable() {
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString WriteTable(const QTemporaryDir& dir, const QByteArray& bytes) {
@@ -57,6 +55,9 @@ private slots:
     void strEntryOfAnArchiveSavesBackAsText();
     void strFileSavesOnlyWhatChanged();
     void everyLanguageUndoesInItsOwn();
+    void strKeepsItsEncodingAndLineEnds_data();
+    void strKeepsItsEncodingAndLineEnds();
+    void strSavedAsTheOtherTypeStartsAnew();
 };
 
 // Thousands of random edits, then all undone: the bytes read come back;
@@ -402,6 +403,100 @@ void TestDocument::everyLanguageUndoesInItsOwn() {
         QCOMPARE(document.ShownLanguage(), languageAt[document.UndoStack()->index()]);
     }
     QCOMPARE(document.UndoStack()->index(), top);
+}
+
+void TestDocument::strKeepsItsEncodingAndLineEnds_data() {
+    QTest::addColumn<bool>("inArchive");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("saved"); // after the first value became "Gr\u00F6\u00DFe"
+    const QByteArray latin1 = "A\r\n\"caf\xE9\"\r\nEND\r\n\r\nB\r\n\"x\"\r\nEND\r\n";
+    const QByteArray latin1Saved = "A\r\n\"Gr\xF6\xDF"
+                                   "e\"\r\nEND\r\n\r\nB\r\n\"x\"\r\nEND\r\n";
+    const QByteArray marked = "\xEF\xBB\xBF"
+                              "A\r\n\"caf\xC3\xA9\"\r\nEND\r\n";
+    const QByteArray markedSaved = "\xEF\xBB\xBF"
+                                   "A\r\n\"Gr\xC3\xB6\xC3\x9F"
+                                   "e\"\r\nEND\r\n";
+    const QByteArray plain = "A\n\"cafe\"\nEND\n";
+    const QByteArray plainSaved = "A\n\"Gr\xC3\xB6\xC3\x9F"
+                                  "e\"\nEND\n";
+    for (const bool inArchive : {false, true}) {
+        const char* where = inArchive ? "archive entry" : "file";
+        QTest::addRow("%s, Latin-1 CR LF", where)
+            << inArchive << latin1 << "gamestr" << latin1Saved;
+        QTest::addRow("%s, UTF-8 CR LF with a byte order mark", where)
+            << inArchive << marked << "str" << markedSaved;
+        QTest::addRow("%s, ASCII LF", where) << inArchive << plain << "str" << plainSaved;
+        // The file kept: its comment and its "end" stay, the new line is Latin-1.
+        QTest::addRow("%s, Latin-1 with a comment", where)
+            << inArchive
+            << QByteArray("// Karte\r\n").append(latin1).replace("END\r\n\r\nB", "end\r\n\r\nB")
+            << "gamestr"
+            << QByteArray("// Karte\r\n")
+                   .append(latin1Saved)
+                   .replace("END\r\n\r\nB", "end\r\n\r\nB");
+    }
+}
+
+// A .str file or archive entry is saved in its own encoding, line ends and
+// byte order mark: a Latin-1 CR LF file stays Latin-1 CR LF.
+void TestDocument::strKeepsItsEncodingAndLineEnds() {
+    QFETCH(bool, inArchive);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    TCsfDocument document;
+    QString path;
+    if (inArchive) {
+        path = WriteFixture(
+            dir, "map.big",
+            BigBuilder().Add("Maps\\A\\map.ini", "[x]").Add("Maps\\A\\map.str", text).Bytes());
+        TBIG index;
+        QVERIFY(index.LoadIndex(path));
+        document.LoadArchiveEntry(path, index, 2);
+    } else {
+        path = WriteFixture(dir, "map.str", text);
+        document.LoadFile(path, *mFormats::ByName("str"));
+    }
+    QCOMPARE(document.Format().Name(), format);
+    document.ChangeValue(1, QStringLiteral("Gr\u00F6\u00DFe"));
+    QVERIFY(document.Save());
+    QCOMPARE(inArchive ? Entry(path, 2) : ReadFile(path), saved);
+    if (inArchive)
+        QCOMPARE(Entry(path, 1), QByteArray("[x]"));
+    // Saved as a loose file in the same type, it keeps the form too.
+    const QString loose = dir.filePath("loose.str");
+    document.SaveAs(loose);
+    QCOMPARE(ReadFile(loose), saved);
+    // Written into another archive's .str entry, too.
+    const QString other = WriteFixture(
+        dir, "other.big", BigBuilder().Add("Data\\English\\generals.str", "x").Bytes());
+    TBIG index;
+    QVERIFY(index.LoadIndex(other));
+    QCOMPARE(&document.FormatForEntry(index, 1), &document.Format());
+    QVERIFY(document.SaveIntoArchive(other, index, 1));
+    QCOMPARE(Entry(other, 1), saved);
+}
+
+// Saved in the other type of .str, or in another format, a table takes that
+// format's own form: LF, no byte order mark.
+void TestDocument::strSavedAsTheOtherTypeStartsAnew() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    document.LoadFile(WriteFixture(dir, "a.str",
+                                   "\xEF\xBB\xBF"
+                                   "A\r\n\"caf\xC3\xA9 \xD0\x9F\"\r\nEND\r\n"),
+                      *mFormats::ByName("str"));
+    QCOMPARE(document.Format().Name(), "str");
+    QVERIFY(document.Form().crLf);
+    const QString game = dir.filePath("game.str");
+    document.SaveAs(game, *mFormats::ByName("gamestr"));
+    QCOMPARE(ReadFile(game), QByteArray("A\n\"caf\xE9 ?\"\nEND\n"));
+    QVERIFY(!document.Form().crLf && !document.Form().byteOrderMark);
+    document.LoadFile(game, *mFormats::ByName("gamestr"));
+    QCOMPARE(document.Table().Value(1), QStringLiteral("caf\u00E9 ?"));
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -43,11 +44,32 @@ CsfBuilder LossyTableBytes() {
     return built;
 }
 
-// Names and values, which every format keeps when it can name the entries.
-QStringList NamesAndValues(const TCSF& table) {
+QString AsItIs(const QString& value) {
+    return value;
+}
+
+// A value as one byte a character gives it back: "?" for a character from
+// U+00FF on (a pair of surrogates one).
+QString InOneByte(const QString& value) {
+    QString back;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (mSTR::FitsOneByte(value[i])) {
+            back += value[i];
+            continue;
+        }
+        back += u'?';
+        if (value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return back;
+}
+
+// Names and values, which every format keeps when it can name the entries
+// and carries the characters.
+QStringList NamesAndValues(const TCSF& table, QString (*carried)(const QString&) = AsItIs) {
     QStringList entries;
     for (int i = 1; i <= table.LabelCount(); ++i)
-        entries.append(QString::fromLatin1(table.GetName(i)) + u'=' + table.Value(i));
+        entries.append(QString::fromLatin1(table.GetName(i)) + u'=' + carried(table.Value(i)));
     return entries;
 }
 
@@ -83,6 +105,7 @@ private slots:
     void lossesAreWhatChanges_data();
     void lossesAreWhatChanges();
     void samplesThroughEveryFormat();
+    void strSamplesKeepTheirForm();
     void loadsTellLinesReadAsLatin1_data();
     void loadsTellLinesReadAsLatin1();
 
@@ -112,10 +135,12 @@ void TestFormats::formatsByName() {
     QCOMPARE(mFormats::ByName(QString()), nullptr);
     for (const TTableFormat* each : mFormats::All()) {
         QCOMPARE(mFormats::ByName(each->Name().toUpper()), each);
-        QCOMPARE(mFormats::ByPath("dir/t." + each->Extensions().first().toUpper()), each);
+        // A name's extension gives the first format of it: a .str name the UTF-8 one.
+        const TTableFormat* first = each == &Format("gamestr") ? &Format("str") : each;
+        QCOMPARE(mFormats::ByPath("dir/t." + each->Extensions().first().toUpper()), first);
         QCOMPARE(mFormats::ByFilter(each->Filter()), each);
     }
-    QCOMPARE(mFormats::NamesText(", ", " or "), "csf, str, po, csv or ini");
+    QCOMPARE(mFormats::NamesText(", ", " or "), "csf, str, gamestr, po, csv or ini");
 }
 
 void TestFormats::formatsByFilter_data() {
@@ -125,6 +150,9 @@ void TestFormats::formatsByFilter_data() {
                          << "csf";
     QTest::newRow("str") << "Generals .STR Text Files (*.str)|*.str"
                          << "str";
+    QTest::newRow("str for the game")
+        << "Generals .STR Files for the Game, One Byte a Character (*.str)|*.str"
+        << "gamestr";
     QTest::newRow("po") << "gettext PO Files (*.po)|*.po"
                         << "po";
     QTest::newRow("csv") << "CSV Files (*.csv)|*.csv"
@@ -147,6 +175,7 @@ void TestFormats::formatsByFilter() {
 void TestFormats::generatesDialogFilters() {
     QCOMPARE(mFormats::DialogFilter(mFormats::DocumentFormats()),
              "Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|*.str|"
+             "Generals .STR Files for the Game, One Byte a Character (*.str)|*.str|"
              "All Files (*.*)|*.*");
     QCOMPARE(mFormats::DialogFilter({&Format("ini")}, mFormats::TAllFiles::Left),
              "INI Files (*.ini)|*.ini");
@@ -163,10 +192,21 @@ void TestFormats::roundTripsEveryFormat_data() {
     EveryFormat();
 }
 
-// Names, values, string counts and order come back entry by entry.
+// Names, values, string counts and order come back entry by entry (of one
+// byte a character, the entries it holds).
 void TestFormats::roundTripsEveryFormat() {
     QFETCH(QString, format);
-    const TCSF table = TableFrom(TextTableBytes());
+    TCSF table = TableFrom(TextTableBytes());
+    if (Format(format).Limits().oneByte) {
+        QList<int> beyond;
+        for (int i = 1; i <= table.LabelCount(); ++i) {
+            const QString value = table.Value(i);
+            if (!std::all_of(value.begin(), value.end(), mSTR::FitsOneByte))
+                beyond.append(i);
+        }
+        table.DeleteEntries(beyond);
+        QCOMPARE(table.LabelCount(), 6);
+    }
     QVERIFY(mLosses::Of(table, Format(format)).IsEmpty());
     QCOMPARE(Entries(Through(table, Format(format))), Entries(table));
 }
@@ -177,6 +217,7 @@ void TestFormats::countsLosses_data() {
     QTest::addColumn<QList<int>>("counts");
     QTest::newRow("csf") << "csf" << QList<int>{0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("str") << "str" << QList<int>{1, 1, 0, 1, 1, 1, 1};
+    QTest::newRow("gamestr") << "gamestr" << QList<int>{1, 1, 0, 1, 1, 1, 1};
     QTest::newRow("po") << "po" << QList<int>{1, 1, 1, 1, 1, 1, 0};
     QTest::newRow("csv") << "csv" << QList<int>{1, 1, 1, 1, 1, 1, 1};
     QTest::newRow("ini") << "ini" << QList<int>{1, 1, 1, 1, 1, 2, 0};
@@ -275,8 +316,48 @@ void TestFormats::samplesThroughEveryFormat() {
             const TCSF back = Through(table, *format);
             if (losses.IsEmpty())
                 QVERIFY2(Entries(back) == Entries(table), qPrintable(what));
+            else if (format->Limits().oneByte)
+                QVERIFY2(NamesAndValues(back) == NamesAndValues(table, InOneByte),
+                         qPrintable(what));
             else
                 QVERIFY2(NamesAndValues(back) == NamesAndValues(table), qPrintable(what));
+        }
+    }
+}
+
+// Each real .str file, written back in the format it is kept as with the
+// form its read found, is in the same encoding and line ends; the Latin-1
+// CR LF map texts come back byte for byte.
+void TestFormats::strSamplesKeepTheirForm() {
+    const QDir samples(QStringLiteral(VERBATEL_SAMPLES));
+    const QStringList files = samples.entryList({QStringLiteral("*.str")}, QDir::Files);
+    if (files.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No sample tables in %1: the real tables are not tried")
+                             .arg(samples.absolutePath())));
+    for (const QString& name : files) {
+        TCSF table;
+        TReadReport report;
+        try {
+            Format("str").Read(samples.filePath(name), table, {}, &report);
+        } catch (const EConvertError&) {
+            continue; // a file of a kind the reader does not take yet
+        }
+        const TTableFormat& kept = Format("str").KeptAs(report.Form());
+        const QString path = dir.filePath(name);
+        kept.Write(table, path, {nullptr, nullptr, report.Form()});
+        TCSF back;
+        TReadReport again;
+        Format("str").Read(path, back, {}, &again);
+        QCOMPARE(&Format("str").KeptAs(again.Form()), &kept);
+        QCOMPARE(again.Form().crLf, report.Form().crLf);
+        QCOMPARE(again.Form().byteOrderMark, report.Form().byteOrderMark);
+        QCOMPARE(Entries(back), Entries(table));
+        if (name == QLatin1String("latin1-map.str")) {
+            QCOMPARE(kept.Name(), "gamestr");
+            QFile original(samples.filePath(name));
+            QFile written(path);
+            QVERIFY(original.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), original.readAll());
         }
     }
 }

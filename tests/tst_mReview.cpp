@@ -1,5 +1,6 @@
 #include "Builders.h"
 #include "mDocument.h"
+#include "mReplace.h"
 #include "mReview.h"
 #include "mSidecar.h"
 
@@ -79,6 +80,7 @@ class TestReview : public QObject {
 private slots:
     void statesAndCountsAgainstTheReference();
     void randomEditsKeepTheReviewAsAFreshOne();
+    void randomReplacesKeepTheReviewAsAFreshOne();
     void checksLeftForLaterComeOutAsWhole();
     void tellsEachChangeThenWhatItRestated_data();
     void tellsEachChangeThenWhatItRestated();
@@ -163,6 +165,53 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
             review.AddMissing(random.bounded(2) == 0);
         } else {
             review.MarkTranslated(i, !review.IsMarked(i));
+        }
+        CompareWithFresh(review, document);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
+    }
+}
+
+// Entries changed together (as Replace All changes them: names, values or
+// both, shared names among them) are taken in at once; after each step,
+// and its Undo and Redo, the review is what one made afresh would be.
+void TestReview::randomReplacesKeepTheReviewAsAFreshOne() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
+    const QList<QByteArray> names = {"GUI:OK",    "gui:ok",    "GUI:Twice", "GUI:New",
+                                     "GUI:Lines", "MOD:Extra", "mod:EXTRA"};
+    const QList<QString> values = {QString(), "OK", "one\ntwo", "%d %s", "New &Game", " padded "};
+    QRandomGenerator random(20261217);
+    for (int step = 0; step < 600; ++step) {
+        if (step == 200)
+            review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
+        const int size = document.Table().LabelCount();
+        const int action = random.bounded(5);
+        QUndoStack* stack = document.UndoStack();
+        if (action == 0 && stack->canUndo()) {
+            stack->undo();
+        } else if (action == 1 && stack->canRedo()) {
+            stack->redo();
+        } else if (action == 2) {
+            document.Insert(names[random.bounded(int(names.size()))],
+                            values[random.bounded(int(values.size()))]);
+        } else {
+            QList<mReplace::TEntryReplace> changes;
+            for (int p = 1; p <= size; ++p) {
+                if (random.bounded(3) != 0)
+                    continue;
+                mReplace::TEntryReplace change;
+                change.position = p;
+                change.renames = random.bounded(2) == 0;
+                change.name = names[random.bounded(int(names.size()))];
+                change.changesValue = !change.renames || random.bounded(2) == 0;
+                change.value = values[random.bounded(int(values.size()))];
+                change.occurrences = 1;
+                changes.append(change);
+            }
+            document.ReplaceTexts(changes, QStringLiteral("Replace"));
         }
         CompareWithFresh(review, document);
         if (QTest::currentTestFailed())

@@ -39,6 +39,12 @@ private slots:
     void writesExactLayout();
     void roundTripsEveryValue();
     void roundTripsRandomValues();
+    void writesEachForm_data();
+    void writesEachForm();
+    void findsTheFileForm_data();
+    void findsTheFileForm();
+    void writesOneByteAsTheGameReads();
+    void roundTripsRandomOneByteValues();
     void emptyStringAndNoString();
     void roundTripsSpeechNames();
     void refuses_data();
@@ -316,6 +322,148 @@ void TestSTR::roundTripsRandomValues() {
     for (int i = 1; i <= table.LabelCount(); ++i)
         expected.AddEntry(table.GetName(i), WithLoneSurrogatesReplaced(table.Value(i)));
     QCOMPARE(Entries(FromText(mSTR::ToText(table))), Entries(expected));
+}
+
+void TestSTR::writesEachForm_data() {
+    QTest::addColumn<bool>("oneByte");
+    QTest::addColumn<bool>("crLf");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("UTF-8, LF") << false << false << false
+                               << QByteArray("Caf\xC3\xA9\n\"\xC3\xA9t\xC3\xA9\"\nEND\n\nB\nEND\n");
+    QTest::newRow("UTF-8, CR LF, byte order mark")
+        << false << true << true
+        << QByteArray("\xEF\xBB\xBF"
+                      "Caf\xC3\xA9\r\n\"\xC3\xA9t\xC3\xA9\"\r\nEND\r\n\r\nB\r\nEND\r\n");
+    QTest::newRow("one byte, LF") << true << false << false
+                                  << QByteArray("Caf\xE9\n\"\xE9t\xE9\"\nEND\n\nB\nEND\n");
+    QTest::newRow("one byte, CR LF")
+        << true << true << false
+        << QByteArray("Caf\xE9\r\n\"\xE9t\xE9\"\r\nEND\r\n\r\nB\r\nEND\r\n");
+}
+
+// Each encoding and line end is written as asked, and a read finds it again
+// and gives the same entries.
+void TestSTR::writesEachForm() {
+    QFETCH(bool, oneByte);
+    QFETCH(bool, crLf);
+    QFETCH(bool, byteOrderMark);
+    QFETCH(QByteArray, text);
+    CsfBuilder built;
+    built.Header(2, 1).Entry("Caf\xE9", QStringLiteral("\u00E9t\u00E9")).Label("B", 0);
+    const TCSF table = TableFrom(built);
+    mSTR::TWriteOptions options;
+    options.encoding = oneByte ? mSTR::TEncoding::OneByte : mSTR::TEncoding::Utf8;
+    options.crLf = crLf;
+    options.byteOrderMark = byteOrderMark;
+    QCOMPARE(mSTR::ToText(table, options), text);
+    TCSF back;
+    TReadReport report;
+    mSTR::TableFromText(text, back, &report);
+    QCOMPARE(Entries(back), Entries(table));
+    QCOMPARE(report.Form().encoding, options.encoding);
+    QCOMPARE(report.Form().crLf, crLf);
+    QCOMPARE(report.Form().byteOrderMark, byteOrderMark);
+}
+
+void TestSTR::findsTheFileForm_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("oneByte");
+    QTest::addColumn<bool>("crLf");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::newRow("ASCII only: UTF-8") << QByteArray("A\n\"a\"\nEND\n") << false << false << false;
+    QTest::newRow("no line end at all") << QByteArray("// x") << false << false << false;
+    QTest::newRow("a comment not UTF-8: one byte")
+        << QByteArray("// caf\xE9\nA\n\"a\"\nEND\n") << true << false << false;
+    QTest::newRow("a line not UTF-8 beside one that is: UTF-8")
+        << QByteArray("A\n\"caf\xE9\"\nEND\nB\n\"caf\xC3\xA9\"\nEND\n") << false << false << false;
+    QTest::newRow("most lines CR LF")
+        << QByteArray("A\r\n\"a\"\r\nEND\n") << false << true << false;
+    QTest::newRow("half the lines CR LF: LF")
+        << QByteArray("A\r\n\"a\"\nEND\r\n\n") << false << false << false;
+    QTest::newRow("byte order mark, CR LF, a line not UTF-8")
+        << QByteArray("\xEF\xBB\xBF"
+                      "A\r\n\"\xE9\"\r\nEND\r\n")
+        << true << true << true;
+}
+
+// A read tells how its file was written, which a write back keeps.
+void TestSTR::findsTheFileForm() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, oneByte);
+    QFETCH(bool, crLf);
+    QFETCH(bool, byteOrderMark);
+    TCSF table;
+    TReadReport report;
+    mSTR::TableFromText(text, table, &report);
+    QCOMPARE(report.Form().encoding == mSTR::TEncoding::OneByte, oneByte);
+    QCOMPARE(report.Form().crLf, crLf);
+    QCOMPARE(report.Form().byteOrderMark, byteOrderMark);
+}
+
+// One byte a character, as the game reads the file (GameText.cpp,
+// readToEndOfQuote: each byte one character): UTF-8 read so is two
+// characters a letter, and the writer puts "?" for what it cannot carry,
+// which the losses name.
+void TestSTR::writesOneByteAsTheGameReads() {
+    TCSF read;
+    TReadReport report;
+    mSTR::TableFromText("Caf\xC3\xA9\n\"\xC3\xA9\\q\"\nEND\n", read, &report,
+                        mSTR::TEncoding::OneByte);
+    QCOMPARE(Entries(read), QStringList{QStringLiteral("Caf\u00C3\u00A9 | 1 | \u00C3\u00A9q")});
+    QCOMPARE(report.Notes(), QStringList{"Line 2: `\\q` is not an escape the game knows; the game "
+                                         "shows `q`."});
+    const TCSF table = TableOf(0, {{"A", QStringLiteral("\u041F\u00FF\U0001F600\u00FE\u0080\r")},
+                                   {"B", QStringLiteral("caf\u00E9\t")}});
+    mSTR::TWriteOptions options;
+    options.encoding = mSTR::TEncoding::OneByte;
+    QCOMPARE(mSTR::ToText(table, options),
+             QByteArray("A\n\"???\xFE\x80 \"\nEND\n\nB\n\"caf\xE9\\t\"\nEND\n"));
+    const TLosses losses = mLosses::Of(table, *mFormats::ByName("gamestr"));
+    QCOMPARE(losses.Count(TLoss::Characters), 1);
+    QCOMPARE(losses.Lines(table),
+             QStringList{"1 entry with characters the format cannot carry: they are replaced; "
+                         "each character from U+00FF on becomes \"?\" (the first: entry 1, "
+                         "\"A\")"});
+    QVERIFY(mLosses::Of(table, *mFormats::ByName("str")).Count(TLoss::Characters) == 1);
+}
+
+// Random values of every character one byte a character holds, and some it
+// does not, against a plain reference of what the game reads back.
+void TestSTR::roundTripsRandomOneByteValues() {
+    const QString beyond = QStringLiteral("\u00FF\u0100\u041F\U0001F600");
+    QRandomGenerator random(20261217);
+    TCSF table;
+    table.NewTable(0);
+    TCSF expected;
+    expected.NewTable(0);
+    for (int i = 0; i < 2000; ++i) {
+        QString value;
+        QString back;
+        const int count = random.bounded(12);
+        for (int k = 0; k < count; ++k) {
+            if (random.bounded(8) == 0) {
+                const QString c = beyond.mid(random.bounded(4), 1);
+                value += c == u'\xD83D' ? QStringLiteral("\U0001F600") : c;
+                back += u'?';
+                continue;
+            }
+            const QChar c(char16_t(random.bounded(0xFF)));
+            value += c;
+            if (c == u'\r' || c == u'\v' || c == u'\f')
+                back += u' ';
+            else if (!c.isNull())
+                back += c;
+        }
+        table.AddEntry("L" + QByteArray::number(i), value);
+        expected.AddEntry("L" + QByteArray::number(i), back);
+    }
+    mSTR::TWriteOptions options;
+    options.encoding = mSTR::TEncoding::OneByte;
+    options.crLf = true;
+    TCSF read;
+    mSTR::TableFromText(mSTR::ToText(table, options), read, nullptr, mSTR::TEncoding::OneByte);
+    QCOMPARE(Entries(read), Entries(expected));
 }
 
 void TestSTR::emptyStringAndNoString() {

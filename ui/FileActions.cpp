@@ -474,7 +474,7 @@ bool TFileActions::MayWriteAs(const TTableFormat& format) {
     const QString asked = format.Name() + u'\n' + lines.join(u'\n');
     if (acceptedLosses.contains(u'\x1f' + asked + u'\x1f'))
         return true; // the same losses as the user accepted before
-    if (!desktop.AcceptLosses(&window, u'.' + format.Name(), lines))
+    if (!desktop.AcceptLosses(&window, format.Kind(), lines))
         return false;
     acceptedLosses += u'\x1f' + asked + u'\x1f';
     return true;
@@ -561,7 +561,7 @@ void TFileActions::ExportAs(const TTableFormat& format) {
         path = WithExtension(path, format);
     if (path.isEmpty() || !MayWriteAs(format))
         return;
-    format.Write(Table(), path, {ReferenceTable(), ReferenceMarks()});
+    format.Write(Table(), path, {ReferenceTable(), ReferenceMarks(), {}});
     view.ShowMessage(
         QStringLiteral("Exported %1 to %2").arg(LabelsText(), mGlobal::FileNamePart(path)));
 }

@@ -93,7 +93,8 @@ QVariant TProblemModel::data(const QModelIndex& index, int role) const {
     case SeverityColumn:
         return mChecks::SeverityName(severity);
     case LabelColumn:
-        return QString::fromLatin1(problem.label);
+        return line.position == 0 ? QStringLiteral("(the whole table)")
+                                  : QString::fromLatin1(problem.label);
     case KindColumn:
         return mChecks::KindName(problem.kind);
     default:
@@ -135,7 +136,7 @@ TProblemsPane::TProblemsPane(const TReview& review, QWidget* parent)
     tblProblems->setStatusTip(QStringLiteral("Double-click a problem to go to its entry"));
     setWidget(tblProblems);
     connect(tblProblems, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
-        if (at.isValid())
+        if (at.isValid() && problems->PositionOf(at.row()) > 0)
             emit EntryPicked(problems->PositionOf(at.row()));
     });
 }

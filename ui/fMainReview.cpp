@@ -23,6 +23,7 @@ QString ReferenceFilter() {
         for (const QString& extension : format->Extensions())
             patterns.append(QStringLiteral("*.") + extension);
     }
+    patterns.removeDuplicates(); // the two types of .str files
     const QStringList big = {QStringLiteral("*.big")};
     return QStringList{mFormats::FilterPair(QStringLiteral("Generals Tables"), patterns + big),
                        mFormats::DialogFilter(formats, mFormats::TAllFiles::Left),
