@@ -9,6 +9,7 @@
 //   bench_review --fresh TABLE REFERENCE   (run by bench_review itself)
 #include "Generate.h"
 #include "PlainRead.h"
+#include "ReviewPair.h"
 #include "mCSF.h"
 #include "mChecks.h"
 #include "mStates.h"
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <time.h>
@@ -83,75 +83,6 @@ void Report(const char* what, const Timing& t, double limit, const char* limitNa
     std::fflush(stdout);
 }
 
-// The text in another script, as a translation would be: Latin letters
-// become Cyrillic ones, other letters the next character of their script.
-QString Translated(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(0x0430 + (c.unicode() - 'a'));
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(0x0410 + (c.unicode() - 'A'));
-        else if (c.isLetter())
-            c = QChar(c.unicode() + 1);
-    }
-    return out;
-}
-
-// A reference and its translation, as a mod's pair would look: the
-// reference is a generated table whose values carry placeholders (one in
-// five), prose percents (one in ten) and hotkeys (one in ten); the
-// translation keeps most of its labels in another order: 3% are missing,
-// 2% more are its own, 1% differ in letter case, and of the rest 10% are
-// left as in the reference, 4% are empty and the others translated with
-// their placeholders, line breaks and hotkeys, of which 2% lose a
-// placeholder and one in twenty its hotkey.
-void GeneratePair(int entries, const QString& tablePath, const QString& referencePath) {
-    std::mt19937_64 random(7);
-    const TCSF source = Generate::GenerateTable(entries, 1);
-    static const char* const placeholders[] = {" %d", " %s", ": %d / %d", " %ls", " (%-5.2f)"};
-    TCSF reference;
-    reference.NewTable(0);
-    QList<QString> inserted(entries);
-    std::vector<bool> prose(size_t(entries) + 1), hotkey(size_t(entries) + 1);
-    for (int i = 1; i <= entries; ++i) {
-        if (Generate::Below(random, 5) == 0)
-            inserted[i - 1] = QLatin1String(placeholders[Generate::Below(random, 5)]);
-        prose[size_t(i)] = Generate::Below(random, 10) == 0;
-        hotkey[size_t(i)] = Generate::Below(random, 10) == 0;
-        reference.AddEntry(source.GetName(i),
-                           (hotkey[size_t(i)] ? QStringLiteral("&") : QString()) + source.Value(i) +
-                               inserted[i - 1] +
-                               (prose[size_t(i)] ? QStringLiteral(" +25% damage") : QString()));
-    }
-    reference.SaveToFile(referencePath);
-    TCSF table;
-    table.NewTable(0);
-    for (int at : Generate::Shuffled(entries, random)) {
-        const int i = at + 1;
-        const quint64 roll = Generate::Below(random, 100);
-        if (roll < 3)
-            continue;
-        QByteArray name = source.GetName(i);
-        if (roll < 4)
-            name = name.toUpper();
-        QString value;
-        const quint64 kind = Generate::Below(random, 100);
-        if (kind < 10) {
-            value = reference.Value(i);
-        } else if (kind >= 14) {
-            const bool keepsHotkey = hotkey[size_t(i)] && Generate::Below(random, 20) != 0;
-            value = (keepsHotkey ? QStringLiteral("&") : QString()) + Translated(source.Value(i)) +
-                    (kind < 16 ? QString() : inserted[i - 1]) +
-                    (prose[size_t(i)] ? QString::fromUtf8(" +25% урона") : QString());
-        }
-        table.AddEntry(name, value);
-        if (Generate::Below(random, 50) == 0)
-            table.AddEntry("NEW:" + name, Generate::ValueFor(random, i));
-    }
-    table.SaveToFile(tablePath);
-}
-
 struct TReview {
     TStateCounts counts;
     qsizetype problems = 0;
@@ -205,7 +136,7 @@ int Fresh(const char* tablePath, const char* referencePath) {
 int Run(int entries, const QTemporaryDir& dir) {
     const int runs = entries >= 1000000 ? 5 : 9;
     const QString tablePath = dir.filePath("table.csf"), referencePath = dir.filePath("ref.csf");
-    GeneratePair(entries, tablePath, referencePath);
+    Generate::GeneratePair(entries, tablePath, referencePath);
     TCSF table, reference;
     if (!table.LoadFromFile(tablePath, 0) || !reference.LoadFromFile(referencePath, 0))
         Fail("the generated tables did not load");

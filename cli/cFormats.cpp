@@ -6,6 +6,8 @@
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mLosses.h"
+#include "mMemory.h"
+#include "mSidecar.h"
 #include "mStates.h"
 #include "mTableFiles.h"
 
@@ -149,18 +151,47 @@ int Update(const TArguments& args) {
             onlyHere.append(i);
     }
     const bool fill = args.Has(QStringLiteral("--fill"));
-    for (int r : match.Missing())
-        translation.AddEntry(reference.GetName(r), fill ? reference.Value(r) : QString());
+    const bool fillKnown = args.Has(QStringLiteral("--fill-known"));
+    // A label gets the translation its reference text already has here when
+    // all of them agree; the others are left empty or get the reference's text.
+    const QHash<QString, QString> known =
+        fillKnown ? mMemory::KnownTranslations(translation, reference, match)
+                  : QHash<QString, QString>();
+    TMarks filled;
+    int knownCount = 0;
+    for (int r : match.Missing()) {
+        const QString text = reference.Value(r);
+        const QString translated = known.value(text);
+        if (!translated.isNull()) {
+            translation.AddEntry(reference.GetName(r), translated);
+            filled.SetFilled(reference.GetName(r), translated);
+            ++knownCount;
+            continue;
+        }
+        translation.AddEntry(reference.GetName(r), fill ? text : QString());
+    }
     const bool prune = args.Has(QStringLiteral("--prune"));
     if (prune)
         translation.DeleteEntries(onlyHere);
     CheckLosses(args, translation, to);
     to.Write(translation, out);
-    WriteOut(QStringLiteral("Added: %1\n%2: %3\nLabels: %4\n")
-                 .arg(match.Missing().size())
-                 .arg(prune ? QStringLiteral("Removed") : QStringLiteral("Kept only here"))
-                 .arg(onlyHere.size())
-                 .arg(translation.LabelCount()));
+    if (knownCount > 0) { // remembered as filled, for review
+        const QString marksPath = mSidecar::PathFor(out);
+        TMarks marks = mSidecar::Load(marksPath);
+        for (const auto& [label, text] : filled.Filled())
+            marks.SetFilled(label, text);
+        mSidecar::Save(marksPath, marks);
+    }
+    QString counts = QStringLiteral("Added: %1\n").arg(match.Missing().size());
+    if (fillKnown)
+        counts += QStringLiteral("Known translations: %1\n%2: %3\n")
+                      .arg(knownCount)
+                      .arg(fill ? QStringLiteral("Reference texts") : QStringLiteral("Left empty"))
+                      .arg(match.Missing().size() - knownCount);
+    WriteOut(counts + QStringLiteral("%1: %2\nLabels: %3\n")
+                          .arg(prune ? QStringLiteral("Removed") : QStringLiteral("Kept only here"))
+                          .arg(onlyHere.size())
+                          .arg(translation.LabelCount()));
     return Success;
 }
 
@@ -221,12 +252,15 @@ void AddFormatCommands(std::vector<TCommand>& commands) {
     commands.push_back(
         {QStringLiteral("update"),
          QStringLiteral("update TRANSLATION REFERENCE OUT"),
-         QStringLiteral("adds the reference's missing labels (--fill: with its text; --prune: "
-                        "drops labels only the translation has; --use-fuzzy)"),
+         QStringLiteral("adds the reference's missing labels (--fill: with its text; "
+                        "--fill-known: with the translation its text already has here when all "
+                        "agree, remembered as filled in OUT's marks file; --prune: drops labels "
+                        "only the translation has; --use-fuzzy)"),
          QStringLiteral("verbatel-cli update german.csf english.csf german-new.csf"),
          3,
          3,
-         {QStringLiteral("--fill"), QStringLiteral("--prune"), AllowLoss, UseFuzzy},
+         {QStringLiteral("--fill"), QStringLiteral("--fill-known"), QStringLiteral("--prune"),
+          AllowLoss, UseFuzzy},
          {QStringLiteral("--to")},
          Update});
     commands.push_back(

@@ -6,6 +6,7 @@
 #include "mFormats.h"
 #include "mGlobal.h"
 #include "mSidecar.h"
+#include "mSpelling.h"
 #include "mStates.h"
 
 #include <new>
@@ -59,9 +60,20 @@ int Check(const TArguments& args) {
         LoadInput(reference, args.Value(QStringLiteral("--reference")));
         match.Match(table, reference);
     }
-    const QList<mChecks::TProblem> problems = mChecks::CheckTable(
+    QList<mChecks::TProblem> problems = mChecks::CheckTable(
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
+    if (args.Has(QStringLiteral("--spelling"))) {
+        const QString name = args.Value(QStringLiteral("--spelling"));
+        TSpeller speller;
+        if (!speller.Open(mSpelling::DictionaryNamed(name)))
+            Refuse(QStringLiteral("No dictionary %1 (looked in %2)")
+                       .arg(name, mSpelling::DictionaryFolders().join(QStringLiteral(", "))),
+                   WrongUsage);
+        problems.append(mChecks::CheckSpelling(table, speller));
+        mChecks::SortProblems(problems);
+    }
     // With --errors a build stops on errors alone: warnings are neither listed nor counted.
+    // Information (spelling) is listed and never counted.
     const bool errorsOnly = args.Has(QStringLiteral("--errors"));
     QByteArray out;
     int listed = 0;
@@ -70,7 +82,8 @@ int Check(const TArguments& args) {
             continue;
         out += Printable(problem.label) + '\t' + QByteArray(mChecks::InfoOf(problem.kind).name) +
                '\t' + Printable(problem.detail.toUtf8()) + '\n';
-        ++listed;
+        if (mChecks::SeverityOf(problem.kind) != TSeverity::Info)
+            ++listed;
     }
     WriteOut(out);
     return listed == 0 ? Success : Refused;
@@ -100,13 +113,15 @@ int Stats(const TArguments& args) {
 void AddReviewCommands(std::vector<TCommand>& commands) {
     commands.push_back({QStringLiteral("check"),
                         QStringLiteral("check TABLE.csf [--reference REF.csf] [--errors]"),
-                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any; "
-                                       "--errors: errors only, warnings left out"),
+                        QStringLiteral("problems, one a line: LABEL, kind, detail; exit 1 if any "
+                                       "but spelling; --errors: errors only, warnings left out; "
+                                       "--spelling LANG: words a dictionary (de_DE, or its path "
+                                       "without .aff) does not know"),
                         QStringLiteral("verbatel-cli check german.csf --reference english.csf"),
                         1,
                         1,
                         {QStringLiteral("--errors")},
-                        {QStringLiteral("--reference")},
+                        {QStringLiteral("--reference"), QStringLiteral("--spelling")},
                         Check});
     commands.push_back({QStringLiteral("stats"),
                         QStringLiteral("stats TABLE.csf --reference REF.csf"),

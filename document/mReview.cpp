@@ -3,6 +3,7 @@
 #include "mCommands.h"
 #include "mDocument.h"
 #include "mGlobal.h"
+#include "mMemory.h"
 #include "mNameIndex.h"
 #include "mSidecar.h"
 
@@ -41,6 +42,15 @@ QList<int> PositionsOf(int position) {
 bool HasCaseDuplicate(const QList<mChecks::TProblem>& problems) {
     for (const mChecks::TProblem& problem : problems)
         if (problem.kind == TProblemKind::CaseDuplicate)
+            return true;
+    return false;
+}
+
+// Problems that name other entries by position.
+bool NamesOthers(const QList<mChecks::TProblem>& problems) {
+    for (const mChecks::TProblem& problem : problems)
+        if (problem.kind == TProblemKind::CaseDuplicate ||
+            problem.kind == TProblemKind::Inconsistent)
             return true;
     return false;
 }
@@ -102,6 +112,7 @@ void TReview::CloseReference() {
     reference = TCSF();
     hasReference = false;
     referenceName.clear();
+    GroupSameTexts();
     Rebuild();
     emit Changed({TReviewChange::TKind::Reference, {}});
     TellRestatedAndSummary();
@@ -113,6 +124,7 @@ void TReview::UseReference(TCSF&& loaded, const QString& name) {
     reference = std::move(loaded);
     hasReference = true;
     referenceName = name;
+    GroupSameTexts();
     Rebuild();
     emit Changed({TReviewChange::TKind::Reference, {}});
     TellRestatedAndSummary();
@@ -265,6 +277,8 @@ void TReview::Rebuild() {
     }
     entries.assign(size_t(table.LabelCount()), unchecked);
     problems.clear();
+    variantsOfGroup.clear();
+    regroupedTexts.clear();
     problemCount = 0;
     pendingCount = qsizetype(entries.size());
     pendingFrom = 0;
@@ -362,6 +376,11 @@ void TReview::MatchAll(const QList<int>& positions) {
 // The entry's match, kept counted on the reference's side.
 void TReview::SetMatch(int position, int referencePosition) {
     TEntryReview& entry = entries[size_t(position - 1)];
+    if (int(entry.reference) != referencePosition) { // both reference texts' labels change
+        for (const int r : {int(entry.reference), referencePosition})
+            if (r > 0 && sameTextGroupOf[size_t(r)] > 0)
+                regroupedTexts.insert(sameTextGroupOf[size_t(r)]);
+    }
     if (entry.reference > 0)
         --matchedBy[size_t(entry.reference)];
     entry.reference = quint32(referencePosition);
@@ -394,15 +413,108 @@ void TReview::Recheck(int position) const {
     const TCSF& table = document.Table();
     const TCSF* against = hasReference ? &reference : nullptr;
     const int r = ReferenceOf(position);
+    QList<mChecks::TProblem> found;
     if (!snapshot) { // changed since: looked up by name
-        Checked(position, mChecks::CheckEntry(table, position, against, r));
-        return;
+        found = mChecks::CheckEntry(table, position, against, r);
+    } else {
+        const auto group = sharedGroupOf.constFind(position);
+        found = mChecks::CheckEntry(table, position, against, r,
+                                    group == sharedGroupOf.cend() ? QList<int>()
+                                                                  : order.shared[size_t(*group)]);
     }
-    const auto group = sharedGroupOf.constFind(position);
-    Checked(position,
-            mChecks::CheckEntry(table, position, against, r,
-                                group == sharedGroupOf.cend() ? QList<int>()
-                                                              : order.shared[size_t(*group)]));
+    AddInconsistency(position, found);
+    Checked(position, std::move(found));
+}
+
+void TReview::GroupSameTexts() {
+    sameTextGroupOf.assign(size_t(reference.LabelCount()) + 1, 0);
+    sameTextGroups.clear();
+    variantsOfGroup.clear();
+    QHash<QString, int> firstOf; // text -> its first entry
+    QString text;
+    for (int r = 1; r <= reference.LabelCount(); ++r) {
+        reference.ValueInto(r, text);
+        if (text.isEmpty())
+            continue;
+        const auto first = firstOf.constFind(text);
+        if (first == firstOf.cend()) {
+            firstOf.insert(text, r);
+            continue;
+        }
+        int& group = sameTextGroupOf[size_t(*first)];
+        if (group == 0) {
+            sameTextGroups.push_back({*first});
+            group = int(sameTextGroups.size());
+        }
+        sameTextGroups[size_t(group - 1)].append(r);
+        sameTextGroupOf[size_t(r)] = group;
+    }
+}
+
+// The group of the entry's reference text (0: none).
+int TReview::SameTextGroupOf(int position) const {
+    const int r = ReferenceOf(position);
+    return r > 0 ? sameTextGroupOf[size_t(r)] : 0;
+}
+
+// A translation of its reference text, as the table's check counts one: a
+// mark does not make the reference's own text a translation of it.
+bool TReview::IsTranslation(int position) const {
+    const TEntryReview& entry = entries[size_t(position - 1)];
+    return entry.State() == TState::Translated &&
+           (!IsMarked(position) ||
+            mStates::StateOf(document.Table().Value(position),
+                             reference.Value(ReferenceOf(position)), false) == TState::Translated);
+}
+
+// The translated entries of the table whose reference entries are the group's, ascending.
+QList<int> TReview::TranslatedOfGroup(int group) const {
+    const TCSF& table = document.Table();
+    QList<int> positions;
+    for (const int r : sameTextGroups[size_t(group - 1)]) {
+        if (matchedBy[size_t(r)] == 0)
+            continue;
+        for (const int p : table.FindLabels(reference.NameView(r))) {
+            if (ReferenceOf(p) == r && IsTranslation(p))
+                positions.append(p);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+void TReview::AddInconsistency(int position, QList<mChecks::TProblem>& found) const {
+    const int group = SameTextGroupOf(position);
+    if (group == 0 || !IsTranslation(position))
+        return;
+    auto variants = variantsOfGroup.find(group);
+    if (variants == variantsOfGroup.end())
+        variants = variantsOfGroup.insert(
+            group, mChecks::VariantsOf(document.Table(), TranslatedOfGroup(group)));
+    const TCSF& table = document.Table();
+    std::optional<mChecks::TProblem> problem = mChecks::Inconsistency(
+        table, table.Value(position), reference.Value(ReferenceOf(position)), *variants);
+    if (!problem)
+        return;
+    problem->position = position;
+    problem->label = table.GetName(position);
+    found.append(std::move(*problem));
+}
+
+// The entries of the table whose reference texts are those of the groups.
+QList<int> TReview::SharingReferenceText(const QSet<int>& groups) const {
+    QList<int> positions;
+    const TCSF& table = document.Table();
+    for (const int group : groups) {
+        for (const int r : sameTextGroups[size_t(group - 1)]) {
+            if (matchedBy[size_t(r)] == 0)
+                continue;
+            for (const int p : table.FindLabels(reference.NameView(r)))
+                if (ReferenceOf(p) == r)
+                    positions.append(p);
+        }
+    }
+    return positions;
 }
 
 // The entries whose folded name hashes to one of keys (and maybe a few
@@ -471,6 +583,7 @@ void TReview::Inserted(const QList<int>& positions) {
     ShiftInserted(positions);
     QList<int> restated = Renumber(positions.first());
     const TCSF& table = document.Table();
+    QSet<int> texts; // the groups of reference texts the new entries join
     for (int p : positions) {
         Match(p);
         Restate(p);
@@ -478,8 +591,10 @@ void TReview::Inserted(const QList<int>& positions) {
         const QByteArrayView name = table.NameView(p);
         if (table.CountLabel(name) > 1)
             restated.append(table.FindLabels(name));
+        if (const int group = SameTextGroupOf(p))
+            texts.insert(group);
     }
-    Touch(restated);
+    Touch(restated + SharingReferenceText(texts));
 }
 
 void TReview::Removed(const QList<int>& positions) {
@@ -489,8 +604,11 @@ void TReview::Removed(const QList<int>& positions) {
         return;
     }
     QSet<size_t> shared; // folded names whose other entries lose a duplicate
+    QSet<int> texts;     // the groups of reference texts the entries leave
     for (int p : positions) {
         const TEntryReview& entry = entries[size_t(p - 1)];
+        if (const int group = SameTextGroupOf(p))
+            texts.insert(group);
         if (entry.reference > 0)
             --matchedBy[size_t(entry.reference)];
         if (HasCaseDuplicate(p))
@@ -507,19 +625,19 @@ void TReview::Removed(const QList<int>& positions) {
     ShiftRemoved(positions);
     const QList<int> sharing = SameFoldedNames(shared);
     MatchAll(sharing);
-    Touch(sharing + Renumber(positions.first()));
+    Touch(sharing + Renumber(positions.first()) + SharingReferenceText(texts));
 }
 
 // The problems of the entries from position on name where they stand now.
-// A case duplicate names the other entries by position: those are returned,
-// to be checked again.
+// A case duplicate or an inconsistent translation names other entries by
+// position: those are returned, to be checked again.
 QList<int> TReview::Renumber(int from) {
     QList<int> duplicates;
     for (TEntryProblems& entry : problems) {
         if (entry.position >= from)
             for (mChecks::TProblem& problem : entry.problems)
                 problem.position = entry.position;
-        if (::HasCaseDuplicate(entry.problems))
+        if (NamesOthers(entry.problems))
             duplicates.append(entry.position);
     }
     return duplicates;
@@ -566,9 +684,12 @@ void TReview::ChangedEntry(int position) {
 // looked at again in one pass, and the groups they stand in now.
 void TReview::ChangedEntries(const QList<int>& positions) {
     QSet<size_t> left; // the folded names the entries shared before
+    QSet<int> texts;   // the groups of reference texts they stood in, and stand in now
     for (int p : positions) {
         if (HasCaseDuplicate(p))
             left.insert(FoldedKeyOf(p));
+        if (const int group = SameTextGroupOf(p))
+            texts.insert(group);
     }
     // One lookup by name per entry serves its match, its checks and the
     // group it stands in now.
@@ -587,20 +708,29 @@ void TReview::ChangedEntries(const QList<int>& positions) {
         Restate(p);
         Checked(p, mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing));
         now.append(sharing);
+        if (const int group = SameTextGroupOf(p))
+            texts.insert(group);
     }
     QList<int> restated = SameFoldedNames(left);
     MatchAll(restated); // the groups the entries left
-    Touch(restated + now);
+    // The translations of the reference texts the entries stood in and
+    // stand in now are looked at anew, theirs among them.
+    Touch(restated + now + SharingReferenceText(texts));
 }
 
-// Rechecks the entries, tells the views, and counts anew.
+// Restates and rechecks the entries, tells the views, and counts anew. The
+// translations of a reference text are looked at anew once every state is
+// known.
 void TReview::Touch(QList<int> positions) {
+    positions.append(SharingReferenceText(regroupedTexts));
+    regroupedTexts.clear();
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    for (int p : positions) {
+    for (int p : positions)
         Restate(p);
+    variantsOfGroup.clear();
+    for (int p : positions)
         Recheck(p);
-    }
     RefreshMissing();
     Recount();
     Announce(positions);
@@ -628,9 +758,13 @@ void TReview::SetMarked(const QByteArray& label, bool marked) {
     if (marked ? !marks.Mark(label) : !marks.Unmark(label))
         return;
     const QList<int> positions = document.Table().FindLabels(label);
-    for (int p : positions)
+    QSet<int> texts;
+    for (int p : positions) {
         Restate(p);
-    Touch(positions);
+        if (const int group = SameTextGroupOf(p))
+            texts.insert(group);
+    }
+    Touch(positions + SharingReferenceText(texts));
 }
 
 void TReview::MarkTranslated(int position, bool marked) {
@@ -640,19 +774,74 @@ void TReview::MarkTranslated(int position, bool marked) {
         new TMarkTranslated(*this, document.Table().GetName(position), marked));
 }
 
-bool TReview::AddMissing(bool withReferenceTexts) {
+bool TReview::IsFilled(int position) const {
+    const TCSF& table = document.Table();
+    return marks.IsFilled(table.NameView(position), table.Value(position));
+}
+
+void TReview::SetFilledText(const QByteArray& label, const QString& text) {
+    marks.SetFilled(label, text);
+    Touch(document.Table().FindLabels(label));
+}
+
+QHash<int, QString> TReview::KnownForMissing() const {
+    QHash<int, QString> found;
+    if (missing.isEmpty())
+        return found;
+    TReferenceMatch match;
+    match.Match(document.Table(), reference);
+    const QHash<QString, QString> known =
+        mMemory::KnownTranslations(document.Table(), reference, match);
+    for (const int r : missing) {
+        const QString translated = known.value(reference.Value(r));
+        if (!translated.isNull())
+            found.insert(r, translated);
+    }
+    return found;
+}
+
+bool TReview::AddMissing(bool withReferenceTexts, bool withKnown) {
     if (missing.isEmpty())
         return false;
+    const QHash<int, QString> known = withKnown ? KnownForMissing() : QHash<int, QString>();
     QList<TAddEntries::TNewEntry> added;
+    QList<QPair<QByteArray, QString>> filled;
     added.reserve(missing.size());
     for (int r : missing) {
+        const auto translated = known.constFind(r);
+        if (translated != known.cend()) {
+            added.append({reference.GetName(r), *translated});
+            filled.append({reference.GetName(r), *translated});
+            continue;
+        }
         added.append({reference.GetName(r), withReferenceTexts ? reference.Value(r) : QString()});
     }
-    document.UndoStack()->push(
-        new TAddEntries(document, added,
-                        QCoreApplication::translate("TReview", "Add %n Missing Label(s)", nullptr,
-                                                    int(added.size()))));
+    const QString text = QCoreApplication::translate("TReview", "Add %n Missing Label(s)", nullptr,
+                                                     int(added.size()));
+    QUndoStack* stack = document.UndoStack();
+    stack->beginMacro(text); // one step
+    stack->push(new TAddEntries(document, added, text));
+    if (!filled.isEmpty())
+        stack->push(new TSetFilled(*this, filled));
+    stack->endMacro();
     return true;
+}
+
+TSetFilled::TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled)
+    : QUndoCommand(QCoreApplication::translate("TSetFilled", "Fill Known Translations")),
+      review(review), filled(filled) {
+    for (const auto& [label, text] : filled)
+        before.append(review.Marks().FilledText(label));
+}
+
+void TSetFilled::redo() {
+    for (const auto& [label, text] : filled)
+        review.SetFilledText(label, text);
+}
+
+void TSetFilled::undo() {
+    for (qsizetype i = filled.size(); i-- > 0;)
+        review.SetFilledText(filled[i].first, before[i]);
 }
 
 TMarkTranslated::TMarkTranslated(TReview& review, const QByteArray& label, bool marked)

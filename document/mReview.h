@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QUndoCommand>
 #include <optional>
@@ -119,11 +120,22 @@ public:
     // none); empty when they were. Taking it clears it.
     QString TakeMarksError();
 
+    // The entry was given a known translation when it was added, and still
+    // holds it.
+    bool IsFilled(int position) const;
+    // As the undo commands apply it: the text a label was filled with (an
+    // empty text: not filled).
+    void SetFilledText(const QByteArray& label, const QString& text);
+    // The missing labels whose reference texts the table's labels already
+    // translate, all alike: reference position -> that translation.
+    QHash<int, QString> KnownForMissing() const;
+
     // Undoable, each one step on the document's stack.
     void MarkTranslated(int position, bool marked);
-    // Adds every missing label, with the reference's texts or empty values.
-    // False when none is missing.
-    bool AddMissing(bool withReferenceTexts);
+    // Adds every missing label, with the reference's texts or empty values;
+    // with withKnown, those KnownForMissing gives get that translation and
+    // are remembered as filled. False when none is missing.
+    bool AddMissing(bool withReferenceTexts, bool withKnown = false);
 
 signals:
     // Each change of the document, then the entries it restated, then the
@@ -171,6 +183,14 @@ private:
     mutable TNameOrder order;
     mutable QHash<int, qsizetype> sharedGroupOf; // position -> order.shared
     mutable bool snapshot = false;               // the table is as the order has it
+    // The reference's entries whose text (not empty) other entries of it
+    // share: by reference position the group's number + 1 (0: none), and
+    // each group's entries. Their labels' translations must agree.
+    std::vector<int> sameTextGroupOf;
+    std::vector<QList<int>> sameTextGroups;
+    // The translations of a group as last looked at; forgotten at each change.
+    mutable QHash<int, QList<mChecks::TVariant>> variantsOfGroup;
+    QSet<int> regroupedTexts; // groups an entry joined or left since the last Touch
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
@@ -194,6 +214,12 @@ private:
     void Restate(int position);
     void Recheck(int position) const;
     void Checked(int position, QList<mChecks::TProblem>&& found) const;
+    void GroupSameTexts();
+    int SameTextGroupOf(int position) const;
+    bool IsTranslation(int position) const;
+    QList<int> TranslatedOfGroup(int group) const;
+    void AddInconsistency(int position, QList<mChecks::TProblem>& found) const;
+    QList<int> SharingReferenceText(const QSet<int>& groups) const;
     void CheckAll() const;
     void ReleaseOrder() const;
     void CheckSome();
@@ -210,6 +236,19 @@ private:
     QList<int> Renumber(int from);
     void RefreshMissing();
     void Recount();
+};
+
+// Remembers labels as filled with known translations, or forgets it.
+class TSetFilled : public QUndoCommand {
+public:
+    TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled);
+    void redo() override;
+    void undo() override;
+
+private:
+    TReview& review;
+    QList<QPair<QByteArray, QString>> filled;
+    QList<QString> before; // the texts the labels had been filled with
 };
 
 // Marks or unmarks one label as rightly equal to the reference.

@@ -20,6 +20,11 @@ namespace {
 constexpr qsizetype HeaderSize = 24;
 constexpr qsizetype MinimumLabelSize = 12; // label id, string count, name length
 
+// How many records ahead a walk in table order asks for the bytes of the
+// next ones: the machine's own prefetching does not follow records of
+// different sizes.
+constexpr size_t Walk = 16;
+
 // Raised inside the reader when the bytes end inside a fixed-size field.
 struct CutShort {};
 
@@ -271,6 +276,7 @@ void TCSF::ClearEntries() {
     edited.clear();
     freeEdited.clear();
     nameIndex.Clear();
+    ForgetRepeats();
     indexed = false;
     indexedUpTo = 0;
     nextSerial = 1;
@@ -454,15 +460,121 @@ QList<int> TCSF::FindLabels(QByteArrayView name, int limit) const {
     return positions;
 }
 
+// The lookups of a long walk wait for memory three times each: the index's
+// cell, the record of the entry it names, that entry's name. Each is asked
+// for Step entries before it is needed, so that the waits overlap.
+std::vector<int> TCSF::FindEachLabel(const TCSF& names) const {
+    EnsureIndex();
+    constexpr int Step = 8;
+    constexpr int Ring = 32;
+    static_assert(Ring > 3 * Step, "a hash is kept until its lookup");
+    quint64 hashes[Ring];
+    const int n = names.LabelCount();
+    std::vector<int> found(size_t(std::max(n, 0)));
+    const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+    for (int i = 0; i < n + 3 * Step; ++i) {
+        if (i < n) {
+            names.PrefetchRecordBytes(size_t(i) + Walk);
+            hashes[i % Ring] = mNameIndex::FoldedHash(names.NameView(i + 1));
+            nameIndex.Prefetch(hashes[i % Ring]);
+        }
+        if (i >= Step && i - Step < n)
+            PrefetchSerial(nameIndex.LikelySerial(hashes[(i - Step) % Ring]), false);
+        if (i >= 2 * Step && i - 2 * Step < n)
+            PrefetchSerial(nameIndex.LikelySerial(hashes[(i - 2 * Step) % Ring]), true);
+        const int at = i - 3 * Step;
+        if (at < 0)
+            continue;
+        const TNameIndex::Slot* slot =
+            nameIndex.Find(names.NameView(at + 1), hashes[at % Ring], nameOf);
+        found[size_t(at)] = slot ? PositionOfSerial(slot->firstSerial) : 0;
+    }
+    return found;
+}
+
+void TCSF::PrefetchRecordBytes(size_t at) const {
+#if defined(__GNUC__)
+    if (at < records.size() && records[at].at >= 0)
+        __builtin_prefetch(RecordBytes(records[at]));
+#else
+    Q_UNUSED(at);
+#endif
+}
+
+// Where the entry of a serial most likely stands (PositionOfSerial's first
+// guess): its record, or the name that record points to.
+void TCSF::PrefetchSerial(quint32 serial, bool name) const {
+#if defined(__GNUC__)
+    if (serial == 0 || records.empty() || serial < records.front().serial)
+        return;
+    const size_t at = serial - records.front().serial;
+    if (at >= records.size())
+        return;
+    if (!name)
+        __builtin_prefetch(&records[at]);
+    else if (records[at].at >= 0)
+        __builtin_prefetch(RecordBytes(records[at]) + 12);
+#else
+    Q_UNUSED(serial);
+    Q_UNUSED(name);
+#endif
+}
+
+// The index's build noted the entries that repeat a name; once an edit
+// changed the index, every name is hashed once more, in table order: a walk
+// through memory that waits far less than a lookup of each name would.
+std::vector<int> TCSF::SharedLabelPositions() const {
+    EnsureIndex();
+    std::vector<int> positions;
+    if (nameIndex.Size() == qsizetype(records.size()))
+        return positions;
+    if (repeatsKnown) {
+        const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
+        for (const quint32 serial : repeatSerials) {
+            const int position = PositionOfSerial(serial);
+            const QByteArrayView name = NameView(position);
+            positions.push_back(position);
+            positions.push_back(PositionOfSerial(
+                nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf)->firstSerial));
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        return positions;
+    }
+    const std::vector<quint64> shared = nameIndex.SharedHashes();
+    for (size_t i = 0; i < records.size(); ++i) {
+        PrefetchRecordBytes(i + Walk);
+        const QByteArrayView name = NameOf(records[i]);
+        if (std::binary_search(shared.cbegin(), shared.cend(), mNameIndex::FoldedHash(name)) &&
+            CountLabel(name) > 1)
+            positions.push_back(int(i) + 1);
+    }
+    return positions;
+}
+
+// The first lines of the entry's bytes: most values fit in them.
 void TCSF::Prefetch(int i) const {
     if (i < 1 || size_t(i) > records.size())
         return;
     const Record& record = records[size_t(i - 1)];
 #if defined(__GNUC__)
-    if (record.at >= 0)
-        __builtin_prefetch(RecordBytes(record));
+    if (record.at < 0)
+        return;
+    const char* bytes = RecordBytes(record);
+    const quint32 size = qMin<quint32>(record.size, 4 * 64);
+    for (quint32 at = 0; at < size; at += 64)
+        __builtin_prefetch(bytes + at);
 #else
     Q_UNUSED(record);
+#endif
+}
+
+void TCSF::PrefetchRecord(int i) const {
+#if defined(__GNUC__)
+    if (i >= 1 && size_t(i) <= records.size())
+        __builtin_prefetch(&records[size_t(i - 1)]);
+#else
+    Q_UNUSED(i);
 #endif
 }
 
@@ -483,10 +595,23 @@ bool TCSF::IndexSome(qsizetype count) const {
     if (indexedUpTo == 0) {
         nameIndex.Clear();
         nameIndex.Reserve(qsizetype(records.size()));
+        ForgetRepeats();
+        repeatsKnown = true;
     }
     const size_t end = qMin(records.size(), indexedUpTo + size_t(qMax<qsizetype>(count, 0)));
-    for (; indexedUpTo < end; ++indexedUpTo)
-        IndexRecord(records[indexedUpTo]);
+    // The cell of each name is asked for a few names before it is filled.
+    constexpr size_t Ahead = 8;
+    quint64 hashes[Ahead];
+    for (size_t i = indexedUpTo; i < end; ++i) {
+        if (i >= indexedUpTo + Ahead)
+            IndexRecord(records[i - Ahead], hashes[i % Ahead]);
+        PrefetchRecordBytes(i + Walk);
+        hashes[i % Ahead] = mNameIndex::FoldedHash(NameOf(records[i]));
+        nameIndex.Prefetch(hashes[i % Ahead]);
+    }
+    for (size_t i = std::max(indexedUpTo, end >= Ahead ? end - Ahead : 0); i < end; ++i)
+        IndexRecord(records[i], hashes[i % Ahead]);
+    indexedUpTo = end;
     indexed = indexedUpTo == records.size();
     return indexed;
 }
@@ -498,13 +623,27 @@ void TCSF::CompleteIndex() const {
         EnsureIndex();
 }
 
+// An edit's change of the index.
 void TCSF::IndexRecord(const Record& record) const {
+    ForgetRepeats();
+    IndexRecord(record, mNameIndex::FoldedHash(NameOf(record)));
+}
+
+// The build's, in table order.
+void TCSF::IndexRecord(const Record& record, quint64 hash) const {
     const QByteArrayView name = NameOf(record);
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
-    TNameIndex::Slot& slot = nameIndex.FindOrAdd(name, mNameIndex::FoldedHash(name), nameOf);
+    TNameIndex::Slot& slot = nameIndex.FindOrAdd(name, hash, nameOf);
     if (slot.count == 0 || record.serial < slot.firstSerial)
         slot.firstSerial = record.serial;
+    else if (repeatsKnown)
+        repeatSerials.push_back(record.serial);
     ++slot.count;
+}
+
+void TCSF::ForgetRepeats() const {
+    repeatsKnown = false;
+    repeatSerials = std::vector<quint32>();
 }
 
 // Takes the entry at position (0-based), still in the table, out of the
@@ -512,6 +651,7 @@ void TCSF::IndexRecord(const Record& record) const {
 // table order takes its place; entries are taken out in table order, so
 // that one may be on its way out too.
 void TCSF::UnindexRecord(const Record& record, int position) const {
+    ForgetRepeats();
     const QByteArrayView name = NameOf(record);
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
     TNameIndex::Slot* slot = nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf);
@@ -539,6 +679,7 @@ void TCSF::Renumber() {
     for (size_t i = 0; i < records.size(); ++i)
         records[i].serial = quint32(i + 1);
     nextSerial = quint32(records.size() + 1);
+    ForgetRepeats();
     indexed = false;
     indexedUpTo = 0;
 }

@@ -98,9 +98,19 @@ public:
     // above build whole at the first of them, so that it can be built in
     // idle moments; true once it is whole. An edit meanwhile completes it.
     bool IndexSome(qsizetype count) const;
+    // For each entry of names in turn, by position - 1, the first entry here
+    // that carries its name (FindLabel): for a walk over many names, which
+    // waits for memory far less this way.
+    std::vector<int> FindEachLabel(const TCSF& names) const;
+    // The positions of the entries whose name another entry carries too,
+    // ignoring ASCII case, ascending; empty when no two share one.
+    std::vector<int> SharedLabelPositions() const;
     // A hint that entry i is read soon: lets a walk in another order than the
     // table's (a reference paired by name) wait less for memory.
     void Prefetch(int i) const;
+    // A hint a few entries before that: the small record Prefetch reads to
+    // find the entry's bytes.
+    void PrefetchRecord(int i) const;
     // The entry's string count as stored (1 for an ordinary entry).
     qint32 StringCountOf(int i) const;
     void AddEntry(const QByteArray& name, const QString& value);
@@ -169,6 +179,11 @@ private:
     mutable TNameIndex nameIndex;
     mutable bool indexed = false;
     mutable size_t indexedUpTo = 0; // records in the index while it is being built
+    // While the index holds what its build put in and no edit changed it:
+    // the serials of the entries whose name an entry before them carries.
+    mutable std::vector<quint32> repeatSerials;
+    mutable bool repeatsKnown = false;
+    void ForgetRepeats() const;
 
     const char* RecordBytes(const Record& record) const { return source.data() + record.at; }
     QByteArrayView NameOf(const Record& record) const;
@@ -183,6 +198,9 @@ private:
     void EnsureIndex() const;
     void CompleteIndex() const;
     void IndexRecord(const Record& record) const;
+    void IndexRecord(const Record& record, quint64 hash) const;
+    void PrefetchSerial(quint32 serial, bool name) const;
+    void PrefetchRecordBytes(size_t at) const; // 0-based
     void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();
     // How far a load has come.

@@ -2,6 +2,7 @@
 
 #include "mGameText.h"
 #include "mPlaceholders.h"
+#include "mSpelling.h"
 
 #include <QHash>
 #include <QLocale>
@@ -204,7 +205,20 @@ bool IsStrayControl(QStringView text, qsizetype i) {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
 }
 
+// True when the text may hold a stray control character: one pass the
+// compiler can do many characters at a time, as most texts hold none.
+bool MayHoldControls(QStringView text) {
+    bool found = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        found |= (u < 0x20 && u != u'\n' && u != u'\t') | (u >= 0x7F && u < 0xA0);
+    }
+    return found;
+}
+
 void CheckControls(QStringView value, QList<mChecks::TProblem>& problems) {
+    if (!MayHoldControls(value))
+        return;
     qsizetype first = -1, count = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i].unicode() >= 0xA0 || !IsStrayControl(value, i))
@@ -409,7 +423,15 @@ QString mChecks::KindName(TProblemKind kind) {
 }
 
 QString mChecks::SeverityName(TSeverity severity) {
-    return severity == TSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+    switch (severity) {
+    case TSeverity::Error:
+        return QStringLiteral("error");
+    case TSeverity::Warning:
+        return QStringLiteral("warning");
+    case TSeverity::Info:
+        break;
+    }
+    return QStringLiteral("info");
 }
 
 qsizetype mChecks::AllowanceOf(QStringView text, const TPlaceholder& placeholder) {
@@ -509,6 +531,120 @@ QList<mChecks::TProblem> mChecks::CheckEntry(const TCSF& table, int position, co
                     int(sharing.size()));
 }
 
+QList<mChecks::TVariant> mChecks::VariantsOf(const TCSF& table, const QList<int>& positions) {
+    QList<TVariant> variants;
+    QHash<QString, qsizetype> seen;
+    for (const int p : positions) {
+        QString value = table.Value(p);
+        const auto at = seen.constFind(value);
+        if (at != seen.cend()) {
+            ++variants[*at].count;
+            continue;
+        }
+        seen.insert(value, variants.size());
+        variants.append({std::move(value), p, 1});
+    }
+    return variants;
+}
+
+std::optional<mChecks::TProblem> mChecks::Inconsistency(const TCSF& table, QStringView value,
+                                                        QStringView referenceText,
+                                                        const QList<TVariant>& variants) {
+    if (variants.size() < 2)
+        return std::nullopt;
+    QStringList named;
+    for (const TVariant& variant : variants) {
+        if (variant.text == value)
+            continue;
+        if (named.size() == OthersNamed)
+            break;
+        named.append(QStringLiteral("\"%1\" (%2, entry %3)")
+                         .arg(mGlobal::Shortened(variant.text, 40),
+                              mGlobal::Shortened(table.NameView(variant.first)))
+                         .arg(variant.first));
+    }
+    QString detail =
+        QStringLiteral("\"%1\" is also translated ").arg(mGlobal::Shortened(referenceText, 40)) +
+        named.join(QStringLiteral(", "));
+    const qsizetype more = variants.size() - 1 - named.size();
+    if (more > 0)
+        detail += QStringLiteral(" and %1 more way(s)").arg(more);
+    return TProblem{0, QByteArray(), TProblemKind::Inconsistent, detail};
+}
+
+namespace {
+
+// The inconsistent problems of the table's translated entries, given as
+// (the hash of the reference text, position): entries of equal hashes are
+// grouped by their reference texts, and every entry of a group whose
+// translations differ gets one.
+void CheckConsistency(const TCSF& table, const TCSF& reference, const TReferenceMatch& match,
+                      std::vector<std::pair<size_t, int>>& translated,
+                      QList<mChecks::TProblem>& problems) {
+    std::sort(translated.begin(), translated.end());
+    for (size_t from = 0; from < translated.size();) {
+        size_t to = from + 1;
+        while (to < translated.size() && translated[to].first == translated[from].first)
+            ++to;
+        if (to - from > 1) {
+            QHash<QString, QList<int>> byText; // the same hash is almost always the same text
+            for (size_t i = from; i < to; ++i)
+                byText[reference.Value(match.ReferenceOf(translated[i].second))].append(
+                    translated[i].second);
+            for (auto group = byText.cbegin(); group != byText.cend(); ++group) {
+                QList<int> positions = group.value();
+                std::sort(positions.begin(), positions.end());
+                const QList<mChecks::TVariant> variants = mChecks::VariantsOf(table, positions);
+                if (variants.size() < 2)
+                    continue;
+                for (const int p : positions) {
+                    std::optional<mChecks::TProblem> problem =
+                        mChecks::Inconsistency(table, table.Value(p), group.key(), variants);
+                    problem->position = p;
+                    problem->label = table.GetName(p);
+                    problems.append(std::move(*problem));
+                }
+            }
+        }
+        from = to;
+    }
+}
+
+} // namespace
+
+std::optional<mChecks::TProblem> mChecks::SpellingOf(QStringView value, const TSpeller& speller) {
+    QStringList unknown;
+    int count = 0;
+    for (const TWord& word : mSpelling::WordsOf(value)) {
+        if (speller.Knows(word.text))
+            continue;
+        ++count;
+        if (unknown.size() < WordsNamed && !unknown.contains(word.text))
+            unknown.append(word.text);
+    }
+    if (count == 0)
+        return std::nullopt;
+    QString detail = QStringLiteral("not in the dictionary: ") + unknown.join(QStringLiteral(", "));
+    if (count > unknown.size())
+        detail += QStringLiteral(" (%1 words in all)").arg(count);
+    return TProblem{0, QByteArray(), TProblemKind::Spelling, detail};
+}
+
+QList<mChecks::TProblem> mChecks::CheckSpelling(const TCSF& table, const TSpeller& speller) {
+    QList<TProblem> problems;
+    QString value;
+    for (int i = 1; i <= table.LabelCount(); ++i) {
+        table.ValueInto(i, value);
+        std::optional<TProblem> problem = SpellingOf(value, speller);
+        if (!problem)
+            continue;
+        problem->position = i;
+        problem->label = table.GetName(i);
+        problems.append(std::move(*problem));
+    }
+    return problems;
+}
+
 bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {
     if (a.label != b.label)
         return a.label < b.label;
@@ -525,33 +661,47 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
                                              const TReferenceMatch* match) {
     QList<TProblem> problems;
     const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
+    // The entries of shared names in table order, each with its group: met in turn below.
+    std::vector<std::pair<int, const QList<int>*>> sharing;
+    for (const QList<int>& group : groups)
+        for (int p : group)
+            sharing.emplace_back(p, &group);
+    std::sort(sharing.begin(), sharing.end());
+    auto nextShared = sharing.cbegin();
     QString value, referenceText;
     std::vector<TPlaceholder> here, expected;
+    std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
     for (int i = 1; i <= table.LabelCount(); ++i) {
         const qsizetype from = problems.size();
         table.ValueInto(i, value);
         const int r = reference && match ? match->ReferenceOf(i) : 0;
-        if (r > 0)
+        if (r > 0) {
+            reference->PrefetchRecord(match->ReferenceOf(i + 2 * PrefetchDistance));
             reference->Prefetch(match->ReferenceOf(i + PrefetchDistance));
+        }
+        table.Prefetch(i + PrefetchDistance);
         if (r > 0) {
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);
+            if (!referenceText.isEmpty() &&
+                mStates::StateOf(value, referenceText, false) == TState::Translated)
+                translated.emplace_back(qHash(referenceText), i);
         } else {
             CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
         }
         const QByteArrayView name = table.NameView(i);
-        if (!groups.isEmpty()) {
-            const auto group = groups.constFind(mGlobal::LowerCaseASCII(name.toByteArray()));
-            if (group != groups.cend())
-                problems.append(
-                    Problem(TProblemKind::CaseDuplicate,
-                            OthersOf(table, i,
-                                     group->first(qMin<qsizetype>(group->size(), OthersNamed + 1)),
-                                     int(group->size()))));
+        if (nextShared != sharing.cend() && nextShared->first == i) {
+            const QList<int>& group = *(nextShared++)->second;
+            problems.append(Problem(
+                TProblemKind::CaseDuplicate,
+                OthersOf(table, i, group.first(qMin<qsizetype>(group.size(), OthersNamed + 1)),
+                         int(group.size()))));
         }
         CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
         Place(problems, from, i, name);
     }
+    if (reference && match)
+        CheckConsistency(table, *reference, *match, translated, problems);
     problems.append(CheckWholeTable(table));
     SortProblems(problems);
     return problems;

@@ -9,6 +9,8 @@
 #include "mPlaceholders.h"
 #include "mStates.h"
 
+class TSpeller;
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,8 +25,10 @@ enum class TProblemKind : quint8 {
     ControlCharacter,
     Empty,
     Hotkey,
+    Inconsistent,
     LineBreaks,
     Placeholder,
+    Spelling,
     StringCount,
     TooLong,
     TrailingBytes,
@@ -32,8 +36,8 @@ enum class TProblemKind : quint8 {
 };
 
 // Error: the game breaks, shows nothing or shows the wrong thing. Warning:
-// the rest. Errors sort first.
-enum class TSeverity : quint8 { Error, Warning };
+// the rest. Info: a hint, never a fault (spelling). Errors sort first.
+enum class TSeverity : quint8 { Error, Warning, Info };
 
 namespace mChecks {
 
@@ -47,7 +51,7 @@ struct TKindInfo {
 };
 
 // One line per kind, in the order of the enumeration.
-inline constexpr std::array<TKindInfo, 11> Kinds{{
+inline constexpr std::array<TKindInfo, 13> Kinds{{
     {TProblemKind::Blanks, "blanks", true, false, TSeverity::Warning},
     // Which of the entries the game finds is chance (a binary search).
     {TProblemKind::CaseDuplicate, "case-duplicate", false, false, TSeverity::Error},
@@ -56,10 +60,14 @@ inline constexpr std::array<TKindInfo, 11> Kinds{{
     // Not yet translated: the state shows it too.
     {TProblemKind::Empty, "empty", true, false, TSeverity::Warning},
     {TProblemKind::Hotkey, "hotkey", true, false, TSeverity::Warning},
+    // The same text translated two ways: one of them may be a mistake.
+    {TProblemKind::Inconsistent, "inconsistent", true, false, TSeverity::Warning},
     {TProblemKind::LineBreaks, "line-breaks", true, false, TSeverity::Warning},
     // The game reads its arguments by the text's placeholders: another
     // kind, one missing or one more reads the wrong argument or crashes.
     {TProblemKind::Placeholder, "placeholder", true, false, TSeverity::Error},
+    // A word the dictionary does not know: for the translator to look at.
+    {TProblemKind::Spelling, "spelling", false, false, TSeverity::Info},
     // Only the first string is used.
     {TProblemKind::StringCount, "string-count", false, false, TSeverity::Warning},
     {TProblemKind::TooLong, "too-long", false, false, TSeverity::Error},
@@ -72,7 +80,7 @@ constexpr const TKindInfo& InfoOf(TProblemKind kind) {
     return Kinds[size_t(kind)];
 }
 QString KindName(TProblemKind kind);
-// "error" or "warning".
+// "error", "warning" or "info".
 QString SeverityName(TSeverity severity);
 constexpr TSeverity SeverityOf(TProblemKind kind) {
     return InfoOf(kind).severity;
@@ -113,6 +121,33 @@ QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* referenc
 QList<TProblem> CheckEntry(const TCSF& table, int position, const TCSF* reference,
                            int referencePosition, const QList<int>& sharing);
 
+// One translation that labels sharing a reference text have: the first
+// entry giving it and how many do.
+struct TVariant {
+    QString text;
+    int first = 0;
+    int count = 0;
+};
+
+// The translations of the entries at positions (ascending; their reference
+// texts the same), in the order they first appear.
+QList<TVariant> VariantsOf(const TCSF& table, const QList<int>& positions);
+// The inconsistent problem of an entry translated as value among entries
+// whose reference text is referenceText and whose translations are
+// variants, naming a few of the other translations with the first label
+// giving each; nothing when all agree.
+std::optional<TProblem> Inconsistency(const TCSF& table, QStringView value,
+                                      QStringView referenceText, const QList<TVariant>& variants);
+
+// How many unknown words a spelling problem names.
+constexpr int WordsNamed = 5;
+// The words of value the dictionary does not know (mSpelling::WordsOf),
+// as a spelling problem: information, never an error. Nothing when it
+// knows them all.
+std::optional<TProblem> SpellingOf(QStringView value, const TSpeller& speller);
+// The spelling problems of every entry, in table order.
+QList<TProblem> CheckSpelling(const TCSF& table, const TSpeller& speller);
+
 // The order problems are listed in: by label (stored bytes), then position,
 // then kind.
 bool ProblemBefore(const TProblem& a, const TProblem& b);
@@ -124,7 +159,9 @@ void SortProblems(QList<TProblem>& problems);
 QList<TProblem> CheckWholeTable(const TCSF& table);
 
 // Every problem of the table, in the order SortProblems gives. The reference
-// and its match may be null.
+// and its match may be null. Labels are inconsistent when their reference
+// texts are the same (and not empty) and their translations (values with
+// text other than the reference's own) differ.
 QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);
 
 } // namespace mChecks

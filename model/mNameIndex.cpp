@@ -1,7 +1,10 @@
 #include "mNameIndex.h"
 
+#include "mGlobal.h"
+
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -108,13 +111,27 @@ void TNameIndex::Reserve(qsizetype names) {
         capacity *= 2;
     if (capacity <= cells.size())
         return;
-    std::vector<Slot> old(capacity);
+    // Lookups land anywhere in the cells: in large pages, far fewer of them
+    // wait for the page tables as well.
+    std::vector<Slot> old;
+    old.reserve(capacity);
+    mGlobal::AdviseLargePages(old.data(), qsizetype(capacity * sizeof(Slot)));
+    old.resize(capacity);
     old.swap(cells);
     mask = capacity - 1;
     for (const Slot& slot : old) {
         if (slot.count != 0)
             Place(slot);
     }
+}
+
+std::vector<quint64> TNameIndex::SharedHashes() const {
+    std::vector<quint64> shared;
+    for (const Slot& slot : cells)
+        if (slot.count > 1)
+            shared.push_back(slot.hash);
+    std::sort(shared.begin(), shared.end());
+    return shared;
 }
 
 void TNameIndex::Grow() {

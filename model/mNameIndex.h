@@ -79,6 +79,26 @@ public:
     // Frees a slot whose count has dropped to 0.
     void Erase(Slot& slot);
 
+    // For walks that look up many names: asks for the memory of the cell a
+    // lookup of hash looks at first, and tells the serial that cell holds
+    // when it holds hash (most lookups end there), or 0.
+    void Prefetch(quint64 hash) const {
+#if defined(__GNUC__)
+        if (!cells.empty())
+            __builtin_prefetch(&cells[hash & mask]);
+#else
+        Q_UNUSED(hash);
+#endif
+    }
+    quint32 LikelySerial(quint64 hash) const {
+        if (cells.empty())
+            return 0;
+        const Slot& slot = cells[hash & mask];
+        return slot.count != 0 && slot.hash == hash ? slot.firstSerial : 0;
+    }
+    // The hashes of the names several entries carry, ascending.
+    std::vector<quint64> SharedHashes() const;
+
 private:
     std::vector<Slot> cells;
     size_t mask = 0;

@@ -515,13 +515,16 @@ void ReadDomain(po_file_t file, const char* domain, bool useFuzzy, const TNulFin
             continue;
         }
         read.fuzzy = po_message_is_fuzzy(message);
+        const QString comments = text(po_message_extracted_comments(message));
+        if (!HasComment(comments, EmptySourceLine))
+            read.source = text(po_message_msgid(message));
         const bool plural = po_message_msgid_plural(message);
         const QString msgstr =
             text(plural ? po_message_msgstr_plural(message, 0) : po_message_msgstr(message));
         read.translated = !msgstr.isEmpty() && (!read.fuzzy || useFuzzy);
         if (read.translated)
             read.value = msgstr;
-        else if (HasComment(text(po_message_extracted_comments(message)), KeepsReferenceLine))
+        else if (HasComment(comments, KeepsReferenceLine))
             read.value = text(po_message_msgid(message));
         if (read.translated && plural && HasLaterForms(message))
             ++counts.pluralForms;

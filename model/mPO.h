@@ -27,6 +27,7 @@ class TMarks;
 struct TPOMessage {
     QByteArray label;        // msgctxt, as a table's name
     QString value;           // what the entry gets: msgstr, or the untranslated value
+    QString source;          // msgid, empty when its comment says the source text is empty
     bool translated = false; // msgstr was taken
     bool fuzzy = false;
 };

@@ -6,27 +6,23 @@
 
 QHash<QByteArray, QList<int>> TPairing::SharedNames(const TCSF& table) {
     QHash<QByteArray, QList<int>> groups;
-    if (table.DistinctLabelCount() == table.LabelCount())
-        return groups;
-    for (int i = 1; i <= table.LabelCount(); ++i)
-        if (table.CountLabel(table.NameView(i)) > 1)
-            groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
+    for (int i : table.SharedLabelPositions())
+        groups[mGlobal::LowerCaseASCII(table.NameView(i).toByteArray())].append(i);
     return groups;
 }
 
 // The nth entry of the table named like other's entry r pairs with the nth of
 // r's group: other's first entry of a name tells the name, so the table needs
-// no index of its own.
+// no index of its own. The first entries are looked up for all at once.
 void TPairing::Pair(const TCSF& table, const TCSF& other) {
     Clear();
-    otherOf.assign(size_t(table.LabelCount()), 0);
+    otherOf = other.FindEachLabel(table);
     QHash<int, QList<int>> otherGroups; // by the group's first entry
     for (const QList<int>& group : SharedNames(other))
         otherGroups.insert(group.first(), group);
     std::vector<int> uses(size_t(other.LabelCount()) + 1); // table entries named like r so far
     std::vector<bool> paired(size_t(other.LabelCount()) + 1);
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        int r = other.FindLabel(table.NameView(i));
+    for (int& r : otherOf) {
         if (r == 0)
             continue;
         const int nth = ++uses[size_t(r)];
@@ -34,7 +30,6 @@ void TPairing::Pair(const TCSF& table, const TCSF& other) {
             const auto group = otherGroups.constFind(r);
             r = group != otherGroups.cend() && nth <= group->size() ? (*group)[nth - 1] : 0;
         }
-        otherOf[size_t(i - 1)] = r;
         paired[size_t(r)] = true;
     }
     for (int r = 1; r <= other.LabelCount(); ++r)

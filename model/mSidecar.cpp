@@ -15,6 +15,7 @@ namespace {
 const QString FormatKey = QStringLiteral("format");
 const QString VersionKey = QStringLiteral("version");
 const QString MarksKey = QStringLiteral("translated");
+const QString FilledKey = QStringLiteral("filled");
 const QString Suffix = QStringLiteral(".verbatel.json");
 
 [[noreturn]] void Damaged(const QString& reason) {
@@ -51,6 +52,12 @@ QByteArray mSidecar::ToJson(const TMarks& marks) {
     root.insert(FormatKey, QString::fromLatin1(FormatName));
     root.insert(VersionKey, FormatVersion);
     root.insert(MarksKey, labels);
+    if (!marks.Filled().isEmpty()) {
+        QJsonObject filled;
+        for (const auto& [label, text] : marks.Filled())
+            filled.insert(QString::fromLatin1(label), text);
+        root.insert(FilledKey, filled);
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -71,14 +78,24 @@ TMarks mSidecar::FromJson(const QByteArray& json) {
     const QJsonValue labels = root.value(MarksKey);
     if (!labels.isArray())
         Damaged(QStringLiteral("\"%1\" is not a list").arg(MarksKey));
+    const auto isName = [](const QString& name) {
+        return !name.isEmpty() &&
+               std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    };
     TMarks marks;
     for (const QJsonValue& label : labels.toArray()) {
-        const QString name = label.toString();
-        const bool latin1 =
-            std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-        if (!label.isString() || name.isEmpty() || !latin1)
+        if (!label.isString() || !isName(label.toString()))
             Damaged(QStringLiteral("a label is not a name"));
-        marks.Mark(name.toLatin1());
+        marks.Mark(label.toString().toLatin1());
+    }
+    const QJsonValue filled = root.value(FilledKey);
+    if (!filled.isUndefined() && !filled.isObject())
+        Damaged(QStringLiteral("\"%1\" is not an object").arg(FilledKey));
+    const QJsonObject filledLabels = filled.toObject();
+    for (auto at = filledLabels.begin(); at != filledLabels.end(); ++at) {
+        if (!isName(at.key()) || !at.value().isString() || at.value().toString().isEmpty())
+            Damaged(QStringLiteral("a filled label is not a name with its text"));
+        marks.SetFilled(at.key().toLatin1(), at.value().toString());
     }
     return marks;
 }

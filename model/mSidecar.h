@@ -4,9 +4,12 @@
 //   {
 //       "format": "verbatel-marks",
 //       "version": 1,
-//       "translated": ["GUI:OK", "LAN:Ping"]
+//       "translated": ["GUI:OK", "LAN:Ping"],
+//       "filled": {"GUI:Load": "Spiel laden"}
 //   }
 //
+// "filled" (labels given a known translation when they were added, with
+// that text) is written only when there are some.
 // Names are byte strings; each byte is written as the character of the same
 // code (Latin-1), so every name comes back byte for byte.
 #pragma once

@@ -39,7 +39,34 @@ QList<QByteArray> TMarks::Labels() const {
 }
 
 bool TMarks::operator==(const TMarks& other) const {
-    return labels == other.labels;
+    return labels == other.labels && filled == other.filled;
+}
+
+void TMarks::SetFilled(const QByteArray& label, const QString& text) {
+    if (text.isEmpty())
+        filled.remove(Folded(label));
+    else
+        filled.insert(Folded(label), {label, text});
+}
+
+QString TMarks::FilledText(QByteArrayView label) const {
+    if (filled.isEmpty())
+        return QString();
+    const auto at = filled.constFind(Folded(label));
+    return at == filled.cend() ? QString() : at->second;
+}
+
+bool TMarks::IsFilled(QByteArrayView label, QStringView value) const {
+    if (filled.isEmpty())
+        return false;
+    const auto at = filled.constFind(Folded(label));
+    return at != filled.cend() && at->second == value;
+}
+
+QList<QPair<QByteArray, QString>> TMarks::Filled() const {
+    QList<QPair<QByteArray, QString>> all = filled.values();
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 QString mStates::StateName(TState state) {
@@ -95,6 +122,7 @@ TStateCounts mStates::CountStates(const TCSF& table, const TCSF& reference,
     counts.missing = int(match.Missing().size());
     QString value, referenceText;
     for (int i = 1; i <= table.LabelCount(); ++i) {
+        reference.PrefetchRecord(match.ReferenceOf(i + 2 * PrefetchDistance));
         reference.Prefetch(match.ReferenceOf(i + PrefetchDistance));
         const int r = match.ReferenceOf(i);
         if (r == 0) {

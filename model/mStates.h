@@ -23,9 +23,12 @@ enum class TState : quint8 {
 
 // Labels whose text rightly equals the reference's ("OK"): the translator's
 // choice, kept beside the table and never inside it. Matched by name rule.
+// Beside them, the labels given a known translation when they were added,
+// with the text they were given: a label counts as filled while its value
+// is still that text, so that a translator can review them.
 class TMarks {
 public:
-    bool IsEmpty() const { return labels.isEmpty(); }
+    bool IsEmpty() const { return labels.isEmpty() && filled.isEmpty(); }
     int Count() const { return int(labels.size()); }
     bool Contains(QByteArrayView label) const;
     // False when the label was already marked (or not marked, for Unmark).
@@ -33,11 +36,23 @@ public:
     bool Unmark(QByteArrayView label);
     // The labels as they were marked, sorted.
     QList<QByteArray> Labels() const;
-    void Clear() { labels.clear(); }
+    void Clear() {
+        labels.clear();
+        filled.clear();
+    }
     bool operator==(const TMarks& other) const;
 
+    // The label was given text when it was added (an empty text forgets it).
+    void SetFilled(const QByteArray& label, const QString& text);
+    // The text the label was filled with; a null text when it was not.
+    QString FilledText(QByteArrayView label) const;
+    bool IsFilled(QByteArrayView label, QStringView value) const;
+    // The filled labels as they were given, sorted, with their texts.
+    QList<QPair<QByteArray, QString>> Filled() const;
+
 private:
-    QHash<QByteArray, QByteArray> labels; // folded name -> name as marked
+    QHash<QByteArray, QByteArray> labels;                 // folded name -> name as marked
+    QHash<QByteArray, QPair<QByteArray, QString>> filled; // folded name -> name, text
 };
 
 namespace mStates {

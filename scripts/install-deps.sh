@@ -5,9 +5,12 @@ set -euo pipefail
 # The build, the SVG icons, fonts for Chinese, Japanese and Korean text,
 # clang with its fuzzing runtime for the fuzz targets, gettext's PO library
 # and msgfmt, which checks the PO files the tests write, and time, which
-# measures the benchmarks' peak memory.
+# measures the benchmarks' peak memory; Hunspell with the dictionaries
+# Debian has for the game's languages, for spelling.
 packages=(cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-noto-cjk clang libclang-rt-14-dev
-          libgettextpo-dev gettext time)
+          libgettextpo-dev gettext time libhunspell-dev hunspell-en-us hunspell-en-gb
+          hunspell-de-de hunspell-fr hunspell-es hunspell-it hunspell-pl hunspell-pt-br
+          hunspell-ru hunspell-uk hunspell-ko hunspell-ar)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -90,6 +90,7 @@ private slots:
     void addMissingIsOneStepThatUndoesExactly();
     void addMissingCancelAddsNothing_data();
     void addMissingCancelAddsNothing();
+    void addMissingFillsKnownTranslations();
     void typingIntoAMissingLineAddsTheLabel();
     void nextUntranslatedWrapsWithAMessage();
     void markAsTranslatedSurvivesSaveAndReload();
@@ -259,6 +260,53 @@ void TestReview::addMissingCancelAddsNothing() {
         editor.desktop.okCancel = {true};
     editor.Action("mnuActionAddMissing")->trigger();
     QCOMPARE(editor.Table().LabelCount(), referenceTexts ? 8 : 7);
+}
+
+// A missing label whose reference text the table translates, always
+// alike, can get that translation: one step, remembered as filled while it
+// holds that text, kept in the marks file, shown by the Filled filter.
+void TestReview::addMissingFillsKnownTranslations() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    const QByteArray reference = CsfBuilder()
+                                     .Header(5, 5)
+                                     .Entry("GUI:Apply", "Apply")
+                                     .Entry("GUI:OK", "OK")
+                                     .Entry("NEW:Apply", "Apply")
+                                     .Entry("NEW:OK", "OK")
+                                     .Entry("NEW:Other", "Other")
+                                     .bytes;
+    editor.desktop.openNames = {WriteFixture(review.dir, "known.csf", reference)};
+    editor.Action("mnuViewOpenReference")->trigger();
+    const QByteArray before = editor.Table().ToBytes();
+    editor.desktop.yesNoCancel = {true, false}; // the known translations; the others empty
+    editor.Action("mnuActionAddMissing")->trigger();
+    QCOMPARE(editor.desktop.asked.size(), 2);
+    QVERIFY(editor.desktop.asked[0].contains("1 of them"));
+    const TCSF& table = editor.Table();
+    QCOMPARE(table.Value(table.FindLabel("NEW:Apply")), QString::fromUtf8("Применить"));
+    QCOMPARE(table.Value(table.FindLabel("NEW:OK")), QString()); // "OK" is untranslated here
+    QCOMPARE(table.Value(table.FindLabel("NEW:Other")), QString());
+    review.Filter(5);
+    QCOMPARE(editor.Lines(), QStringList{"NEW:Apply"});
+    editor.Action("mnuEditUndo")->trigger();
+    QCOMPARE(editor.Table().ToBytes(), before);
+    review.Filter(0);
+    review.Filter(5);
+    QCOMPARE(editor.Lines(), QStringList());
+    editor.Action("mnuEditRedo")->trigger();
+    review.Filter(0);
+    review.Filter(5);
+    QCOMPARE(editor.Lines(), QStringList{"NEW:Apply"});
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(mSidecar::Load(mSidecar::PathFor(review.tablePath)).FilledText("NEW:Apply"),
+             QString::fromUtf8("Применить"));
+    // Edited, it is no longer what was filled in.
+    editor.ClickLine(0);
+    editor.TypeValue(QString::fromUtf8("Принять"));
+    review.Filter(0);
+    review.Filter(5);
+    QCOMPARE(editor.Lines(), QStringList());
 }
 
 void TestReview::typingIntoAMissingLineAddsTheLabel() {

@@ -3,7 +3,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
 
 class TestReview : public QObject {
     Q_OBJECT
@@ -174,7 +173,8 @@ void TestReview::unreadableInputs() {
     Write("en.csf", reference);
     Write("cut.csf", reference.left(20));
     QFile::remove(dir.filePath("pipe."));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.")).constData(), 0600), 0);
+    if (!SystemLimits::MakePipe(dir.filePath("pipe.")))
+        QSKIP("no named pipes on this system");
     QStringList inFolder;
     for (const QString& argument : arguments)
         inFolder.append(argument.contains(u'.') ? dir.filePath(argument) : argument);

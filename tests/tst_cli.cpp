@@ -1,6 +1,7 @@
 #include "Builders.h"
 #include "RunCli.h"
 #include "Tables.h"
+#include "mSidecar.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,6 +51,9 @@ private slots:
     void importOfATablesOwnFormsGivesItsBytes();
     void updatesTranslation_data();
     void updatesTranslation();
+    void checkSpellingIsInformation();
+    void updateFillsKnownTranslations_data();
+    void updateFillsKnownTranslations();
     void helpShowsFormatCommands();
     void fullStandardOutputFails_data();
     void fullStandardOutputFails();
@@ -818,6 +822,63 @@ void TestCli::updatesTranslation() {
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, counts);
     QCOMPARE(Read("new.str"), result);
+}
+
+// Words the dictionary does not know are listed, and never make the exit
+// status 1; a dictionary that is not there is a wrong use.
+void TestCli::checkSpellingIsInformation() {
+    Write("small.aff", "SET UTF-8\n");
+    Write("small.dic", "2\nload\ngame\n");
+    const QString table = Write(
+        "t.csf",
+        CsfBuilder().Header(2, 2).Entry("GUI:A", "Load game").Entry("GUI:B", "Lod &gme %d").bytes);
+    const Outcome outcome = RunCli({"check", table, "--spelling", dir->filePath("small")});
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.out, "GUI:B\tspelling\tnot in the dictionary: Lod, gme\n");
+    QCOMPARE(outcome.exitCode, 0);
+    const Outcome missing = RunCli({"check", table, "--spelling", dir->filePath("none")});
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY(missing.err.startsWith("No dictionary "));
+}
+
+void TestCli::updateFillsKnownTranslations_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QByteArray>("added"); // the blocks after the translation's own
+    // "Medium" has one translation (GUI:G keeps the reference's text, which is
+    // none), "Hard" two, "Easy" none.
+    QTest::newRow("others left empty")
+        << QStringList{"--fill-known"}
+        << "Added: 3\nKnown translations: 1\nLeft empty: 2\nKept only here: 0\nLabels: 7\n"
+        << QByteArray("GUI:B\n\"Mittel\"\nEND\n\nGUI:E\nEND\n\nGUI:F\nEND\n");
+    QTest::newRow("others given the reference's text")
+        << QStringList{"--fill-known", "--fill"}
+        << "Added: 3\nKnown translations: 1\nReference texts: 2\nKept only here: 0\nLabels: 7\n"
+        << QByteArray("GUI:B\n\"Mittel\"\nEND\n\nGUI:E\n\"Hard\"\nEND\n\nGUI:F\n\"Easy\"\nEND\n");
+}
+
+void TestCli::updateFillsKnownTranslations() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, counts);
+    QFETCH(QByteArray, added);
+    const QByteArray own = "GUI:A\n\"Mittel\"\nEND\n\nGUI:C\n\"Schwer\"\nEND\n\n"
+                           "GUI:D\n\"Hart\"\nEND\n\nGUI:G\n\"Medium\"\nEND\n";
+    const QString translation = Write("german.str", own);
+    const QString reference =
+        Write("english.str", "GUI:A\n\"Medium\"\nEND\nGUI:B\n\"Medium\"\nEND\n"
+                             "GUI:C\n\"Hard\"\nEND\nGUI:D\n\"Hard\"\nEND\nGUI:E\n\"Hard\"\nEND\n"
+                             "GUI:F\n\"Easy\"\nEND\nGUI:G\n\"Medium\"\nEND\n");
+    const QString out = dir->filePath("new.str");
+    const Outcome outcome = RunCli(QStringList{"update", translation, reference, out} + options);
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, counts);
+    QCOMPARE(Read("new.str"), own + "\n" + added);
+    // The filled label is remembered for review, with its text.
+    const TMarks marks = mSidecar::Load(mSidecar::PathFor(out));
+    QCOMPARE(marks.Filled().size(), 1);
+    QCOMPARE(marks.FilledText("GUI:B"), QStringLiteral("Mittel"));
+    QCOMPARE(marks.Count(), 0);
 }
 
 void TestCli::helpShowsFormatCommands() {

@@ -50,6 +50,27 @@ int ScanForLabel(const TCSF& table, const QByteArray& name) {
     return 0;
 }
 
+// For each entry of names, the first entry of table that carries its name.
+std::vector<int> ScanForEach(const TCSF& table, const TCSF& names) {
+    std::vector<int> found;
+    for (int i = 1; i <= names.LabelCount(); ++i)
+        found.push_back(ScanForLabel(table, names.GetName(i)));
+    return found;
+}
+
+// The entries whose name another entry carries too.
+std::vector<int> ScanForShared(const TCSF& table) {
+    std::vector<int> shared;
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        for (int j = 1; j <= table.LabelCount(); ++j)
+            if (j != i && mGlobal::LowerCaseASCII(table.GetName(i)) ==
+                              mGlobal::LowerCaseASCII(table.GetName(j))) {
+                shared.push_back(i);
+                break;
+            }
+    return shared;
+}
+
 // The bytes a table of these whole entries is written as, field by field.
 QByteArray Serialize(const TCSF& header, const QList<t_csf_stringheader>& entries) {
     CsfBuilder out;
@@ -419,6 +440,7 @@ void TestCSF::findLabelKeepsTableOrderThroughEdits() {
         for (int i = 1; i <= table.LabelCount(); ++i)
             distinct.insert(table.GetName(i).toLower());
         QCOMPARE(table.DistinctLabelCount(), int(distinct.size()));
+        QCOMPARE(table.SharedLabelPositions(), ScanForShared(table));
         for (const QByteArray& probe : names) {
             QCOMPARE(table.FindLabel(probe), ScanForLabel(table, probe));
             QList<int> all;
@@ -866,6 +888,11 @@ void TestCSF::indexBuiltInSlicesStaysRightThroughEdits() {
             QCOMPARE(loaded.CountLabel(wanted), fresh.CountLabel(wanted));
         }
         QCOMPARE(loaded.DistinctLabelCount(), fresh.DistinctLabelCount());
+        // Lookups of many names at once, from an edited table and from a fresh one.
+        QCOMPARE(loaded.FindEachLabel(fresh), ScanForEach(loaded, fresh));
+        QCOMPARE(fresh.FindEachLabel(loaded), ScanForEach(fresh, loaded));
+        QCOMPARE(loaded.SharedLabelPositions(), ScanForShared(loaded));
+        QCOMPARE(fresh.SharedLabelPositions(), ScanForShared(fresh)); // as its index was built
     }
 }
 

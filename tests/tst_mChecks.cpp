@@ -49,6 +49,8 @@ private slots:
     void manyLabelsOfOneNameStayShort();
     void bytesBeyondTheHeaderCountAreReported_data();
     void bytesBeyondTheHeaderCountAreReported();
+    void inconsistentTranslations_data();
+    void inconsistentTranslations();
 };
 
 // Every kind has one line in the table, at its own place, and its name
@@ -458,15 +460,17 @@ void TestChecks::checkTableSortsAndAgreesWithCheckEntry() {
     // By stored bytes: capitals before small letters; then position, then kind.
     QCOMPARE(lines,
              (QStringList{"A 6 blanks", "A 6 case-duplicate", "B 4 case-duplicate", "B 4 hotkey",
-                          "B 4 placeholder", "Only 3 control-character", "a 2 case-duplicate",
-                          "a 2 empty", "b 1 case-duplicate", "b 1 hotkey", "b 1 placeholder"}));
+                          "B 4 inconsistent", "B 4 placeholder", "Only 3 control-character",
+                          "a 2 case-duplicate", "a 2 empty", "b 1 case-duplicate", "b 1 hotkey",
+                          "b 1 inconsistent", "b 1 placeholder"}));
+    // An entry alone cannot know the other translations of its reference text.
     for (int i = 1; i <= table.LabelCount(); ++i) {
         QStringList fromEntry, fromTable;
         for (const mChecks::TProblem& problem :
              mChecks::CheckEntry(table, i, &reference, match.ReferenceOf(i)))
             fromEntry.append(mChecks::KindName(problem.kind) + problem.detail);
         for (const mChecks::TProblem& problem : problems)
-            if (problem.position == i)
+            if (problem.position == i && problem.kind != TProblemKind::Inconsistent)
                 fromTable.append(mChecks::KindName(problem.kind) + problem.detail);
         fromEntry.sort();
         QCOMPARE(fromTable, fromEntry);
@@ -522,6 +526,72 @@ void TestChecks::bytesBeyondTheHeaderCountAreReported() {
     QCOMPARE(mChecks::KindName(problems[0].kind), QStringLiteral("trailing-bytes"));
     QVERIFY(mChecks::InfoOf(problems[0].kind).ofTable);
     QCOMPARE(problems[0].detail, detail);
+}
+
+void TestChecks::inconsistentTranslations_data() {
+    using TEntries = QList<QPair<QByteArray, QString>>;
+    QTest::addColumn<TEntries>("reference");
+    QTest::addColumn<TEntries>("table");
+    QTest::addColumn<QStringList>("found"); // "LABEL: detail" of the inconsistent problems
+    const TEntries mediums{{"A", "Medium"}, {"B", "Medium"}, {"C", "Medium"}, {"D", "Hard"}};
+    QTest::newRow("agree") << mediums << TEntries{{"A", "Mittel"}, {"B", "Mittel"}, {"D", "Mittel"}}
+                           << QStringList();
+    QTest::newRow("two ways") << mediums
+                              << TEntries{{"A", "Mittel"}, {"B", "Mittel"}, {"C", "Normal"}}
+                              << QStringList{
+                                     "A: \"Medium\" is also translated \"Normal\" (C, entry 3)",
+                                     "B: \"Medium\" is also translated \"Normal\" (C, entry 3)",
+                                     "C: \"Medium\" is also translated \"Mittel\" (A, entry 1)"};
+    // Untranslated labels (empty, or the reference's text) are not translations.
+    QTest::newRow("untranslated ones do not count")
+        << mediums << TEntries{{"A", "Mittel"}, {"B", ""}, {"C", "Medium"}} << QStringList();
+    QTest::newRow("same translation, other reference texts")
+        << mediums << TEntries{{"C", "Mittel"}, {"D", "Mittel"}} << QStringList();
+    QTest::newRow("empty reference text")
+        << TEntries{{"A", ""}, {"B", ""}} << TEntries{{"A", "x"}, {"B", "y"}} << QStringList();
+    QTest::newRow("paired by name, in any order")
+        << mediums << TEntries{{"c", "Normal"}, {"a", "Mittel"}}
+        << QStringList{"a: \"Medium\" is also translated \"Normal\" (c, entry 1)",
+                       "c: \"Medium\" is also translated \"Mittel\" (a, entry 2)"};
+    TEntries many, manyHere;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = "L" + QByteArray::number(i);
+        many.append({name, "OK"});
+        manyHere.append({name, QStringLiteral("v%1").arg(i % 5)});
+    }
+    QTest::newRow("a few named")
+        << many << manyHere
+        << QStringList{"L0: \"OK\" is also translated \"v1\" (L1, entry 2), \"v2\" (L2, entry "
+                       "3), \"v3\" (L3, entry 4) and 1 more way(s)",
+                       "L1: \"OK\" is also translated \"v0\" (L0, entry 1), \"v2\" (L2, entry "
+                       "3), \"v3\" (L3, entry 4) and 1 more way(s)",
+                       "L2: \"OK\" is also translated \"v0\" (L0, entry 1), \"v1\" (L1, entry "
+                       "2), \"v3\" (L3, entry 4) and 1 more way(s)",
+                       "L3: \"OK\" is also translated \"v0\" (L0, entry 1), \"v1\" (L1, entry "
+                       "2), \"v2\" (L2, entry 3) and 1 more way(s)",
+                       "L4: \"OK\" is also translated \"v0\" (L0, entry 1), \"v1\" (L1, entry "
+                       "2), \"v2\" (L2, entry 3) and 1 more way(s)",
+                       "L5: \"OK\" is also translated \"v1\" (L1, entry 2), \"v2\" (L2, entry "
+                       "3), \"v3\" (L3, entry 4) and 1 more way(s)"};
+}
+
+void TestChecks::inconsistentTranslations() {
+    using TEntries = QList<QPair<QByteArray, QString>>;
+    QFETCH(TEntries, reference);
+    QFETCH(TEntries, table);
+    QFETCH(QStringList, found);
+    const TCSF referenceTable = TableOf(reference), translation = TableOf(table);
+    TReferenceMatch match;
+    match.Match(translation, referenceTable);
+    QStringList lines;
+    for (const mChecks::TProblem& problem :
+         mChecks::CheckTable(translation, &referenceTable, &match)) {
+        if (problem.kind == TProblemKind::Inconsistent)
+            lines.append(QString::fromLatin1(problem.label) + QStringLiteral(": ") +
+                         problem.detail);
+    }
+    QCOMPARE(lines, found);
+    QVERIFY(mChecks::InfoOf(TProblemKind::Inconsistent).againstReference);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)

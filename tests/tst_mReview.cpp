@@ -27,6 +27,21 @@ QByteArray Reference() {
     return table.bytes;
 }
 
+// Labels that share their texts, in groups of one name and of several.
+QByteArray ReferenceSharingTexts() {
+    CsfBuilder table;
+    table.Header(8, 8);
+    table.Entry("GUI:OK", "OK")
+        .Entry("GUI:Twice", "OK")
+        .Entry("gui:twice", "OK")
+        .Entry("GUI:New", "New &Game")
+        .Entry("GUI:Number", "New &Game")
+        .Entry("GUI:Lines", "one\ntwo")
+        .Entry("MOD:Extra", "one\ntwo")
+        .Entry("gui:ok", "");
+    return table.bytes;
+}
+
 QByteArray Translation() {
     CsfBuilder table;
     table.Header(5, 5);
@@ -79,6 +94,7 @@ class TestReview : public QObject {
 
 private slots:
     void statesAndCountsAgainstTheReference();
+    void randomEditsKeepTheReviewAsAFreshOne_data();
     void randomEditsKeepTheReviewAsAFreshOne();
     void randomReplacesKeepTheReviewAsAFreshOne();
     void checksLeftForLaterComeOutAsWhole();
@@ -124,14 +140,21 @@ void TestReview::statesAndCountsAgainstTheReference() {
     CompareWithFresh(review, document);
 }
 
+void TestReview::randomEditsKeepTheReviewAsAFreshOne_data() {
+    QTest::addColumn<QByteArray>("reference");
+    QTest::newRow("names shared") << Reference();
+    QTest::newRow("texts shared") << ReferenceSharingTexts();
+}
+
 // Random edits with a reference open, undone and redone, each followed by
 // a comparison with a review made from scratch.
 void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
+    QFETCH(QByteArray, reference);
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
     document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
-    review.OpenReference(WriteFixture(dir, "ref.csf", Reference()));
+    review.OpenReference(WriteFixture(dir, "ref.csf", reference));
     const QList<QByteArray> names = {"GUI:OK",    "gui:ok",    "GUI:Twice", "GUI:New",
                                      "GUI:Lines", "MOD:Extra", "mod:EXTRA", "GUI:Number"};
     const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s",
@@ -162,7 +185,7 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
         } else if (action == 5 && stack->canRedo()) {
             stack->redo();
         } else if (action == 6) {
-            review.AddMissing(random.bounded(2) == 0);
+            review.AddMissing(random.bounded(2) == 0, random.bounded(2) == 0);
         } else {
             review.MarkTranslated(i, !review.IsMarked(i));
         }

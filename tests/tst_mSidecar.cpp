@@ -15,6 +15,7 @@ private slots:
     void pathBesideTheArchive();
     void roundTrip();
     void readableLayout();
+    void filledLabelsRoundTrip();
     void missingFileHasNoMarks();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
@@ -80,6 +81,33 @@ void TestSidecar::readableLayout() {
     QVERIFY(json.count('\n') >= 6); // one label a line
 }
 
+// Filled labels keep their texts; a file without any has no "filled" key,
+// as files were before.
+void TestSidecar::filledLabelsRoundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csf.verbatel.json");
+    TMarks marks;
+    marks.Mark("GUI:OK");
+    QVERIFY(!mSidecar::ToJson(marks).contains("filled"));
+    marks.SetFilled("GUI:Load", QString::fromUtf8("Загрузить \"игру\"\n"));
+    marks.SetFilled(QByteArray("N\xe9"), QStringLiteral("x"));
+    mSidecar::Save(path, marks);
+    const TMarks loaded = mSidecar::Load(path);
+    QCOMPARE(loaded, marks);
+    QCOMPARE(loaded.FilledText("gui:load"), QString::fromUtf8("Загрузить \"игру\"\n"));
+    QVERIFY(loaded.IsFilled("GUI:LOAD", QString::fromUtf8("Загрузить \"игру\"\n")));
+    QVERIFY(!loaded.IsFilled("GUI:Load", QStringLiteral("edited")));
+    QVERIFY(loaded.FilledText("GUI:OK").isNull());
+    // Filled labels alone keep the file.
+    TMarks onlyFilled;
+    onlyFilled.SetFilled("GUI:Load", QStringLiteral("Laden"));
+    QVERIFY(!onlyFilled.IsEmpty());
+    mSidecar::Save(path, onlyFilled);
+    QCOMPARE(mSidecar::Load(path), onlyFilled);
+    onlyFilled.SetFilled("GUI:Load", QString());
+    QVERIFY(onlyFilled.IsEmpty());
+}
+
 void TestSidecar::missingFileHasNoMarks() {
     QTemporaryDir dir;
     QVERIFY(mSidecar::Load(dir.filePath("none.json")).IsEmpty());
@@ -113,6 +141,14 @@ void TestSidecar::damagedFileIsRefused_data() {
         << QByteArray("{\"format\": \"verbatel-marks\", \"version\": 1, \"translated\": "
                       "[\"\xd0\x94\"]}")
         << "not a name";
+    QTest::newRow("filled not an object")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [], )"
+                      R"("filled": ["GUI:OK"]})")
+        << "not an object";
+    QTest::newRow("a filled label without text")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [], )"
+                      R"("filled": {"GUI:OK": 1}})")
+        << "a filled label";
 }
 
 void TestSidecar::damagedFileIsRefused() {

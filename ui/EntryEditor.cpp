@@ -175,6 +175,18 @@ void TEntryEditor::CopyReference() {
     txtMain->setTextCursor(cursor);
 }
 
+bool TEntryEditor::TakeText(const QString& text) {
+    if (txtMain->isReadOnly() || (shown == 0 && shownMissing == 0))
+        return false;
+    QTextCursor cursor(txtMain->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    txtMain->setTextCursor(cursor);
+    return Commit();
+}
+
 QLineEdit* TEntryEditor::NameBox() const {
     return txtName;
 }

@@ -51,6 +51,10 @@ public:
     bool CanCopyReference() const;
     // Puts the reference's text into the value box in place of its text.
     void CopyReference();
+    // Puts text into the value box in place of its text and stores it: one
+    // step on the document's stack. False when the boxes take no typing or
+    // the commit is refused.
+    bool TakeText(const QString& text);
 
     QLineEdit* NameBox() const;
     QPlainTextEdit* ValueBox() const;

@@ -115,6 +115,8 @@ bool TEntryFilter::ShowsState(int position, int missing) const {
                review.StateOf(position) == TState::OnlyHere;
     case TShow::Problems:
         return position > 0 && !review.ProblemsOf(position).isEmpty();
+    case TShow::Filled:
+        return position > 0 && review.IsFilled(position);
     }
     return true;
 }

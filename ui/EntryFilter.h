@@ -1,8 +1,8 @@
 // The entry list as the user narrows it: by state (untranslated, missing,
-// only here, with problems) and by a piece of text in a line's name, value
-// or reference text. A view over the list's lines; it never changes the
-// table. A line keeps its place while it is edited, even when it no longer
-// fits the filter, until the filter is applied again.
+// only here, with problems, filled with known translations) and by a piece of text in a line's
+// name, value or reference text. A view over the list's lines; it never changes the table. A line
+// keeps its place while it is edited, even when it no longer fits the filter, until the filter is
+// applied again.
 #pragma once
 
 #include <QSortFilterProxyModel>
@@ -16,7 +16,7 @@ class TEntryFilter : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
-    enum class TShow { All, Untranslated, Missing, OnlyHere, Problems };
+    enum class TShow { All, Untranslated, Missing, OnlyHere, Problems, Filled };
 
     TEntryFilter(TEntryModel& lines, const TCsfDocument& document, const TReview& review,
                  QObject* parent = nullptr);

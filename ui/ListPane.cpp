@@ -60,7 +60,7 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent)
     cboFilter->setObjectName(QStringLiteral("cboFilter"));
     cboFilter->addItems({QStringLiteral("All"), QStringLiteral("Untranslated"),
                          QStringLiteral("Missing"), QStringLiteral("Only here"),
-                         QStringLiteral("With problems")});
+                         QStringLiteral("With problems"), QStringLiteral("Filled")});
     cboFilter->setStatusTip(QStringLiteral("Show only the lines in this state"));
     txtFilter = new QLineEdit;
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
@@ -89,7 +89,7 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent)
     connect(txtFilter, &QLineEdit::textChanged, this, &TListPane::FilterEdited);
 }
 
-// Untranslated, Missing and Only here need a reference; With problems does not.
+// Untranslated, Missing and Only here need a reference; With problems and Filled do not.
 void TListPane::OfferStates(bool withReference) {
     auto* states = qobject_cast<QStandardItemModel*>(cboFilter->model());
     for (int row : {1, 2, 3})

@@ -139,22 +139,42 @@ void TReviewActions::mnuActionAddMissingClick() {
         desktop.ShowInformation(&window, QStringLiteral("No label of the reference is missing."));
         return;
     }
-    // Cancel (Esc) adds nothing; a choice of texts is offered only when the
-    // reference has some for them.
+    // Cancel (Esc) adds nothing. Known translations are offered when some
+    // missing label's reference text is translated here, always alike; a
+    // choice of texts for the others only when the reference has some.
     const TCSF& reference = review.Reference();
-    const bool anyText = std::any_of(review.Missing().begin(), review.Missing().end(),
-                                     [&](int i) { return !reference.Value(i).isEmpty(); });
+    const QHash<int, QString> known = review.KnownForMissing();
+    bool withKnown = false;
+    if (!known.isEmpty()) {
+        const std::optional<bool> answer = desktop.AskYesNoCancel(
+            &window, QStringLiteral("Add %1 missing label(s). %2 of them have a reference text "
+                                    "this table already translates, always alike. Fill those "
+                                    "with that translation?\n\nYes: the known translations, "
+                                    "remembered as filled for review (the list's Filled "
+                                    "filter). No: as the others. Cancel: add nothing.")
+                         .arg(review.Missing().size())
+                         .arg(known.size()));
+        if (!answer)
+            return;
+        withKnown = *answer;
+    }
+    const auto others = [&](int i) { return !withKnown || !known.contains(i); };
+    const bool anyText = std::any_of(review.Missing().begin(), review.Missing().end(), [&](int i) {
+        return others(i) && !reference.Value(i).isEmpty();
+    });
+    const bool anyOther = std::any_of(review.Missing().begin(), review.Missing().end(), others);
     bool withTexts = false;
     if (anyText) {
         const std::optional<bool> answer = desktop.AskYesNoCancel(
             &window,
             QStringLiteral("Add %1 missing label(s). Fill them with the reference's texts?\n\n"
                            "Yes: the reference's texts. No: empty values. Cancel: add nothing.")
-                .arg(review.Missing().size()));
+                .arg(withKnown ? review.Missing().size() - known.size() : review.Missing().size()));
         if (!answer)
             return;
         withTexts = *answer;
-    } else if (!desktop.AskOkCancel(&window,
+    } else if (anyOther && !withKnown &&
+               !desktop.AskOkCancel(&window,
                                     QStringLiteral("Add %1 missing label(s) with empty values?")
                                         .arg(review.Missing().size()))) {
         return;
@@ -165,7 +185,7 @@ void TReviewActions::mnuActionAddMissingClick() {
                                      ? review.Reference().GetName(editor.ShownMissing())
                                      : QByteArray();
     editor.ShowNone();
-    review.AddMissing(withTexts);
+    review.AddMissing(withTexts, withKnown);
     const int row = shownName.isNull() ? 0 : items.RowOf(table.FindLabel(shownName));
     if (items.rowCount() > 0)
         actions.GoToLine(qMax(row, 0));

@@ -12,7 +12,9 @@
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
 #include "Settings.h"
+#include "Spelling.h"
 #include "StatusStrip.h"
+#include "SuggestionsPane.h"
 #include "Widgets.h"
 #include "mDocument.h"
 #include "mGlobal.h"
@@ -72,6 +74,8 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     languages = new TLanguageActions(
         *this, *document, *review, [this] { return actions->CommitBoxes(); },
         [this] { return editor->Shown(); }, [this](int position) { GoToEntry(position); });
+    pnlSuggestions = new TSuggestionsPane(*document, *review, *editor, desktop, *this);
+    spelling = new TSpelling(*document, *review, *editor->ValueBox(), desktop, *this);
     CreateActions();
     CreateMenus();
     CreateToolbar();
@@ -82,10 +86,12 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     sSplitter->setChildrenCollapsible(false);
     sSplitter->addWidget(leftPane);
     sSplitter->addWidget(editor);
+    sSplitter->addWidget(pnlSuggestions);
     // The list and the boxes share the window's width, and what it gains.
     sSplitter->setStretchFactor(0, 1);
     sSplitter->setStretchFactor(1, 1);
-    sSplitter->setSizes({380, 357});
+    sSplitter->setStretchFactor(2, 0);
+    sSplitter->setSizes({380, 357, 200});
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +121,7 @@ void TfrmMain::WireDocument() {
         UpdateTitle();
         reviewActions->FollowShownEntry();
         keyboard->FollowShownEntry();
+        pnlSuggestions->Refresh();
     });
     // The boxes take typing only while there are lines to show.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -253,6 +260,8 @@ void TfrmMain::CreateMenus() {
     view->addAction(languages->Panel()->toggleViewAction());
     view->addAction(mnuViewHotkeys);
     view->addActions({mnuViewWrap, mnuViewPreview});
+    view->addAction(pnlSuggestions->MemoryAction());
+    view->addMenu(spelling->Menu());
     QMenu* help = addMenu("mnuHelp", "&Help");
     help->addActions({mnuHelpContactMe, mnuHelpReadMe});
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));

@@ -28,6 +28,8 @@ class TProblemsPane;
 class TReview;
 class TReviewActions;
 class TStatusStrip;
+class TSuggestionsPane;
+class TSpelling;
 class TfrmInsert;
 class TfrmNew;
 class TfrmSearch;
@@ -137,6 +139,8 @@ private:
     TKeyboardActions* keyboard;
     TLanguageActions* languages;
     TStatusStrip* pnlStatus;
+    TSuggestionsPane* pnlSuggestions;
+    TSpelling* spelling;
     QMenu* mnuPopup;
 
     QAction *mnuViewOpenReference, *mnuViewCloseReference, *mnuViewProblems, *mnuViewWrap,

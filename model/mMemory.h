@@ -1,0 +1,127 @@
+// A translation memory: pairs of a reference text and its translation, from
+// the open table against its reference and from files the translator adds,
+// found again by the reference text of the label shown.
+//
+// A lookup finds the pairs whose source is the text exactly, then those whose
+// source is similar to it. Similarity is the Dice coefficient of the two
+// texts' sets of character trigrams, in percent and rounded down: each text
+// is folded (letter case folded, every run of characters that are neither
+// letters nor digits one space, a space added at each end), and its trigrams
+// are the runs of three UTF-16 units in it. "Load Game" and "LOAD GAME:" fold
+// alike and score 100 without being exact.
+//
+// An inverted index from trigram to the pairs holding it finds the similar
+// pairs: only pairs of a length that can reach the minimum score are looked
+// at, and only through the rarest of the text's trigrams that any pair
+// reaching it must share.
+#pragma once
+
+#include "mCSF.h"
+#include "mStates.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TSuggestion {
+    QString source; // the reference text of the pair
+    QString target; // its translation
+    QString origin; // where the pair comes from: a file's name
+    int score = 0;  // 100 for an exact one
+    bool exact = false;
+};
+
+// Trigram -> id, open addressing: a memory looks up a trigram for every
+// three characters of every text it takes.
+class TGramTable {
+public:
+    static constexpr quint32 None = ~quint32(0);
+    // The key's id, a new one (the count so far) for a key not seen yet.
+    quint32 IdOf(quint64 key);
+    // None for a key not seen.
+    quint32 Find(quint64 key) const;
+    quint32 Size() const { return count; }
+    void Clear();
+
+private:
+    struct TSlot {
+        quint64 key = 0; // 0: free; no trigram is 0
+        quint32 id = 0;
+    };
+    std::vector<TSlot> table;
+    quint32 count = 0;
+    int bits = 0;
+    size_t SlotOf(quint64 key) const;
+    void Grow();
+};
+
+// Lookups are not to be made from two threads at once.
+class TTranslationMemory {
+public:
+    // The pairs added under origin come from there (a file's name).
+    int AddOrigin(const QString& name);
+    // A pair; an empty source or target is left out.
+    void Add(const QString& source, const QString& target, int origin);
+    // The translated labels of table against reference: those whose value
+    // has text and is not the reference's own text, paired by name.
+    void AddTable(const TCSF& table, const TCSF& reference, int origin);
+    void Clear();
+    int Size() const { return int(pairs.size()); }
+
+    // Up to limit suggestions for source: exact ones first, in the order
+    // they were added, then those of at least minimumScore (1 to 100) by
+    // score, highest first, and in the order added. A translation already
+    // suggested is not suggested again.
+    QList<TSuggestion> Suggest(const QString& source, int limit = 5, int minimumScore = 50) const;
+
+    // The folded form similarity is measured on.
+    static QString Folded(QStringView text);
+    // The similarity of two texts in percent: 0 when either has no trigram.
+    static int Similarity(QStringView a, QStringView b);
+
+private:
+    struct TPair {
+        QString source;
+        QString target;
+        int origin;
+        quint32 gramsFrom; // into grams
+        quint32 gramCount;
+    };
+    QStringList origins;
+    std::vector<TPair> pairs;
+    std::vector<quint32> grams;      // each pair's trigram ids
+    std::vector<quint32> lastPairOf; // by trigram id: the last pair that took it
+    TGramTable gramIds;
+    QHash<QString, QList<int>> exact;
+    // Built at the first lookup after pairs were added.
+    mutable bool indexed = true;
+    mutable std::vector<quint32> postingFrom; // by trigram id, one more
+    mutable std::vector<quint32> postings;    // pair indexes, ascending per trigram
+    mutable std::vector<quint8> inQuery;      // by trigram id: 1 while a lookup holds it
+
+    void BuildIndex() const;
+    std::vector<quint32> KnownGramsOf(const QString& text, int& total) const;
+};
+
+namespace mMemory {
+
+// The trigrams of a folded text, each three UTF-16 units in one word,
+// ascending and without repeats.
+std::vector<quint64> Trigrams(QStringView folded);
+
+// The pairs of a memory file, under its file name: a PO file alone gives
+// each translated message's msgid and msgstr (fuzzy ones left out); any
+// other table gives its translated labels against the table at
+// referencePath, which it needs. Raises as the formats' readers do, and
+// EError when a table has no reference.
+void AddFile(TTranslationMemory& memory, const QString& path, const QString& referencePath = {});
+
+// For each reference text that labels of table translate (values with text
+// other than the reference's own), its translation when all of them agree,
+// a null text when they differ.
+QHash<QString, QString> KnownTranslations(const TCSF& table, const TCSF& reference,
+                                          const TReferenceMatch& match);
+
+} // namespace mMemory

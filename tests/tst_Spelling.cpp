@@ -1,0 +1,89 @@
+// Spelling in the value box with a small dictionary made by the test:
+// underlines, the context menu's suggestions and Add to Dictionary, and
+// View > Spelling.
+#include "Builders.h"
+#include "EditorHarness.h"
+#include "Spelling.h"
+
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// The runs of the box's first line that are underlined as unknown.
+QStringList Underlined(QPlainTextEdit* box) {
+    const QTextBlock block = box->document()->firstBlock();
+    QString marked(block.text().size(), u' ');
+    for (const QTextLayout::FormatRange& range : block.layout()->formats())
+        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            for (int i = range.start; i < range.start + range.length; ++i)
+                marked[i] = block.text()[i];
+    return marked.split(u' ', Qt::SkipEmptyParts);
+}
+
+QAction* Named(QMenu* menu, const char* name) {
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSpellingBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void underlinesSuggestsAndLearns();
+};
+
+void TestSpellingBox::underlinesSuggestsAndLearns() {
+    QTemporaryDir dir;
+    const QString table = WriteFixture(
+        dir, "t.csf",
+        CsfBuilder().Header(1, 1).Entry("GUI:A", "Lod the game, %d units &Verbatel").bytes);
+    WriteFixture(dir, "small.aff", "SET UTF-8\nTRY oaeldgmt\n");
+    WriteFixture(dir, "small.dic", "4\nload\ngame\nthe\nunits\n");
+    Editor editor{{table}};
+    editor.desktop.openNames = {dir.filePath("small.aff")};
+    editor.Action("mnuViewSpellingOther")->trigger();
+    QPlainTextEdit* box = editor.ValueBox();
+    // The hotkey marker, the placeholder and known words are not underlined.
+    QCOMPARE(Underlined(box), (QStringList{"Lod", "Verbatel"}));
+    auto* spelling = editor.window.findChild<TSpelling*>();
+    QCOMPARE(spelling->DictionaryName(), dir.filePath("small"));
+
+    // The context menu on the word offers the dictionary's suggestions.
+    QTextCursor cursor(box->document());
+    cursor.setPosition(1);
+    std::unique_ptr<QMenu> menu(spelling->ContextMenuAt(box->cursorRect(cursor).center()));
+    QAction* suggestion = Named(menu.get(), "mnuSpellingSuggestion");
+    QVERIFY(suggestion);
+    QCOMPARE(suggestion->text().toLower(), "load");
+    suggestion->trigger();
+    QVERIFY(editor.Value().startsWith(suggestion->text() + " the game"));
+    QCOMPARE(Underlined(box), QStringList{"Verbatel"});
+
+    // Add to Dictionary learns the word (its hotkey marker aside) for good.
+    cursor.setPosition(int(editor.Value().indexOf("Verbatel")) + 2);
+    menu.reset(spelling->ContextMenuAt(box->cursorRect(cursor).center()));
+    QAction* add = Named(menu.get(), "mnuSpellingAdd");
+    QVERIFY(add);
+    add->trigger();
+    QVERIFY(Underlined(box).isEmpty());
+    QFile words(TSpelling::WordListPath());
+    QVERIFY(words.open(QIODevice::ReadOnly));
+    QCOMPARE(words.readAll(), "Verbatel\n");
+
+    // None: nothing underlined, and no suggestions in the menu.
+    editor.Action("mnuViewSpellingNone")->trigger();
+    editor.TypeValue("Lod");
+    QVERIFY(Underlined(box).isEmpty());
+    menu.reset(spelling->ContextMenuAt(box->cursorRect(cursor).center()));
+    QVERIFY(!Named(menu.get(), "mnuSpellingSuggestion"));
+    QCOMPARE(spelling->DictionaryName(), QString());
+}
+
+QTEST_MAIN(TestSpellingBox)
+#include "tst_Spelling.moc"
