@@ -98,4 +98,8 @@ void AddTableCommands(std::vector<TCommand>& commands);
 void AddReviewCommands(std::vector<TCommand>& commands);
 void AddArchiveCommands(std::vector<TCommand>& commands);
 void AddFormatCommands(std::vector<TCommand>& commands);
+void AddLanguageCommands(std::vector<TCommand>& commands);
+
+// Copies a .str file to a .str file through its document, byte for byte.
+int CopyStr(const QString& in, const QString& out);
 void AddHotkeyCommands(std::vector<TCommand>& commands);

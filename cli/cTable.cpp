@@ -22,6 +22,9 @@ int Info(const TArguments& args) {
 }
 
 int Copy(const TArguments& args) {
+    if (&mFormats::DocumentFormatOf(args.Positional()[0]) ==
+        mFormats::ByName(QStringLiteral("str")))
+        return CopyStr(args.Positional()[0], args.Positional()[1]);
     TCSF table;
     LoadTable(table, args.Positional()[0]);
     table.SaveToFile(args.Positional()[1]);
@@ -58,7 +61,8 @@ void AddTableCommands(std::vector<TCommand>& commands) {
                         Info});
     commands.push_back({QStringLiteral("copy"),
                         QStringLiteral("copy IN.csf OUT.csf"),
-                        QStringLiteral("load the table and save it again"),
+                        QStringLiteral("load the table and save it again (a .str file to a "
+                                       ".str file, byte for byte)"),
                         QStringLiteral("verbatel-cli copy generals.csf copy.csf"),
                         2,
                         2,

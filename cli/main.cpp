@@ -17,6 +17,7 @@ const std::vector<TCommand>& Commands() {
         AddReviewCommands(all);
         AddArchiveCommands(all);
         AddFormatCommands(all);
+        AddLanguageCommands(all);
         AddHotkeyCommands(all);
         return all;
     }();

@@ -9,21 +9,32 @@
 
 class TCsfDocument;
 
-class TRenameEntry : public QUndoCommand {
+// A command on the document's table. A file of several languages shows one
+// of them at a time; each command is undone and redone in the language it
+// was made in, which the document then shows.
+class TTableCommand : public QUndoCommand {
+protected:
+    TTableCommand(TCsfDocument& document, const QString& text);
+    void InItsLanguage();
+
+    TCsfDocument& document;
+    int language;
+};
+
+class TRenameEntry : public TTableCommand {
 public:
     TRenameEntry(TCsfDocument& document, int position, const QByteArray& name);
     void redo() override;
     void undo() override;
 
 private:
-    TCsfDocument& document;
     int position;
     QByteArray name;
     t_csf_stringheader before;
 };
 
 // Successive edits of one entry's value merge into one step.
-class TChangeValue : public QUndoCommand {
+class TChangeValue : public TTableCommand {
 public:
     TChangeValue(TCsfDocument& document, int position, const QString& value);
     void redo() override;
@@ -32,13 +43,12 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    TCsfDocument& document;
     int position;
     QString value;
     t_csf_stringheader before;
 };
 
-class TInsertEntry : public QUndoCommand {
+class TInsertEntry : public TTableCommand {
 public:
     TInsertEntry(TCsfDocument& document, const QByteArray& name, const QString& value);
     void redo() override;
@@ -46,7 +56,6 @@ public:
     int Position() const { return position; }
 
 private:
-    TCsfDocument& document;
     QByteArray name;
     QString value;
     int position = 0;
@@ -54,7 +63,7 @@ private:
 };
 
 // Several new entries at the end of the table, as one step.
-class TAddEntries : public QUndoCommand {
+class TAddEntries : public TTableCommand {
 public:
     struct TNewEntry {
         QByteArray name;
@@ -65,26 +74,24 @@ public:
     void undo() override;
 
 private:
-    TCsfDocument& document;
     QList<TNewEntry> added;
     QList<int> positions;
     QList<TCSF::TTakenEntry> taken; // the entries while they are undone
 };
 
-class TDeleteEntries : public QUndoCommand {
+class TDeleteEntries : public TTableCommand {
 public:
     TDeleteEntries(TCsfDocument& document, const QList<int>& positions);
     void redo() override;
     void undo() override;
 
 private:
-    TCsfDocument& document;
     QList<int> positions;
     QList<TCSF::TTakenEntry> taken;
 };
 
 // New values for several entries at once: an import, one step.
-class TSetValues : public QUndoCommand {
+class TSetValues : public TTableCommand {
 public:
     struct TChange {
         int position;
@@ -95,13 +102,12 @@ public:
     void undo() override;
 
 private:
-    TCsfDocument& document;
     QList<TChange> changes;
     QList<t_csf_stringheader> before; // each entry whole, in the order of changes
 };
 
 // New names and values for the entries a replace changes, as one step.
-class TReplaceTexts : public QUndoCommand {
+class TReplaceTexts : public TTableCommand {
 public:
     TReplaceTexts(TCsfDocument& document, const QList<mReplace::TEntryReplace>& changes,
                   const QString& text);
@@ -109,7 +115,6 @@ public:
     void undo() override;
 
 private:
-    TCsfDocument& document;
     QList<mReplace::TEntryReplace> changes;
     QList<int> positions;
     QList<t_csf_stringheader> before; // each entry whole, in the order of changes

@@ -20,8 +20,20 @@ TCsfDocument::~TCsfDocument() {
 
 void TCsfDocument::Replace(TCSF&& loaded, TOrigin from, const QString& path,
                            const TArchiveLink& link, const TTableFormat& in,
-                           const mSTR::TWriteOptions& found) {
+                           const mSTR::TWriteOptions& found, std::unique_ptr<TStrFile> str) {
     const bool wasModified = IsModified();
+    strFile = std::move(str);
+    languages.clear();
+    blockOf.clear();
+    takenElsewhere.clear();
+    shown = 0;
+    if (strFile) {
+        languages = strFile->tables;
+        loaded = std::move(languages[0]);
+        blockOf.resize(strFile->blocks.size());
+        for (size_t b = 0; b < blockOf.size(); ++b)
+            blockOf[b] = int(b);
+    }
     table = std::move(loaded);
     origin = from;
     format = &in.KeptAs(found);
@@ -47,10 +59,86 @@ bool TCsfDocument::FileChangedOnDisk() const {
            (info.size() != fileOnDisk.size || info.lastModified() != fileOnDisk.time);
 }
 
+bool TCsfDocument::IsStrFormat(const TTableFormat& as) const {
+    return &as == mFormats::ByName(QStringLiteral("str"));
+}
+
+QList<QByteArray> TCsfDocument::Languages() const {
+    return strFile ? strFile->codes : QList<QByteArray>();
+}
+
+const TCSF& TCsfDocument::LanguageTable(int k) const {
+    return k == shown ? table : languages.at(size_t(k));
+}
+
+QString TCsfDocument::ContextOf(int i) const {
+    if (!strFile || i < 1 || i > int(blockOf.size()) || blockOf[size_t(i - 1)] < 0)
+        return QString();
+    return strFile->ContextOf(blockOf[size_t(i - 1)]);
+}
+
+void TCsfDocument::ShowLanguage(int k) {
+    if (k == shown || k < 0 || k >= int(languages.size()))
+        return;
+    std::swap(table, languages[size_t(shown)]);
+    std::swap(table, languages[size_t(k)]);
+    shown = k;
+    emit TableReset();
+    emit LanguageShown(k);
+}
+
+// Written in another format, the table no longer stands for the file: the
+// other languages go, and with them the steps made in them.
+void TCsfDocument::ForgetStrFile() {
+    const bool several = languages.size() > 1;
+    strFile.reset();
+    languages.clear();
+    blockOf.clear();
+    takenElsewhere.clear();
+    shown = 0;
+    if (several) {
+        undoStack.clear();
+        emit LanguageShown(0);
+    }
+}
+
+template <class Change> void TCsfDocument::InOtherLanguages(const Change& change) {
+    for (size_t k = 0; k < languages.size(); ++k)
+        if (int(k) != shown)
+            change(languages[k]);
+}
+
+mSTRFile::TEdited TCsfDocument::Edited() const {
+    mSTRFile::TEdited edited;
+    for (int k = 0; k < int(languages.size()); ++k)
+        edited.tables.push_back(&LanguageTable(k));
+    edited.blockOf = &blockOf;
+    return edited;
+}
+
+// A .str table written in its own format, of the same encoding, goes back
+// into its own file's bytes; in any other, the file's bytes no longer fit.
+bool TCsfDocument::WritesStrFile(const TTableFormat& as) const {
+    return strFile && &as == format;
+}
+
+QByteArray TCsfDocument::BytesIn(const TTableFormat& as, const mSTR::TWriteOptions& kept) const {
+    return WritesStrFile(as) ? mSTRFile::Text(*strFile, Edited()) : as.ToBytes(table, kept);
+}
+
 void TCsfDocument::LoadFile(const QString& path, const TTableFormat& in, TReadReport* report,
                             const TReadOptions& options) {
     TCSF loaded;
     TReadReport read;
+    if (IsStrFormat(in)) {
+        auto file = std::make_unique<TStrFile>();
+        if (!mSTRFile::Load(path, *file, &read))
+            throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
+        Replace(TCSF(), TOrigin::File, path, TArchiveLink(), in, read.Form(), std::move(file));
+        if (report)
+            *report = read;
+        return;
+    }
     in.Read(path, loaded, options, &read);
     Replace(std::move(loaded), TOrigin::File, path, TArchiveLink(), in, read.Form());
     linesLeftOut = read.LeftOut().skippedLines;
@@ -62,6 +150,19 @@ void TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int 
                                     TReadReport* report) {
     TCSF loaded;
     TReadReport read;
+    if (IsStrFormat(mFormats::EntryFormat(index, i))) {
+        TBytes bytes;
+        if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
+            throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
+        auto file = std::make_unique<TStrFile>();
+        mSTRFile::Read(QByteArray(bytes.data(), bytes.size()), *file, &read);
+        Replace(TCSF(), TOrigin::ArchiveEntry, QString(),
+                {path, index.EntryName(i), index.Occurrence(i)}, mFormats::EntryFormat(index, i),
+                read.Form(), std::move(file));
+        if (report)
+            *report = read;
+        return;
+    }
     const TTableFormat& in = mFormats::ReadArchiveTable(path, index, i, loaded, &read);
     Replace(std::move(loaded), TOrigin::ArchiveEntry, QString(),
             {path, index.EntryName(i), index.Occurrence(i)}, in, read.Form());
@@ -96,7 +197,13 @@ mSTR::TWriteOptions TCsfDocument::FormIn(const TTableFormat& as) const {
 
 void TCsfDocument::SaveAs(const QString& path, const TTableFormat& as) {
     const mSTR::TWriteOptions kept = FormIn(as);
-    as.Write(table, path, {nullptr, nullptr, kept});
+    if (WritesStrFile(as)) {
+        mSTRFile::Save(*strFile, Edited(), path);
+    } else {
+        as.Write(table, path, {nullptr, nullptr, kept});
+        if (strFile)
+            ForgetStrFile();
+    }
     format = &as;
     form = kept;
     fileName = path;
@@ -131,7 +238,7 @@ bool TCsfDocument::WriteIntoArchive(const TArchiveLink& link, const TTableFormat
                                     const TBIG::TProgress& progress) {
     TBIG index;
     const mSTR::TWriteOptions kept = FormIn(as);
-    if (!index.ReplaceEntry(link.path, link.entry, as.ToBytes(table, kept), progress, link.nth))
+    if (!index.ReplaceEntry(link.path, link.entry, BytesIn(as, kept), progress, link.nth))
         return false;
     archive = link;
     format = &as;
@@ -195,6 +302,7 @@ QList<QByteArray> TCsfDocument::ImportValues(const QList<TImported>& values, int
 void TCsfDocument::SetName(int i, const QByteArray& name) {
     emit AboutToEdit();
     table.SetName(i, name);
+    InOtherLanguages([&](TCSF& other) { other.SetName(i, name); });
     emit EntryChanged(i);
 }
 
@@ -207,6 +315,7 @@ void TCsfDocument::SetValue(int i, const QString& value) {
 void TCsfDocument::SetEntry(int i, const t_csf_stringheader& entry) {
     emit AboutToEdit();
     table.SetEntry(i, entry);
+    FollowName(i);
     emit EntryChanged(i);
 }
 
@@ -221,8 +330,10 @@ void TCsfDocument::SetTexts(const QList<mReplace::TEntryReplace>& entries) {
     QList<int> positions;
     positions.reserve(entries.size());
     for (const mReplace::TEntryReplace& entry : entries) {
-        if (entry.renames)
+        if (entry.renames) {
             table.SetName(entry.position, entry.name);
+            FollowName(entry.position);
+        }
         if (entry.changesValue)
             table.SetValue(entry.position, entry.value);
         positions.append(entry.position);
@@ -233,14 +344,17 @@ void TCsfDocument::SetTexts(const QList<mReplace::TEntryReplace>& entries) {
 void TCsfDocument::SetEntries(const QList<int>& positions,
                               const QList<t_csf_stringheader>& entries) {
     emit AboutToEdit();
-    for (qsizetype i = 0; i < positions.size(); ++i)
+    for (qsizetype i = 0; i < positions.size(); ++i) {
         table.SetEntry(positions[i], entries[i]);
+        FollowName(positions[i]);
+    }
     emit EntriesChanged(positions);
 }
 
 int TCsfDocument::Append(const QByteArray& name, const QString& value) {
     emit AboutToEdit();
     table.AddEntry(name, value);
+    AddedElsewhere(name);
     emit EntriesInserted({table.LabelCount()});
     return table.LabelCount();
 }
@@ -251,6 +365,7 @@ QList<int> TCsfDocument::AppendAll(const QList<std::pair<QByteArray, QString>>& 
     positions.reserve(entries.size());
     for (const auto& [name, value] : entries) {
         table.AddEntry(name, value);
+        AddedElsewhere(name);
         positions.append(table.LabelCount());
     }
     if (!positions.isEmpty())
@@ -265,6 +380,8 @@ QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
     removed.reserve(taken.size());
     for (const TCSF::TTakenEntry& each : taken)
         removed.append(each.position);
+    if (strFile)
+        TakeElsewhere(taken, removed);
     emit EntriesRemoved(removed);
     return taken;
 }
@@ -272,9 +389,63 @@ QList<TCSF::TTakenEntry> TCsfDocument::Take(const QList<int>& positions) {
 void TCsfDocument::PutBack(const QList<TCSF::TTakenEntry>& taken) {
     emit AboutToEdit();
     table.PutBackEntries(taken);
+    if (strFile)
+        PutBackElsewhere(taken);
     QList<int> inserted;
     inserted.reserve(taken.size());
     for (const TCSF::TTakenEntry& each : taken)
         inserted.append(each.position);
     emit EntriesInserted(inserted);
+}
+
+// The other languages' entry takes the shown one's name.
+void TCsfDocument::FollowName(int i) {
+    if (languages.empty())
+        return;
+    const QByteArrayView name = table.NameView(i);
+    InOtherLanguages([&](TCSF& other) {
+        if (other.NameView(i) != name)
+            other.SetName(i, name.toByteArray());
+    });
+}
+
+// A new label has no text in the other languages, and no block of the file.
+void TCsfDocument::AddedElsewhere(const QByteArray& name) {
+    if (!strFile)
+        return;
+    InOtherLanguages([&](TCSF& other) { other.AddEntry(name, QString()); });
+    blockOf.push_back(-1);
+}
+
+void TCsfDocument::TakeElsewhere(const QList<TCSF::TTakenEntry>& taken, const QList<int>& removed) {
+    TTakenElsewhere elsewhere;
+    for (const TCSF::TTakenEntry& each : taken)
+        elsewhere.keys.append(each.key);
+    for (size_t k = 0; k < languages.size(); ++k)
+        elsewhere.tables.push_back(int(k) == shown ? QList<TCSF::TTakenEntry>()
+                                                   : languages[k].TakeEntries(removed));
+    for (qsizetype j = removed.size() - 1; j >= 0; --j) {
+        elsewhere.blocks.prepend(blockOf[size_t(removed[j] - 1)]);
+        blockOf.erase(blockOf.begin() + (removed[j] - 1));
+    }
+    takenElsewhere.append(std::move(elsewhere));
+}
+
+// The entries a step puts back are the ones it took, most likely the last
+// taken: a step undone and not redone leaves its entries taken for good.
+void TCsfDocument::PutBackElsewhere(const QList<TCSF::TTakenEntry>& taken) {
+    QList<quint32> keys;
+    for (const TCSF::TTakenEntry& each : taken)
+        keys.append(each.key);
+    for (qsizetype t = takenElsewhere.size() - 1; t >= 0; --t) {
+        if (takenElsewhere[t].keys != keys)
+            continue;
+        TTakenElsewhere elsewhere = takenElsewhere.takeAt(t);
+        for (size_t k = 0; k < languages.size(); ++k)
+            if (int(k) != shown)
+                languages[k].PutBackEntries(elsewhere.tables[k]);
+        for (qsizetype j = 0; j < taken.size(); ++j)
+            blockOf.insert(blockOf.begin() + (taken[j].position - 1), elsewhere.blocks[j]);
+        return;
+    }
 }

@@ -7,10 +7,13 @@
 #include "mCSF.h"
 #include "mFormats.h"
 #include "mReplace.h"
+#include "mSTRFile.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QUndoStack>
+#include <memory>
+#include <vector>
 
 class TCsfDocument : public QObject {
     Q_OBJECT
@@ -48,6 +51,27 @@ public:
     // does not hold (lines of a .str block the game skips): Save would write
     // it without them.
     int LinesLeftOut() const { return linesLeftOut; }
+
+    // A .str table keeps the file it was read from (mSTRFile): Save writes
+    // its bytes back with only the lines of what changed rewritten. Null for
+    // a table of any other format.
+    const TStrFile* StrFile() const { return strFile.get(); }
+    // The codes of the languages of a .str file of several ("US", "DE", ...),
+    // in the file's order; empty for any other table.
+    QList<QByteArray> Languages() const;
+    // The language the table shows and edits: an index into Languages(), 0
+    // for a table of one language.
+    int ShownLanguage() const { return shown; }
+    // The table becomes language k's texts (the undo stack stays: each step
+    // goes back in its own language); announced as TableReset and
+    // LanguageShown. Nothing happens for a k out of range.
+    void ShowLanguage(int k);
+    // Language k's table, every language with the same labels in the same
+    // order; the shown one is Table().
+    const TCSF& LanguageTable(int k) const;
+    // The "// context:" comments of entry i's block in a .str file, one a
+    // line; empty without.
+    QString ContextOf(int i) const;
 
     // Each replaces the table with the one the file holds and starts a fresh
     // undo stack. The readers' errors (ENotTableError for a file that is not
@@ -128,6 +152,8 @@ signals:
     // The names or values of the entries at these positions (ascending) changed.
     void EntriesChanged(const QList<int>& positions);
     void ModifiedChanged(bool modified);
+    // ShowLanguage changed the language the table shows.
+    void LanguageShown(int k);
 
 private:
     TCSF table;
@@ -146,8 +172,33 @@ private:
     } fileOnDisk; // the file as it was when read or written here
     QUndoStack undoStack;
     int linesLeftOut = 0;
+    // Of a .str table: the file as read, the tables of the languages not
+    // shown (the shown one's place is empty), and for each entry the block
+    // it was read from (-1: added since).
+    std::unique_ptr<TStrFile> strFile;
+    std::vector<TCSF> languages;
+    std::vector<int> blockOf;
+    int shown = 0;
+    // What Take took out of the other languages, until PutBack puts it back.
+    struct TTakenElsewhere {
+        QList<quint32> keys; // of the shown table's taken entries
+        std::vector<QList<TCSF::TTakenEntry>> tables;
+        QList<int> blocks;
+    };
+    QList<TTakenElsewhere> takenElsewhere;
 
     void RememberFileOnDisk();
+    bool IsStrFormat(const TTableFormat& as) const;
+    mSTRFile::TEdited Edited() const;
+    bool WritesStrFile(const TTableFormat& as) const;
+    QByteArray BytesIn(const TTableFormat& as, const mSTR::TWriteOptions& kept) const;
+    // Each of the other languages' tables, to follow a change of names and entries.
+    template <class Change> void InOtherLanguages(const Change& change);
+    void ForgetStrFile();
+    void FollowName(int i);
+    void AddedElsewhere(const QByteArray& name);
+    void TakeElsewhere(const QList<TCSF::TTakenEntry>& taken, const QList<int>& removed);
+    void PutBackElsewhere(const QList<TCSF::TTakenEntry>& taken);
     bool WriteIntoArchive(const TArchiveLink& link, const TTableFormat& as,
                           const TBIG::TProgress& progress);
 
@@ -156,5 +207,6 @@ private:
 
     // The views hear of the new table once its origin is all set.
     void Replace(TCSF&& loaded, TOrigin from, const QString& path, const TArchiveLink& link,
-                 const TTableFormat& in = mFormats::Csf(), const mSTR::TWriteOptions& found = {});
+                 const TTableFormat& in = mFormats::Csf(), const mSTR::TWriteOptions& found = {},
+                 std::unique_ptr<TStrFile> str = nullptr);
 };

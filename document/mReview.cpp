@@ -104,6 +104,10 @@ void TReview::OpenReferenceEntry(const QString& archive, const TBIG& index, int 
                  mGlobal::FileNamePart(archive) + u':' + QString::fromLatin1(index.EntryName(i)));
 }
 
+void TReview::UseReferenceTable(const TCSF& table, const QString& name) {
+    UseReference(TCSF(table), name);
+}
+
 void TReview::CloseReference() {
     reference = TCSF();
     hasReference = false;

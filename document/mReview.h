@@ -60,6 +60,9 @@ public:
     void OpenReferenceEntry(const QString& archive, const TBIG& index, int i,
                             TReadReport* report = nullptr);
     void CloseReference();
+    // A table of the document's own file as the reference (a language of a
+    // .str file of several), named so.
+    void UseReferenceTable(const TCSF& table, const QString& name);
     bool HasReference() const { return hasReference; }
     const TCSF& Reference() const { return reference; }
     // "korean.csf", or "patch.big:data\english\generals.csf" for an archive's table.

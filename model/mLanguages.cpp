@@ -1,5 +1,7 @@
 #include "mLanguages.h"
 
+#include <QByteArray>
+
 const TLanguage* mLanguages::Find(qint32 code) {
     for (const TLanguage& language : Languages) {
         if (language.code == code)
@@ -16,4 +18,12 @@ QString mLanguages::NameOf(qint32 code) {
 QString mLanguages::TagOf(qint32 code) {
     const TLanguage* language = Find(code);
     return language ? QString::fromLatin1(language->tag) : QString();
+}
+
+const mLanguages::TLanguageCode* mLanguages::FindCode(const QByteArray& code) {
+    for (const TLanguageCode& each : LanguageCodes) {
+        if (code.compare(each.code, Qt::CaseInsensitive) == 0)
+            return &each;
+    }
+    return nullptr;
 }

@@ -31,6 +31,33 @@ inline constexpr std::array<TLanguage, 10> Languages{{
     {9, "Unknown (any other language)", ""},
 }};
 
+// The two-letter codes the text files of several languages mark their lines
+// with (`DE: "Spieloptionen"`), with the language's name and the game's id
+// for it: 9, Unknown, where the game has none. UK there is Ukrainian, not
+// British English.
+struct TLanguageCode {
+    const char* code; // "DE"
+    const char* name; // "German"
+    qint32 id;        // 2
+};
+inline constexpr std::array<TLanguageCode, 13> LanguageCodes{{
+    {"US", "English", 0},
+    {"DE", "German", 2},
+    {"FR", "French", 3},
+    {"ES", "Spanish", 4},
+    {"IT", "Italian", 5},
+    {"JA", "Japanese", 6},
+    {"KO", "Korean", 8},
+    {"ZH", "Chinese", 9},
+    {"BP", "Brazilian Portuguese", 9},
+    {"PL", "Polish", 9},
+    {"RU", "Russian", 9},
+    {"AR", "Arabic", 9},
+    {"UK", "Ukrainian", 9},
+}};
+// The entry of a code, letter case ignored, or nullptr.
+const TLanguageCode* FindCode(const QByteArray& code);
+
 // The language with the id, or nullptr for an id not in the table.
 const TLanguage* Find(qint32 code);
 // Its name, or an empty text.

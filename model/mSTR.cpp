@@ -3,9 +3,11 @@
 #include "mCSF.h"
 #include "mGlobal.h"
 #include "mReadReport.h"
+#include "mSTRFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -198,11 +200,17 @@ public:
         entries.Reserve(2 * textSize + 1024);
         decoder.utf8 = !oneByte;
     }
+    // Reading a file as a document, keeping where everything stands in it and
+    // the texts of every language.
+    explicit TReader(TStrFile& file) : oneByte(false), file(&file), previousEnd(file.bodyStart) {}
 
-    void Line(QByteArrayView raw) {
+    // The line at start in the file's bytes, next where the line after starts.
+    void Line(QByteArrayView raw, qint64 start, qint64 next) {
         ++line;
         if (raw.endsWith('\r'))
             raw.chop(1);
+        if (file)
+            return DocumentLine(raw, start, next);
         if (oneByte)
             return Read(raw);
         const TState before = state;
@@ -236,6 +244,8 @@ public:
         if (state.inBlock)
             Refuse(labelLine, QStringLiteral("the block of \"%1\" ends with the file, without END.")
                                   .arg(LabelText()));
+        if (file)
+            return FinishFile(report);
         entries.MakeTable(0, table);
         latin1.AddTo(report);
         notes.AddTo(report);
@@ -253,6 +263,7 @@ private:
         bool hasText = false;
         bool inQuote = false;
         bool keepingQuote = false; // the text in quotes is the block's own
+        int language = -1;         // whose text is in quotes: -1 the plain one
         int quoteLine = 0;
         qsizetype quoteEnd = 0; // of the value, where a second text's units start
     };
@@ -272,6 +283,121 @@ private:
     QByteArray speech;
     int skippedLines = 0;
 
+    // Read as a document: where the line stands, the block being read, the
+    // text line whose quote is open, and the languages' own texts.
+    struct TLanguageText {
+        QByteArray code;
+        TCsfBuilder entries;
+        bool hasText = false;
+        QByteArray speech;
+    };
+    TStrFile* file = nullptr;
+    const char* rawData = nullptr;
+    qint64 lineStart = 0;
+    qint64 lineNext = 0;
+    qint64 commentsFrom = -1; // comment lines right before this one start there
+    qint64 previousEnd = 0;
+    TStrBlock block;
+    TStrTextLine openLine;
+    std::vector<std::unique_ptr<TLanguageText>> languages;
+    std::vector<QByteArray> names; // of the labels so far, for a language that starts late
+
+    qint64 At(const char* where) const { return lineStart + (where - rawData); }
+
+    TCsfBuilder& Builder() {
+        return state.language < 0 ? entries : languages[size_t(state.language)]->entries;
+    }
+    QByteArray& Speech() {
+        return state.language < 0 ? speech : languages[size_t(state.language)]->speech;
+    }
+
+    // A document's line is read as UTF-8 or as Latin-1 as a whole before it
+    // is read at all.
+    void DocumentLine(QByteArrayView raw, qint64 start, qint64 next) {
+        rawData = raw.data();
+        lineStart = start;
+        lineNext = next;
+        const qsizetype notUtf8 = mGlobal::FirstNotUtf8(raw);
+        decoder.utf8 = notUtf8 < 0;
+        if (notUtf8 >= 0) {
+            latin1.Add(line, notUtf8 + 1);
+        } else if (!utf8BeyondAscii) {
+            utf8BeyondAscii =
+                std::any_of(raw.begin(), raw.end(), [](char c) { return uchar(c) >= 0x80; });
+        }
+        Read(raw);
+        decoder.utf8 = true;
+    }
+
+    void FinishFile(TReadReport* report) {
+        file->tailStart = previousEnd;
+        file->latin1 = ReadAsOneByte();
+        file->codes.clear();
+        file->tables.clear();
+        if (languages.empty()) {
+            file->tables.resize(1);
+            entries.MakeTable(0, file->tables[0]);
+        } else {
+            file->tables.resize(languages.size());
+            for (size_t k = 0; k < languages.size(); ++k) {
+                file->codes.append(languages[k]->code);
+                languages[k]->entries.MakeTable(0, file->tables[k]);
+            }
+        }
+        latin1.AddTo(report);
+        notes.AddTo(report);
+    }
+
+    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    // `XX: "text"`: a language's text, read as the block's text is.
+    bool LanguageLine(QByteArrayView text) {
+        if (text.size() < 4 || !IsLetter(text[0]) || !IsLetter(text[1]) || text[2] != ':')
+            return false;
+        const QByteArrayView quoted = Trimmed(text.sliced(3));
+        if (quoted.isEmpty() || quoted[0] != '"')
+            return false;
+        const int k = LanguageNamed(text.first(2));
+        TLanguageText& language = *languages[size_t(k)];
+        state.keepingQuote = !language.hasText;
+        if (!state.keepingQuote)
+            notes.Add(TGameNotes::SecondText, line, LabelText());
+        language.hasText = true;
+        state.language = k;
+        OpenQuote(quoted, k);
+        return true;
+    }
+
+    // The language of the code, made when the file first uses it: the labels
+    // before have no string in it.
+    int LanguageNamed(QByteArrayView code) {
+        for (size_t k = 0; k < languages.size(); ++k)
+            if (languages[k]->code == code)
+                return int(k);
+        auto language = std::make_unique<TLanguageText>();
+        language->code = code.toByteArray();
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            language->entries.StartLabel(names[i]);
+            language->entries.FinishLabel(false);
+        }
+        language->entries.StartLabel(names.back());
+        languages.push_back(std::move(language));
+        return int(languages.size() - 1);
+    }
+
+    void OpenQuote(QByteArrayView quoted, int language) {
+        state.inQuote = true;
+        state.quoteLine = line;
+        state.quoteEnd = Builder().ValueEnd();
+        if (file && state.keepingQuote) {
+            openLine = TStrTextLine();
+            openLine.start = lineStart;
+            openLine.openAt = At(quoted.data());
+            openLine.language = language;
+        }
+        InQuotes(quoted.sliced(1));
+    }
+
     static bool IsComment(QByteArrayView text) {
         return text.size() >= 2 && text[0] == '/' && text[1] == '/';
     }
@@ -280,16 +406,23 @@ private:
         if (state.inQuote)
             return GoOnQuoted(raw);
         const QByteArrayView text = Trimmed(oneByte ? raw : WithoutMark(raw));
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            commentsFrom = -1;
             return;
-        if (IsComment(text))
+        }
+        if (IsComment(text)) {
+            if (commentsFrom < 0)
+                commentsFrom = lineStart;
             return decoder.Check(text);
+        }
         if (!state.inBlock)
             return Label(text);
         if (text[0] == '"')
             return Quoted(text);
         if (IsEnd(text))
             return End();
+        if (file && LanguageLine(text))
+            return;
         decoder.Check(text);
         notes.Add(TGameNotes::SkippedLine, line, LabelText());
         ++skippedLines;
@@ -301,13 +434,34 @@ private:
     void Label(QByteArrayView text) {
         if (IsEnd(text))
             Refuse(line, QStringLiteral("END without a label before it."));
-        entries.StartLabel(NameOf(text));
+        const QByteArrayView name = NameOf(text);
+        entries.StartLabel(name);
+        if (file)
+            StartBlock(text, name);
         label = text;
         labelUtf8 = decoder.utf8;
         labelLine = line;
         state.inBlock = true;
         state.hasText = false;
         speech.clear();
+    }
+
+    void StartBlock(QByteArrayView text, QByteArrayView name) {
+        block = TStrBlock();
+        block.gapStart = previousEnd;
+        block.ownStart = commentsFrom >= 0 ? commentsFrom : lineStart;
+        block.labelStart = lineStart;
+        block.nameAt = At(text.data());
+        block.nameEnd = block.nameAt + text.size();
+        block.labelEnd = lineNext;
+        block.firstLine = int(file->lines.size());
+        names.push_back(name.toByteArray());
+        for (const auto& language : languages) {
+            language->entries.StartLabel(name);
+            language->hasText = false;
+            language->speech.clear();
+        }
+        state.language = -1;
     }
 
     // The label's characters as the name's Latin-1 bytes.
@@ -335,32 +489,31 @@ private:
             ++skippedLines;
         }
         state.hasText = true;
-        state.inQuote = true;
-        state.quoteLine = line;
-        state.quoteEnd = entries.ValueEnd();
-        InQuotes(text.sliced(1));
+        state.language = -1;
+        OpenQuote(text, -1);
     }
 
     // A line of a text that goes on from the line before: the line break is
     // a space.
     void GoOnQuoted(QByteArrayView raw) {
-        entries.AppendUnit(u' ');
+        Builder().AppendUnit(u' ');
         InQuotes(raw);
     }
 
     // The characters up to the closing quote into the value; what follows
     // the quote, when it is on this line.
     void InQuotes(QByteArrayView piece) {
-        const qsizetype from = entries.ValueEnd();
+        TCsfBuilder& into = Builder();
+        const qsizetype from = into.ValueEnd();
         qsizetype at = 0;
         while (at < piece.size() && piece[at] != '"') {
             if (piece[at] != '\\')
-                at += decoder.AppendUntilQuote(entries, piece.sliced(at));
+                at += decoder.AppendUntilQuote(into, piece.sliced(at));
             else
                 at += Escape(piece, at);
         }
         if (HasOtherBlanks(piece.first(at))) {
-            entries.ReplaceInValue(from, OtherBlanks, u' ');
+            into.ReplaceInValue(from, OtherBlanks, u' ');
             notes.Add(TGameNotes::WhitespaceInQuotes, line);
         }
         if (at < piece.size())
@@ -371,19 +524,26 @@ private:
         state.inQuote = false;
         decoder.Check(rest);
         if (!state.keepingQuote) {
-            entries.DropValueFrom(state.quoteEnd);
+            Builder().DropValueFrom(state.quoteEnd);
             return;
         }
+        if (file) {
+            openLine.closeAt = At(rest.data()) - 1;
+            openLine.contentEnd = At(rest.data() + rest.size());
+            openLine.end = lineNext;
+            file->lines.push_back(openLine);
+        }
+        QByteArray& speechName = Speech();
         qsizetype at = 0;
         while (at < rest.size() && (IsBlank(rest[at]) || rest[at] == '='))
             ++at;
         const qsizetype nameAt = at;
         while (at < rest.size() && IsSpeechCharacter(rest[at]))
             ++at;
-        speech = rest.sliced(nameAt, at - nameAt).toByteArray();
-        if (!speech.isEmpty() && speech.back() >= '0' && speech.back() <= '9') {
-            notes.Add(TGameNotes::SpeechDigit, line, QString::fromLatin1(speech));
-            speech.append('e');
+        speechName = rest.sliced(nameAt, at - nameAt).toByteArray();
+        if (!speechName.isEmpty() && speechName.back() >= '0' && speechName.back() <= '9') {
+            notes.Add(TGameNotes::SpeechDigit, line, QString::fromLatin1(speechName));
+            speechName.append('e');
         }
         const QByteArrayView ignored = Trimmed(rest.sliced(at));
         if (!ignored.isEmpty() && !IsComment(ignored))
@@ -400,16 +560,16 @@ private:
         const char next = text[at + 1];
         switch (next) {
         case 'n':
-            entries.AppendUnit(u'\n');
+            Builder().AppendUnit(u'\n');
             return 2;
         case 't':
-            entries.AppendUnit(u'\t');
+            Builder().AppendUnit(u'\t');
             return 2;
         case '"':
         case '\\':
         case '\'':
         case '?':
-            entries.AppendUnit(char16_t(next));
+            Builder().AppendUnit(char16_t(next));
             return 2;
         default:
             notes.Add(TGameNotes::UnknownEscape, line, EscapedCharacter(text.sliced(at + 1)));
@@ -429,19 +589,31 @@ private:
     void End() {
         entries.FinishLabel(state.hasText, speech);
         state.inBlock = false;
+        if (!file)
+            return;
+        for (const auto& language : languages)
+            language->entries.FinishLabel(language->hasText, language->speech);
+        block.endStart = lineStart;
+        block.end = lineNext;
+        block.lineCount = int(file->lines.size()) - block.firstLine;
+        file->blocks.push_back(block);
+        previousEnd = lineNext;
+        commentsFrom = -1;
     }
 };
 
-void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report, mSTR::TEncoding readAs) {
-    TReader reader(bytes.size(), readAs);
+// Hands the reader each line, and returns how the lines end and whether a
+// byte order mark starts them.
+mSTR::TWriteOptions ReadLines(TReader& reader, QByteArrayView bytes) {
     mSTR::TWriteOptions form;
+    const char* const start = bytes.data();
+    const char* at = start;
     form.byteOrderMark = bytes.startsWith(ByteOrderMark);
     if (form.byteOrderMark)
-        bytes = bytes.sliced(3);
+        at += 3;
     qsizetype crLfs = 0;
     qsizetype lineEnds = 0;
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
+    const char* const end = start + bytes.size();
     while (at < end) {
         const auto* lineEnd = static_cast<const char*>(memchr(at, '\n', size_t(end - at)));
         const char* next = lineEnd ? lineEnd : end;
@@ -449,12 +621,18 @@ void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report, mSTR::TEnc
             ++lineEnds;
             crLfs += lineEnd > at && lineEnd[-1] == '\r';
         }
-        reader.Line(QByteArrayView(at, next - at));
+        reader.Line(QByteArrayView(at, next - at), at - start, qMin(next + 1, end) - start);
         at = next + 1;
     }
-    reader.Finish(table, report);
     form.crLf = 2 * crLfs > lineEnds;
     form.encoding = reader.ReadAsOneByte() ? mSTR::TEncoding::OneByte : mSTR::TEncoding::Utf8;
+    return form;
+}
+
+void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report, mSTR::TEncoding readAs) {
+    TReader reader(bytes.size(), readAs);
+    const mSTR::TWriteOptions form = ReadLines(reader, bytes);
+    reader.Finish(table, report);
     if (report)
         report->SetForm(form);
 }
@@ -612,6 +790,18 @@ namespace mSTR {
 void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report, TEncoding readAs) {
     table.ResetTable();
     ReadText(bytes, table, report, readAs);
+}
+
+void ReadFile(TStrFile& file, TReadReport* report) {
+    file.blocks.clear();
+    file.lines.clear();
+    file.bodyStart = file.bytes.startsWith(ByteOrderMark) ? 3 : 0;
+    TReader reader(file);
+    const TWriteOptions form = ReadLines(reader, file.bytes);
+    TCSF unused;
+    reader.Finish(unused, report);
+    if (report)
+        report->SetForm(form);
 }
 
 bool LoadTable(const QString& path, TCSF& table, TReadReport* report, TEncoding readAs) {

@@ -11,6 +11,7 @@
 class QString;
 class TCSF;
 class TReadReport;
+class TStrFile;
 
 namespace mSTR {
 
@@ -56,6 +57,10 @@ void TableFromText(QByteArrayView text, TCSF& table, TReadReport* report = nullp
 // The same for the file at path; false when there is no file there.
 bool LoadTable(const QString& path, TCSF& table, TReadReport* report = nullptr,
                TEncoding readAs = TEncoding::Utf8);
+
+// Reads file.bytes as TableFromText does, into the file's layout and
+// tables (mSTRFile).
+void ReadFile(TStrFile& file, TReadReport* report);
 
 // True when the game reads the name back as itself after a text's closing
 // quote: letters, digits and "_", not ending in a digit.

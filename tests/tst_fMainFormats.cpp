@@ -45,8 +45,7 @@ private slots:
     void saveAsWritesTheFilterFormat_data();
     void saveAsWritesTheFilterFormat();
     void openReadsStrAndSaveWritesItBack();
-    void saveAsksBeforeLeavingOutSkippedLines_data();
-    void saveAsksBeforeLeavingOutSkippedLines();
+    void saveKeepsEveryLanguage();
     void openTellsTheReadersMessage_data();
     void openTellsTheReadersMessage();
     void lossesQuestion_data();
@@ -157,9 +156,10 @@ void TestMainFormats::openReadsStrAndSaveWritesItBack() {
     editor.TypeValue("Angriff");
     editor.Action("mnuFileSave")->trigger();
     QCOMPARE(editor.desktop.errors, QStringList());
-    // Its line ends stay.
-    QCOMPARE(ReadFile(dir->filePath("map.str")),
-             QByteArray("GUI:A\r\n\"Angriff\"\r\nEND\r\n\r\nGUI:B\r\n\"Back\"\r\nEND\r\n"));
+    // Only the edited line is new; the comment, the line ends and "end" stay.
+    QCOMPARE(
+        ReadFile(dir->filePath("map.str")),
+        QByteArray("// map\r\nGUI:A\r\n\"Angriff\"\r\nend\r\n\r\nGUI:B\r\n\"Back\"\r\nEND\r\n"));
     // A faulty .str file: its line is named, the table stays as it was.
     editor.desktop.openNames = {Write("bad.str", "GUI:A\n\"open\nEND\n")};
     editor.desktop.chosenFilters = {StrFilter};
@@ -170,32 +170,20 @@ void TestMainFormats::openReadsStrAndSaveWritesItBack() {
     QCOMPARE(editor.Lines(), (QStringList{"GUI:A", "GUI:B"}));
 }
 
-void TestMainFormats::saveAsksBeforeLeavingOutSkippedLines_data() {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("no: the file stays") << false;
-    QTest::newRow("yes: written without them") << true;
-}
-
-// The lines of other languages the game skips are not in the table: Save
-// writes the file without them only when the user says so.
-void TestMainFormats::saveAsksBeforeLeavingOutSkippedLines() {
-    QFETCH(bool, yes);
-    const QByteArray text = "GUI:A\nUS: \"Attack\"\nDE: \"Angriff\"\n\"Attack\"\nEND\n";
+// A file of several languages opens in its first; Save rewrites the edited
+// line only, asking nothing, the other languages and the comment kept.
+void TestMainFormats::saveKeepsEveryLanguage() {
+    const QByteArray text =
+        "// context: the attack button\nGUI:A\nUS: \"Attack\"\nDE: \"Angriff\"\n\"Attack\"\nEND\n";
     const QString path = Write("multi.str", text);
     Editor editor({path});
     QCOMPARE(editor.Lines(), QStringList{"GUI:A"});
-    QVERIFY(editor.desktop.informations.join(u'\n').contains("the game skips this line"));
     editor.ClickLine(0);
     editor.TypeValue("Attack!");
-    editor.desktop.yesNo = {yes};
     editor.Action("mnuFileSave")->trigger();
-    QCOMPARE(editor.desktop.asked.size(), 1);
-    QVERIFY(editor.desktop.asked[0].contains("2 line(s) in its blocks that the game skips"));
-    QCOMPARE(ReadFile(path), yes ? QByteArray("GUI:A\n\"Attack!\"\nEND\n") : text);
-    QCOMPARE(editor.window.Document().IsModified(), !yes);
-    // Once written, the file holds nothing the table does not.
-    editor.Action("mnuFileSave")->trigger();
-    QCOMPARE(editor.desktop.asked.size(), yes ? 1 : 2);
+    QCOMPARE(editor.desktop.asked.size(), 0);
+    QCOMPARE(ReadFile(path), QByteArray(text).replace("US: \"Attack\"", "US: \"Attack!\""));
+    QVERIFY(!editor.window.Document().IsModified());
 }
 
 void TestMainFormats::openTellsTheReadersMessage_data() {

@@ -2,6 +2,7 @@
 #include "mDocument.h"
 #include "mSTR.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -52,6 +53,8 @@ private slots:
     void savesIntoAnArchiveInTheEntrysFormat_data();
     void savesIntoAnArchiveInTheEntrysFormat();
     void strEntryOfAnArchiveSavesBackAsText();
+    void strFileSavesOnlyWhatChanged();
+    void everyLanguageUndoesInItsOwn();
     void strKeepsItsEncodingAndLineEnds_data();
     void strKeepsItsEncodingAndLineEnds();
     void strSavedAsTheOtherTypeStartsAnew();
@@ -303,7 +306,8 @@ void TestDocument::strEntryOfAnArchiveSavesBackAsText() {
     document.ChangeValue(2, "Zweite\nZeile");
     QVERIFY(document.Save());
     QCOMPARE(Entry(path, 1), QByteArray("[x]"));
-    QCOMPARE(Entry(path, 2), mSTR::ToText(document.Table()));
+    // Only the edited line is new: the comment and the blank line stay.
+    QCOMPARE(Entry(path, 2), QByteArray(text).replace("\"Second\"", "\"Zweite\\nZeile\""));
     TCSF reread;
     mSTR::TableFromText(Entry(path, 2), reread);
     QCOMPARE(reread.Value(1), "First");
@@ -313,6 +317,92 @@ void TestDocument::strEntryOfAnArchiveSavesBackAsText() {
     TCSF table;
     QVERIFY(table.LoadFromFile(loose, 0));
     QCOMPARE(table.Value(2), "Zweite\nZeile");
+}
+
+// A .str file's Save rewrites the lines of what changed, nothing else; a
+// Save As in another format leaves the file's bytes behind.
+void TestDocument::strFileSavesOnlyWhatChanged() {
+    QTemporaryDir dir;
+    const QByteArray text = "\xEF\xBB\xBF// texts\r\n\r\nA\r\n  \"one\"\r\nEND\r\n\r\n"
+                            "// about B\r\nB\r\n  \"two\"  // kept\r\nEND\r\n";
+    const QString path = WriteFixture(dir, "t.str", text);
+    TCsfDocument document;
+    document.LoadFile(path, *mFormats::ByName("str"));
+    QVERIFY(document.StrFile());
+    QCOMPARE(document.LinesLeftOut(), 0);
+    document.Save();
+    QCOMPARE(ReadFile(path), text);
+    document.ChangeValue(2, "zwei");
+    document.Insert("C", "drei");
+    document.Delete({1});
+    document.Save();
+    QCOMPARE(ReadFile(path),
+             QByteArray("\xEF\xBB\xBF// texts\r\n\r\n// about B\r\nB\r\n"
+                        "  \"zwei\"  // kept\r\nEND\r\n\r\nC\r\n  \"drei\"\r\nEND\r\n"));
+    document.UndoStack()->undo();
+    document.UndoStack()->undo();
+    document.UndoStack()->undo();
+    document.Save();
+    QCOMPARE(ReadFile(path), text);
+    const QString csf = dir.filePath("t.csf");
+    document.SaveAs(csf, mFormats::Csf());
+    QVERIFY(!document.StrFile());
+}
+
+// Random edits in random languages of a file of several, the language shown
+// switched between them: undone one by one, each step gives back the bytes
+// it had, in the language it was made in, down to the file as read; redone,
+// up to the last again.
+void TestDocument::everyLanguageUndoesInItsOwn() {
+    QTemporaryDir dir;
+    const QByteArray text = "// context: first\nA\n  US: \"one\"\n  DE: \"eins\"\nEND\n\n"
+                            "B\n  US: \"two\"\n  UK: \"dva\"\nEND\n\n"
+                            "C\n  DE: \"drei\"\nEND\n";
+    const QString path = WriteFixture(dir, "multi.str", text);
+    const QString out = dir.filePath("out.str");
+    TCsfDocument document;
+    document.LoadFile(path, *mFormats::ByName("str"));
+    QCOMPARE(document.Languages(), (QList<QByteArray>{"US", "DE", "UK"}));
+    QCOMPARE(document.Table().Value(1), "one");
+    const auto saved = [&] {
+        document.SaveAs(out);
+        return ReadFile(out);
+    };
+    QRandomGenerator random(22);
+    std::map<int, QByteArray> states{{0, text}};
+    std::map<int, int> languageAt;
+    const QList<QByteArray> names = {"N", "GUI:X", "a b"};
+    for (int step = 0; step < 300; ++step) {
+        document.ShowLanguage(random.bounded(3));
+        const int size = document.Table().LabelCount();
+        const int i = size == 0 ? 0 : 1 + random.bounded(size);
+        const int action = size == 0 ? 2 : random.bounded(4);
+        if (action == 0)
+            document.Rename(i, names[random.bounded(int(names.size()))] + QByteArray::number(step));
+        else if (action == 1)
+            document.ChangeValue(i, random.bounded(3) ? "v" + QString::number(step) : QString());
+        else if (action == 2)
+            document.Insert("I" + QByteArray::number(step), QString::number(step));
+        else
+            document.Delete({i});
+        const int index = document.UndoStack()->index();
+        states[index] = saved();
+        languageAt[index] = document.ShownLanguage();
+    }
+    const int top = document.UndoStack()->index();
+    while (document.UndoStack()->canUndo()) {
+        document.ShowLanguage(random.bounded(3));
+        document.UndoStack()->undo();
+        QCOMPARE(saved(), states[document.UndoStack()->index()]);
+    }
+    QCOMPARE(saved(), text);
+    while (document.UndoStack()->canRedo()) {
+        document.ShowLanguage(random.bounded(3));
+        document.UndoStack()->redo();
+        QCOMPARE(saved(), states[document.UndoStack()->index()]);
+        QCOMPARE(document.ShownLanguage(), languageAt[document.UndoStack()->index()]);
+    }
+    QCOMPARE(document.UndoStack()->index(), top);
 }
 
 void TestDocument::strKeepsItsEncodingAndLineEnds_data() {
@@ -338,6 +428,14 @@ void TestDocument::strKeepsItsEncodingAndLineEnds_data() {
         QTest::addRow("%s, UTF-8 CR LF with a byte order mark", where)
             << inArchive << marked << "str" << markedSaved;
         QTest::addRow("%s, ASCII LF", where) << inArchive << plain << "str" << plainSaved;
+        // The file kept: its comment and its "end" stay, the new line is Latin-1.
+        QTest::addRow("%s, Latin-1 with a comment", where)
+            << inArchive
+            << QByteArray("// Karte\r\n").append(latin1).replace("END\r\n\r\nB", "end\r\n\r\nB")
+            << "gamestr"
+            << QByteArray("// Karte\r\n")
+                   .append(latin1Saved)
+                   .replace("END\r\n\r\nB", "end\r\n\r\nB");
     }
 }
 

@@ -30,6 +30,13 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     lblName->setObjectName(QStringLiteral("lblName"));
     txtName = new TNameEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
+    lblContext = new QLabel;
+    lblContext->setObjectName(QStringLiteral("lblContext"));
+    lblContext->setWordWrap(true);
+    lblContext->setTextFormat(Qt::PlainText);
+    lblContext->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblContext->setStatusTip(QStringLiteral("What the file's comments say this text is for"));
+    lblContext->hide();
     lblValue = new QLabel(QStringLiteral("Value:"));
     lblValue->setObjectName(QStringLiteral("lblValue"));
     txtMain = new TValueEdit(this);
@@ -66,6 +73,7 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     layout->addWidget(lblReference);
     layout->addWidget(txtReference, 1);
     layout->addSpacing(6);
+    layout->addWidget(lblContext);
     layout->addWidget(lblValue);
     layout->addWidget(txtMain, 1);
     layout->addWidget(lblPreview);
@@ -197,8 +205,16 @@ void TEntryEditor::Show(int position) {
     txtMain->document()->setModified(false);
     txtName->setReadOnly(false);
     txtMain->setReadOnly(false);
+    ShowContext();
     ShowReference();
     ShowPreview();
+}
+
+// The file's "// context:" comments of the label, read only.
+void TEntryEditor::ShowContext() {
+    const QString context = shown > 0 ? document.ContextOf(shown) : QString();
+    lblContext->setText(QStringLiteral("Context: ") + context);
+    lblContext->setVisible(!context.isEmpty());
 }
 
 void TEntryEditor::ShowMissing(int referencePosition) {
@@ -210,6 +226,7 @@ void TEntryEditor::ShowMissing(int referencePosition) {
     txtMain->document()->setModified(false);
     txtName->setReadOnly(true); // the label is the reference's
     txtMain->setReadOnly(false);
+    ShowContext();
     ShowReference();
     ShowPreview();
 }
@@ -221,6 +238,7 @@ void TEntryEditor::ShowNone() {
     txtMain->clear();
     txtName->setReadOnly(true);
     txtMain->setReadOnly(true);
+    ShowContext();
     ShowReference();
     ShowPreview();
 }

@@ -71,6 +71,7 @@ private:
     TNameEdit* txtName;
     QLabel* lblReference;
     QPlainTextEdit* txtReference;
+    QLabel* lblContext;
     QLabel* lblValue;
     TValueEdit* txtMain;
     QLabel* lblProblems;
@@ -85,6 +86,7 @@ private:
     bool Refuse(const QString& why);
     bool CommitMissing();
     void ShowReference();
+    void ShowContext();
     void ShowProblems();
     void ShowPreview();
 };

@@ -103,9 +103,10 @@ void TStatusStrip::ShowHint(const QString& hint) {
     sbHint->showMessage(hint);
 }
 
-void TStatusStrip::ShowTable(const TCSF& table) {
+void TStatusStrip::ShowTable(const TCSF& table, const QString& language) {
     pnlCount->setText(QStringLiteral("%1 String(s)").arg(table.LabelCount()));
-    pnlLangID->setText(QStringLiteral("Language: ") + TCSF::LanguageName(table.Language()));
+    pnlLangID->setText(QStringLiteral("Language: ") +
+                       (language.isEmpty() ? TCSF::LanguageName(table.Language()) : language));
 }
 
 void TStatusStrip::ShowNoTable() {

@@ -17,7 +17,8 @@ public:
     explicit TStatusStrip(QWidget* parent = nullptr);
 
     void ShowHint(const QString& hint);
-    void ShowTable(const TCSF& table);
+    // The table's count and language: the language given, else its code's name.
+    void ShowTable(const TCSF& table, const QString& language = QString());
     void ShowNoTable();
     // The reference's name and "5,421 of 6,422 translated (84%)"; hidden
     // without a reference.

@@ -7,6 +7,7 @@
 #include "EntryFilter.h"
 #include "FindActions.h"
 #include "KeyboardActions.h"
+#include "LanguageActions.h"
 #include "ListPane.h"
 #include "ProblemsPane.h"
 #include "ReviewActions.h"
@@ -70,6 +71,9 @@ TfrmMain::TfrmMain(IDesktop& desktop)
         new TFileActions(*document, *review, desktop, *this, *this, *actions, *editor, guard);
     keyboard = new TKeyboardActions(*document, *review, *this, *lstItems, *items, *editor, *actions,
                                     guard);
+    languages = new TLanguageActions(
+        *this, *document, *review, [this] { return actions->CommitBoxes(); },
+        [this] { return editor->Shown(); }, [this](int position) { GoToEntry(position); });
     pnlSuggestions = new TSuggestionsPane(*document, *review, *editor, desktop, *this);
     spelling = new TSpelling(*document, *review, *editor->ValueBox(), desktop, *this);
     CreateActions();
@@ -110,6 +114,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
 // follow its undo stack.
 void TfrmMain::WireDocument() {
     connect(document, &TCsfDocument::ModifiedChanged, this, &TfrmMain::UpdateTitle);
+    connect(document, &TCsfDocument::LanguageShown, this, &TfrmMain::UpdateStatusPanels);
     connect(editor, &TEntryEditor::Typed, this, &TfrmMain::UpdateTitle);
     connect(actions, &TEntryActions::EntryShown, this, [this] {
         UpdateStatusPanels();
@@ -248,8 +253,11 @@ void TfrmMain::CreateMenus() {
                         reviewing.mnuActionAddMissing, keys.mnuActionCopyReference});
     QMenu* view = addMenu("mnuView", "&View");
     view->addActions({mnuViewOpenReference, mnuViewCloseReference});
+    view->addMenu(languages->LanguageMenu());
+    view->addMenu(languages->ReferenceMenu());
     view->addSeparator()->setObjectName(QStringLiteral("mnuViewBar0"));
     mnuViewProblems = view->addAction(QStringLiteral("&Problems"));
+    view->addAction(languages->Panel()->toggleViewAction());
     view->addAction(mnuViewHotkeys);
     view->addActions({mnuViewWrap, mnuViewPreview});
     view->addAction(pnlSuggestions->MemoryAction());
@@ -480,5 +488,9 @@ void TfrmMain::ShowMessage(const QString& text) {
 }
 
 void TfrmMain::UpdateStatusPanels() {
-    pnlStatus->ShowTable(Table());
+    // A .str file of several languages names the one shown.
+    const QList<QByteArray> codes = document->Languages();
+    pnlStatus->ShowTable(Table(), codes.isEmpty()
+                                      ? QString()
+                                      : mSTRFile::LanguageName(codes[document->ShownLanguage()]));
 }

@@ -21,6 +21,7 @@ class TFindActions;
 class TEntryEditor;
 class TEntryFilter;
 class TKeyboardActions;
+class TLanguageActions;
 class TListPane;
 class THotkeysPane;
 class TProblemsPane;
@@ -136,6 +137,7 @@ private:
     TFindActions* findActions;
     TFileActions* fileActions;
     TKeyboardActions* keyboard;
+    TLanguageActions* languages;
     TStatusStrip* pnlStatus;
     TSuggestionsPane* pnlSuggestions;
     TSpelling* spelling;

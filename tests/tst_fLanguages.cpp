@@ -1,0 +1,106 @@
+// The window with a .str file of several languages: the language menus,
+// the Languages panel, the context comments and undo across languages.
+#include "Builders.h"
+#include "EditorHarness.h"
+#include "mDocument.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray Multi =
+    "// context: the title of the options screen\n"
+    "GUI:Options\n"
+    "  US: \"Options\"\n"
+    "  DE: \"Optionen\"\n"
+    "  RU: \"\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8\"\n"
+    "END\n"
+    "\n"
+    "GUI:Quit\n"
+    "  US: \"Quit\"\n"
+    "  RU: \"\xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4\"\n"
+    "  UK: \"\xD0\x92\xD0\xB8\xD1\x85\xD1\x96\xD0\xB4\"\n"
+    "END\n";
+
+} // namespace
+
+class TestLanguages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editsOneLanguageAgainstAnother();
+    void undoGoesBackToItsLanguage();
+    void oneLanguageLeavesTheMenusOff();
+
+private:
+    QTemporaryDir dir;
+    QString Write(const QString& name, const QByteArray& bytes) {
+        return WriteFixture(dir, name, bytes);
+    }
+};
+
+// German against English, then Ukrainian against Russian: the boxes, the
+// context, the progress, and Save writing the edited line only.
+void TestLanguages::editsOneLanguageAgainstAnother() {
+    const QString path = Write("multi.str", Multi);
+    Editor editor({path});
+    QVERIFY(editor.Find<QMenu>("mnuViewLanguage")->isEnabled());
+    QVERIFY(editor.Action("mnuViewLanguageUS")->isChecked());
+    editor.Action("mnuViewLanguageDE")->trigger();
+    editor.Action("mnuViewReferenceLanguageUS")->trigger();
+    editor.ClickLine(0);
+    QCOMPARE(editor.Value(), "Optionen");
+    QCOMPARE(editor.Find<QPlainTextEdit>("txtReference")->toPlainText(), "Options");
+    auto* context = editor.Find<QLabel>("lblContext");
+    QVERIFY(context->isVisible());
+    QCOMPARE(context->text(), "Context: the title of the options screen");
+    auto* progress = editor.Find<QListWidget>("lstLanguages");
+    QCOMPARE(progress->item(1)->text(), "DE 1 of 2 (50%)");
+    editor.ClickLine(1);
+    QVERIFY(!context->isVisible());
+    editor.TypeValue("Beenden");
+    editor.ClickLine(0);
+    QTRY_COMPARE(progress->item(1)->text(), "DE 2 of 2 (100%)");
+    editor.Action("mnuViewLanguageUK")->trigger();
+    editor.Action("mnuViewReferenceLanguageRU")->trigger();
+    QVERIFY(editor.Action("mnuViewLanguageUK")->isChecked());
+    QCOMPARE(editor.Find<QLabel>("pnlLangID")->text(), "Language: Ukrainian (UK)");
+    QCOMPARE(editor.Current(), 0); // the line shown stays
+    QCOMPARE(editor.Value(), QString());
+    QCOMPARE(editor.Find<QPlainTextEdit>("txtReference")->toPlainText(),
+             QString::fromUtf8(
+                 "\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8"));
+    editor.Action("mnuFileSave")->trigger();
+    QCOMPARE(editor.desktop.errors, QStringList());
+    QCOMPARE(ReadFile(path),
+             QByteArray(Multi).replace("  US: \"Quit\"\n", "  US: \"Quit\"\n  DE: \"Beenden\"\n"));
+}
+
+void TestLanguages::undoGoesBackToItsLanguage() {
+    const QString path = Write("undo.str", Multi);
+    Editor editor({path});
+    editor.Action("mnuViewLanguageRU")->trigger();
+    editor.ClickLine(1);
+    editor.TypeValue("Exit");
+    editor.ClickLine(0);
+    editor.Action("mnuViewLanguageUS")->trigger();
+    editor.Action("mnuEditUndo")->trigger();
+    QVERIFY(editor.Action("mnuViewLanguageRU")->isChecked());
+    QCOMPARE(editor.window.Document().Table().Value(2),
+             QString::fromUtf8("\xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4"));
+    QVERIFY(!editor.window.Document().IsModified());
+}
+
+void TestLanguages::oneLanguageLeavesTheMenusOff() {
+    Editor editor({Write("one.str", "A\n\"one\"\nEND\n")});
+    QVERIFY(!editor.Find<QMenu>("mnuViewLanguage")->isEnabled());
+    QVERIFY(!editor.Find<QMenu>("mnuViewReferenceLanguage")->isEnabled());
+    QCOMPARE(editor.Find<QListWidget>("lstLanguages")->count(), 0);
+}
+
+QTEST_MAIN(TestLanguages)
+#include "tst_fLanguages.moc"
