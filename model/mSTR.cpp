@@ -16,24 +16,10 @@ const char ByteOrderMark[] = "\xEF\xBB\xBF";
 // Raised while a line is read as UTF-8 on the first bytes that are not UTF-8.
 struct TNotUtf8 {};
 
-bool IsBlank(char c) {
-    return uchar(c) <= 32;
-}
-
 // END in any letter case.
 bool IsEnd(QByteArrayView text) {
     return text.size() == 3 && mGlobal::FoldedASCII(text[0]) == 'e' &&
            mGlobal::FoldedASCII(text[1]) == 'n' && mGlobal::FoldedASCII(text[2]) == 'd';
-}
-
-QByteArrayView Trimmed(QByteArrayView line) {
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && IsBlank(line[start]))
-        ++start;
-    while (end > start && IsBlank(line[end - 1]))
-        --end;
-    return line.sliced(start, end - start);
 }
 
 [[noreturn]] void Refuse(int line, const QString& message) {
@@ -354,7 +340,7 @@ private:
     bool LanguageLine(QByteArrayView text) {
         if (text.size() < 4 || !IsLetter(text[0]) || !IsLetter(text[1]) || text[2] != ':')
             return false;
-        const QByteArrayView quoted = Trimmed(text.sliced(3));
+        const QByteArrayView quoted = mSTR::TrimmedLine(text.sliced(3));
         if (quoted.isEmpty() || quoted[0] != '"')
             return false;
         const int k = LanguageNamed(text.first(2));
@@ -405,7 +391,7 @@ private:
     void Read(QByteArrayView raw) {
         if (state.inQuote)
             return GoOnQuoted(raw);
-        const QByteArrayView text = Trimmed(oneByte ? raw : WithoutMark(raw));
+        const QByteArrayView text = mSTR::TrimmedLine(oneByte ? raw : WithoutMark(raw));
         if (text.isEmpty()) {
             commentsFrom = -1;
             return;
@@ -535,7 +521,7 @@ private:
         }
         QByteArray& speechName = Speech();
         qsizetype at = 0;
-        while (at < rest.size() && (IsBlank(rest[at]) || rest[at] == '='))
+        while (at < rest.size() && (mSTR::IsBlank(rest[at]) || rest[at] == '='))
             ++at;
         const qsizetype nameAt = at;
         while (at < rest.size() && IsSpeechCharacter(rest[at]))
@@ -545,7 +531,7 @@ private:
             notes.Add(TGameNotes::SpeechDigit, line, QString::fromLatin1(speechName));
             speechName.append('e');
         }
-        const QByteArrayView ignored = Trimmed(rest.sliced(at));
+        const QByteArrayView ignored = mSTR::TrimmedLine(rest.sliced(at));
         if (!ignored.isEmpty() && !IsComment(ignored))
             notes.Add(TGameNotes::IgnoredAfterText, line,
                       mGlobal::Shortened(decoder.Text(ignored)));
@@ -786,6 +772,20 @@ void WriteText(const TCSF& table, const mSTR::TWriteOptions& options, const Writ
 } // namespace
 
 namespace mSTR {
+
+bool IsBlank(char c) {
+    return uchar(c) <= 32;
+}
+
+QByteArrayView TrimmedLine(QByteArrayView line) {
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && IsBlank(line[start]))
+        ++start;
+    while (end > start && IsBlank(line[end - 1]))
+        --end;
+    return line.sliced(start, end - start);
+}
 
 void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report, TEncoding readAs) {
     table.ResetTable();

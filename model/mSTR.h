@@ -15,6 +15,11 @@ class TStrFile;
 
 namespace mSTR {
 
+// A blank as the game's .str reader takes one: any byte up to the space.
+bool IsBlank(char c);
+// The line without the blanks at its ends, as the reader trims a line.
+QByteArrayView TrimmedLine(QByteArrayView line);
+
 // How the characters of a .str text are bytes: UTF-8, for tool chains and
 // version control, or one byte a character (Latin-1), as the game reads it.
 enum class TEncoding { Utf8, OneByte };

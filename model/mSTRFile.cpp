@@ -9,22 +9,8 @@
 
 namespace {
 
-bool IsBlank(char c) {
-    return uchar(c) <= 32;
-}
-
 bool HasHighBytes(QByteArrayView bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
-}
-
-QByteArrayView TrimmedLine(QByteArrayView line) {
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && IsBlank(line[start]))
-        ++start;
-    while (end > start && IsBlank(line[end - 1]))
-        --end;
-    return line.sliced(start, end - start);
 }
 
 // The text as it stands between the quotes: line breaks, tabs, quotes and
@@ -181,7 +167,7 @@ private:
         while (at < block.ownStart) {
             qint64 next = bytes.indexOf('\n', at);
             next = next < 0 || next + 1 > block.ownStart ? block.ownStart : next + 1;
-            if (!TrimmedLine(Bytes(at, next)).isEmpty())
+            if (!mSTR::TrimmedLine(Bytes(at, next)).isEmpty())
                 keptEnd = next;
             at = next;
         }
@@ -311,7 +297,7 @@ void LearnStyle(TStrFile& file) {
     if (!file.lines.empty()) {
         const TStrTextLine& line = file.lines.front();
         qint64 at = line.start;
-        while (at < line.openAt && IsBlank(file.bytes[at]) && file.bytes[at] != '\n')
+        while (at < line.openAt && mSTR::IsBlank(file.bytes[at]) && file.bytes[at] != '\n')
             ++at;
         file.indent = file.bytes.mid(line.start, at - line.start);
     }
@@ -346,12 +332,12 @@ QString TStrFile::ContextOf(int block) const {
     while (from < gap.size()) {
         qsizetype next = gap.indexOf('\n', from);
         next = next < 0 ? gap.size() : next + 1;
-        const QByteArrayView line = TrimmedLine(gap.sliced(from, next - from));
+        const QByteArrayView line = mSTR::TrimmedLine(gap.sliced(from, next - from));
         static constexpr QByteArrayView Marker = "// context:";
         if (line.size() >= Marker.size() &&
             qstrnicmp(line.data(), Marker.data(), size_t(Marker.size())) == 0) {
             QString text;
-            mGlobal::AppendUtf8OrLatin1(text, TrimmedLine(line.sliced(Marker.size())));
+            mGlobal::AppendUtf8OrLatin1(text, mSTR::TrimmedLine(line.sliced(Marker.size())));
             context.append(text);
         }
         from = next;
