@@ -36,6 +36,7 @@ class TestSpellingBox : public QObject {
 
 private slots:
     void underlinesSuggestsAndLearns();
+    void remembersDictionaryOnceShown();
 };
 
 void TestSpellingBox::underlinesSuggestsAndLearns() {
@@ -83,6 +84,22 @@ void TestSpellingBox::underlinesSuggestsAndLearns() {
     menu.reset(spelling->ContextMenuAt(box->cursorRect(cursor).center()));
     QVERIFY(!Named(menu.get(), "mnuSpellingSuggestion"));
     QCOMPARE(spelling->DictionaryName(), QString());
+}
+
+// The dictionary chosen in an earlier run is opened once the window has
+// shown its first screen, and underlines the entry it shows.
+void TestSpellingBox::remembersDictionaryOnceShown() {
+    QTemporaryDir dir;
+    const QString table =
+        WriteFixture(dir, "t.csf", CsfBuilder().Header(1, 1).Entry("GUI:A", "Lod the game").bytes);
+    WriteFixture(dir, "small.aff", "SET UTF-8\n");
+    WriteFixture(dir, "small.dic", "2\nload\ngame\n");
+    TestSettings settings;
+    Settings::Store().setValue("Spelling/dictionary", dir.filePath("small"));
+    Editor editor{{table}, settings.path};
+    auto* spelling = editor.window.findChild<TSpelling*>();
+    QTRY_COMPARE(spelling->DictionaryName(), dir.filePath("small"));
+    QCOMPARE(Underlined(editor.ValueBox()), (QStringList{"Lod", "the"}));
 }
 
 QTEST_MAIN(TestSpellingBox)

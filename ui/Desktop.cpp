@@ -66,19 +66,29 @@ struct QtDesktop::KeptDialog {
     QString FolderKey() const { return QStringLiteral("Folders/") + dialog.objectName(); }
 };
 
-QtDesktop::QtDesktop() : dOpen(new KeptDialog), dSave(new KeptDialog) {
-    dOpen->dialog.setObjectName(QStringLiteral("dOpen"));
-    dOpen->dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dOpen->dialog.setFileMode(QFileDialog::ExistingFile);
-    dSave->dialog.setObjectName(QStringLiteral("dSave"));
-    dSave->dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dSave->dialog.setFileMode(QFileDialog::AnyFile);
-    dSave->dialog.setDefaultSuffix(QString());
+QtDesktop::QtDesktop() = default;
+
+QtDesktop::~QtDesktop() = default;
+
+QtDesktop::KeptDialog& QtDesktop::OpenDialog() {
+    if (!dOpen) {
+        dOpen = std::make_unique<KeptDialog>();
+        dOpen->dialog.setObjectName(QStringLiteral("dOpen"));
+        dOpen->dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dOpen->dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    return *dOpen;
 }
 
-QtDesktop::~QtDesktop() {
-    delete dOpen;
-    delete dSave;
+QtDesktop::KeptDialog& QtDesktop::SaveDialog() {
+    if (!dSave) {
+        dSave = std::make_unique<KeptDialog>();
+        dSave->dialog.setObjectName(QStringLiteral("dSave"));
+        dSave->dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dSave->dialog.setFileMode(QFileDialog::AnyFile);
+        dSave->dialog.setDefaultSuffix(QString());
+    }
+    return *dSave;
 }
 
 static void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
@@ -133,14 +143,16 @@ bool QtDesktop::AskOkCancel(QWidget* owner, const QString& question) {
 }
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
-    const QString path = dOpen->Run(owner, QString(), filter);
-    chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dOpen->filterIndex);
+    KeptDialog& dialog = OpenDialog();
+    const QString path = dialog.Run(owner, QString(), filter);
+    chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dialog.filterIndex);
     return path;
 }
 
 QString QtDesktop::SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) {
-    const QString path = dSave->Run(owner, fileName, filter);
-    chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dSave->filterIndex);
+    KeptDialog& dialog = SaveDialog();
+    const QString path = dialog.Run(owner, fileName, filter);
+    chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dialog.filterIndex);
     return path;
 }
 

@@ -89,8 +89,12 @@ public:
 
 private:
     struct KeptDialog;
-    KeptDialog* dOpen;
-    KeptDialog* dSave;
+    // Made when first asked for: most sessions open their table from the
+    // command line, and a file dialog takes memory and time to make.
+    std::unique_ptr<KeptDialog> dOpen;
+    std::unique_ptr<KeptDialog> dSave;
+    KeptDialog& OpenDialog();
+    KeptDialog& SaveDialog();
     QString chosenFilter;
 };
 

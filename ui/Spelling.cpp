@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -131,8 +132,15 @@ void TSpelling::Choose(const QString& choice) {
     UseDictionary(choice == NoneChoice ? QString() : choice.isEmpty() ? AutomaticName() : choice);
 }
 
-// The personal words are known in every dictionary.
 void TSpelling::UseDictionary(const QString& name) {
+    wanted = name;
+    if (boxPainted)
+        OpenWanted();
+}
+
+// The personal words are known in every dictionary.
+void TSpelling::OpenWanted() {
+    const QString name = wanted;
     if (name == inUse && (name.isEmpty() || speller.IsOpen()))
         return;
     inUse.clear();
@@ -197,6 +205,13 @@ QMenu* TSpelling::ContextMenuAt(const QPoint& point) {
 }
 
 bool TSpelling::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box.viewport() && event->type() == QEvent::Paint && !boxPainted) {
+        boxPainted = true;
+        // Two turns of the event loop: the rest of the window paints after
+        // the box, and the dictionary waits until that screen is shown.
+        QTimer::singleShot(0, this,
+                           [this] { QTimer::singleShot(0, this, &TSpelling::OpenWanted); });
+    }
     if (watched == box.viewport() && event->type() == QEvent::ContextMenu) {
         auto* asked = static_cast<QContextMenuEvent*>(event);
         QMenu* menu = ContextMenuAt(asked->pos());

@@ -68,9 +68,15 @@ private:
     QMenu* mnuViewSpelling;
     QActionGroup* choices;
     QString inUse;
+    // The dictionary is opened once the box has been painted: opening one
+    // takes tens of milliseconds and megabytes that the window's first
+    // screen does without; the underlines follow a moment later.
+    QString wanted;
+    bool boxPainted = false;
 
     void Choose(const QString& choice);
     void UseDictionary(const QString& name);
+    void OpenWanted();
     void AddToDictionary(const QString& word);
     QString AutomaticName() const;
 };
