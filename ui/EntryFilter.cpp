@@ -8,14 +8,15 @@
 
 TEntryFilter::TEntryFilter(TEntryModel& lines, const TCsfDocument& document, const TReview& review,
                            QObject* parent)
-    : QSortFilterProxyModel(parent), lines(lines), document(document), review(review) {
-    setDynamicSortFilter(false); // an edited line stays until the filter is applied again
-    setSourceModel(&lines);
+    : TRowFilter(parent), lines(lines), document(document), review(review) {
+    // Before the filter follows the lines: the lines added are tested
+    // themselves, never by what was noted of the table before them.
     const auto drop = [this] { holdsValid = false; };
     connect(&lines, &QAbstractItemModel::rowsInserted, this, drop);
     connect(&lines, &QAbstractItemModel::rowsRemoved, this, drop);
     connect(&lines, &QAbstractItemModel::modelReset, this, drop);
     connect(&lines, &QAbstractItemModel::dataChanged, this, drop);
+    setSourceModel(&lines);
 }
 
 void TEntryFilter::SetFilter(TShow wanted, const QString& wantedText) {
@@ -34,7 +35,7 @@ void TEntryFilter::SetFilter(TShow wanted, const QString& wantedText) {
     NoteHolders(narrowing);
     // One layout change: row by row, a filter that keeps one line in ten
     // would tell thousands of changes.
-    invalidate();
+    Refilter();
 }
 
 void TEntryFilter::NoteHolders(bool narrowing) {
@@ -71,29 +72,33 @@ void TEntryFilter::NoteHolders(bool narrowing) {
 }
 
 int TEntryFilter::PositionOf(int row) const {
-    return lines.PositionOf(mapToSource(index(row)).row());
+    return lines.PositionOf(SourceRow(row));
 }
 
 int TEntryFilter::MissingOf(int row) const {
-    return lines.MissingOf(mapToSource(index(row)).row());
+    return lines.MissingOf(SourceRow(row));
 }
 
 int TEntryFilter::RowOf(int position) const {
     const int line = lines.RowOf(position);
-    return line < 0 ? -1 : mapFromSource(lines.index(line)).row();
+    return line < 0 ? -1 : RowOfSource(line);
 }
 
 int TEntryFilter::RowOfMissing(int referencePosition) const {
     const int line = lines.RowOfMissing(referencePosition);
-    return line < 0 ? -1 : mapFromSource(lines.index(line)).row();
+    return line < 0 ? -1 : RowOfSource(line);
 }
 
 void TEntryFilter::sort(int column, Qt::SortOrder order) {
     lines.sort(column, order);
 }
 
-bool TEntryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    if (show == TShow::All && text.isEmpty())
+bool TEntryFilter::AcceptsEvery() const {
+    return show == TShow::All && text.isEmpty();
+}
+
+bool TEntryFilter::Accepts(int sourceRow) const {
+    if (AcceptsEvery())
         return true;
     const int position = lines.PositionOf(sourceRow);
     const int missing = lines.MissingOf(sourceRow);

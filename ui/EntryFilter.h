@@ -2,17 +2,18 @@
 // only here, with problems, filled with known translations) and by a piece of text in a line's
 // name, value or reference text. A view over the list's lines; it never changes the table. A line
 // keeps its place while it is edited, even when it no longer fits the filter, until the filter is
-// applied again.
+// applied again. While nothing narrows it, it keeps no map of the lines.
 #pragma once
 
-#include <QSortFilterProxyModel>
+#include "RowFilter.h"
+
 #include <vector>
 
 class TCsfDocument;
 class TEntryModel;
 class TReview;
 
-class TEntryFilter : public QSortFilterProxyModel {
+class TEntryFilter : public TRowFilter {
     Q_OBJECT
 
 public:
@@ -27,7 +28,7 @@ public:
     TShow Show() const { return show; }
     QString Text() const { return text; }
 
-    using QSortFilterProxyModel::index;
+    using TRowFilter::index;
     QModelIndex index(int row) const { return index(row, 0); }
     // As TEntryModel's, for the lines shown; -1 when the line is filtered out.
     int PositionOf(int row) const;
@@ -38,7 +39,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool AcceptsEvery() const override;
+    bool Accepts(int sourceRow) const override;
 
 private:
     TEntryModel& lines;
