@@ -117,6 +117,16 @@ void TestDesktop::fileDialogRemembersFilterChoice() {
     });
     QCOMPARE(desktop.OpenFileName(&owner, filter), QString());
     QCOMPARE(desktop.ChosenFilter(), QString());
+    // Another list of types starts on its own first, not on the index chosen
+    // in the other list.
+    WhenModal([](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        QCOMPARE(dialog->selectedNameFilter(), "Generals Tables (*.csf *.str)");
+        dialog->reject();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, "Generals Tables (*.csf *.str)|*.csf;*.str|"
+                                          "Generals .CSF Files (*.csf)|*.csf"),
+             QString());
 }
 
 // Each dialog starts in the folder it last returned a file from, in a

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -50,17 +51,18 @@ static int FilterIndexOfName(const QString& filter, const QString& fileName) {
     return -1;
 }
 
-// A file dialog with the filter index it last returned a file with; a file
-// name given to it selects the type of that name instead.
+// A file dialog with, for each list of filters, the one it last returned a
+// file with; a file name given to it selects the type of that name instead.
 struct QtDesktop::KeptDialog {
     QFileDialog dialog;
+    QHash<QString, int> chosenIn; // filter list -> index
     int filterIndex = 0;
 
     QString Run(QWidget* owner, const QString& fileName, const QString& filter) {
         const QStringList filters = NameFilters(filter);
         dialog.setNameFilters(filters);
         const int ofName = FilterIndexOfName(filter, fileName);
-        const int shown = ofName >= 0 ? ofName : filterIndex;
+        const int shown = ofName >= 0 ? ofName : chosenIn.value(filter, 0);
         if (shown < filters.size())
             dialog.selectNameFilter(filters[shown]);
         // The folder of the last file returned, this run or an earlier one.
@@ -76,6 +78,7 @@ struct QtDesktop::KeptDialog {
         if (!accepted || dialog.selectedFiles().isEmpty())
             return QString();
         filterIndex = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
+        chosenIn.insert(filter, filterIndex);
         const QString path = dialog.selectedFiles().first();
         Settings::Store().setValue(FolderKey(), QFileInfo(path).absolutePath());
         return path;

@@ -34,6 +34,12 @@ QString TableFilter() {
     return mFormats::DialogFilter(mFormats::DocumentFormats());
 }
 
+// Open lists every table at first; a type chosen opens the file as that type.
+QString OpenFilter() {
+    return mFormats::AnyOfFilter(QStringLiteral("Generals Tables"), mFormats::DocumentFormats()) +
+           u'|' + TableFilter();
+}
+
 const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
 
 // The exchange formats' own filters: INI files only, PO and CSV files or any file.
@@ -331,7 +337,7 @@ QString TFileActions::ChooseFileToLoad(const QString& filter) {
 }
 
 void TFileActions::mnuFileOpenClick() {
-    const QString path = ChooseFileToLoad(TableFilter());
+    const QString path = ChooseFileToLoad(OpenFilter());
     if (!path.isEmpty())
         OpenFile(path, ChosenTableFormat(path));
 }
