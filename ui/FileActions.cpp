@@ -103,9 +103,9 @@ void TFileActions::CreateActions() {
                               &TFileActions::mnuFileNewClick);
     c.mnuFileOpen = MakeAction("mnuFileOpen", "&Open", "Open an existing language file",
                                &TFileActions::mnuFileOpenClick);
-    c.mnuFileClose =
-        MakeAction("mnuFileClose", "&Close", "Close the currently opened language file",
-                   &TFileActions::mnuFileCloseClick);
+    c.mnuFileClose = MakeAction("mnuFileClose", "&Close",
+                                "Close the currently opened language file and its reference",
+                                &TFileActions::mnuFileCloseClick);
     c.mnuFileSave = MakeAction("mnuFileSave", "&Save", "Save the changes to the language file",
                                &TFileActions::mnuFileSaveClick);
     c.mnuFileSaveAs =
@@ -342,9 +342,12 @@ void TFileActions::mnuFileOpenClick() {
         OpenFile(path, ChosenTableFormat(path));
 }
 
+// The window as at its start: no table, and no reference beside it.
 void TFileActions::mnuFileCloseClick() {
-    if (MaySetTableAside())
-        Reset();
+    if (!MaySetTableAside())
+        return;
+    review.CloseReference();
+    Reset();
 }
 
 void TFileActions::mnuFileSaveClick() {

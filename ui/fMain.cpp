@@ -486,6 +486,9 @@ void TfrmMain::ResetView() {
     pnlLeft->ClearFilter();
     editor->ShowNone();
     pnlStatus->ShowNoTable();
+    pnlStatus->ShowHint(QString()); // a message of the table set aside
+    pnlStatus->ShowReview(*review);
+    mnuViewCloseReference->setEnabled(review->HasReference());
     findActions->Forget();
 }
 
