@@ -50,6 +50,11 @@ void TestLanguages::editsOneLanguageAgainstAnother() {
     Editor editor({path});
     QVERIFY(editor.Find<QMenu>("mnuViewLanguage")->isEnabled());
     QVERIFY(editor.Action("mnuViewLanguageUS")->isChecked());
+    // Each language has a key of its own in the menu.
+    QStringList keys;
+    for (QAction* language : editor.Find<QMenu>("mnuViewLanguage")->actions())
+        keys.append(language->text().section(u'&', 1).left(1).toLower());
+    QCOMPARE(keys, (QStringList{"e", "g", "r", "u"}));
     editor.Action("mnuViewLanguageDE")->trigger();
     editor.Action("mnuViewReferenceLanguageUS")->trigger();
     editor.ClickLine(0);
