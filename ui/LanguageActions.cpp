@@ -103,6 +103,11 @@ void TLanguageActions::Rebuild() {
     }
     mnuViewLanguage->setEnabled(!codes.isEmpty());
     mnuViewReferenceLanguage->setEnabled(!codes.isEmpty());
+    // Nothing to show for a table of one language, even where the dock was
+    // left open last time.
+    dckLanguages->toggleViewAction()->setEnabled(!codes.isEmpty());
+    if (codes.isEmpty())
+        dckLanguages->hide();
     Check();
     ShowProgress();
 }
