@@ -3,6 +3,8 @@
 #include "Settings.h"
 #include "fArchiveEntry.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,6 +76,7 @@ struct QtDesktop::KeptDialog {
         // this dialog, which lives as long as the desktop.
         dialog.setParent(owner, dialog.windowFlags());
         const bool accepted = dialog.exec() == QDialog::Accepted;
+        HideCompletions();
         dialog.setParent(nullptr, dialog.windowFlags());
         if (!accepted || dialog.selectedFiles().isEmpty())
             return QString();
@@ -84,6 +87,13 @@ struct QtDesktop::KeptDialog {
         return path;
     }
     QString FolderKey() const { return QStringLiteral("Folders/") + dialog.objectName(); }
+    // The completion list of a name typed and taken with Enter would stay
+    // over the window: the dialog is hidden, not destroyed.
+    void HideCompletions() {
+        for (const QCompleter* completer : dialog.findChildren<QCompleter*>())
+            if (completer->popup())
+                completer->popup()->hide();
+    }
 };
 
 QtDesktop::QtDesktop() : dOpen(new KeptDialog), dSave(new KeptDialog) {
