@@ -8,7 +8,8 @@ void TRowFilter::setSourceModel(QAbstractItemModel* source) {
     beginResetModel();
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
-    QAbstractProxyModel::setSourceModel(source);
+    // Before the base class's own: it tells of header changes when the
+    // source loses its last row, and the rows shown must be known by then.
     if (source) {
         using M = QAbstractItemModel;
         connect(source, &M::dataChanged, this, &TRowFilter::SourceDataChanged);
@@ -32,6 +33,7 @@ void TRowFilter::setSourceModel(QAbstractItemModel* source) {
         connect(source, &M::columnsAboutToBeMoved, this, &TRowFilter::SourceAboutToBeReset);
         connect(source, &M::columnsMoved, this, &TRowFilter::SourceReset);
     }
+    QAbstractProxyModel::setSourceModel(source);
     Retest();
     endResetModel();
 }
