@@ -613,10 +613,15 @@ void CheckConsistency(const TCSF& table, const TCSF& reference, const TReference
 } // namespace
 
 std::optional<mChecks::TProblem> mChecks::SpellingOf(QStringView value, const TSpeller& speller) {
+    return SpellingOf(value, [&speller](const QString& word) { return speller.Knows(word); });
+}
+
+std::optional<mChecks::TProblem>
+mChecks::SpellingOf(QStringView value, const std::function<bool(const QString&)>& knows) {
     QStringList unknown;
     int count = 0;
     for (const TWord& word : mSpelling::WordsOf(value)) {
-        if (speller.Knows(word.text))
+        if (knows(word.text))
             continue;
         ++count;
         if (unknown.size() < WordsNamed && !unknown.contains(word.text))

@@ -15,6 +15,7 @@ class TSpeller;
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 // The kinds of problem, declared in the order of their names, so that
@@ -145,6 +146,10 @@ constexpr int WordsNamed = 5;
 // as a spelling problem: information, never an error. Nothing when it
 // knows them all.
 std::optional<TProblem> SpellingOf(QStringView value, const TSpeller& speller);
+// The same with knows telling whether the dictionary knows a word (through
+// a cache of the words looked up, say).
+std::optional<TProblem> SpellingOf(QStringView value,
+                                   const std::function<bool(const QString&)>& knows);
 // The spelling problems of every entry, in table order.
 QList<TProblem> CheckSpelling(const TCSF& table, const TSpeller& speller);
 

@@ -274,8 +274,10 @@ void TEntryEditor::ShowProblems() {
             problems = r > 0 ? mChecks::CompareWithReference(BoxValue(txtMain),
                                                              review.Reference().Value(r))
                              : mChecks::CheckWithoutReference(BoxValue(txtMain));
+        // While typing, the underlines show the spelling of the box.
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
-            if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
+            if (!typed || (!mChecks::InfoOf(problem.kind).againstReference &&
+                           problem.kind != TProblemKind::Spelling))
                 problems.append(problem);
         }
         for (const mChecks::TProblem& problem : problems)
