@@ -612,6 +612,12 @@ void CheckConsistency(const TCSF& table, const TCSF& reference, const TReference
 
 } // namespace
 
+bool mChecks::AnyFault(const QList<TProblem>& problems) {
+    return std::any_of(problems.cbegin(), problems.cend(), [](const TProblem& problem) {
+        return SeverityOf(problem.kind) != TSeverity::Info;
+    });
+}
+
 std::optional<mChecks::TProblem> mChecks::SpellingOf(QStringView value, const TSpeller& speller) {
     return SpellingOf(value, [&speller](const QString& word) { return speller.Knows(word); });
 }

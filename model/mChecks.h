@@ -153,6 +153,10 @@ std::optional<TProblem> SpellingOf(QStringView value,
 // The spelling problems of every entry, in table order.
 QList<TProblem> CheckSpelling(const TCSF& table, const TSpeller& speller);
 
+// True when one of the problems is an error or a warning: information
+// (spelling) is listed, never marked on a line or counted.
+bool AnyFault(const QList<TProblem>& problems);
+
 // The order problems are listed in: by label (stored bytes), then position,
 // then kind.
 bool ProblemBefore(const TProblem& a, const TProblem& b);

@@ -7,6 +7,7 @@
 #include "Spelling.h"
 #include "mReview.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QTableView>
 #include <QTextBlock>
@@ -123,6 +124,12 @@ void TestSpellingBox::problemsPanelListsUnknownWordsAsTyped() {
     const QString a = "info|GUI:A|spelling|not in the dictionary: Lod";
     const QString c = "info|GUI:C|spelling|not in the dictionary: teh, gaem (3 words in all)";
     QCOMPARE(listed(), (QStringList{a, c}));
+    // Information marks no line of the list.
+    auto* filter = editor.Find<QComboBox>("cboFilter");
+    filter->setCurrentIndex(filter->findText("With problems"));
+    QCOMPARE(editor.List()->model()->rowCount(), 0);
+    filter->setCurrentIndex(0);
+    QCOMPARE(editor.List()->model()->rowCount(), 3);
 
     editor.ClickLine(1);
     editor.TypeValue("the unitz");

@@ -281,8 +281,11 @@ void TEntryEditor::ShowProblems() {
                 problems.append(problem);
         }
         for (const mChecks::TProblem& problem : problems)
-            lines.append(QStringLiteral("\u26A0 %1: %2")
-                             .arg(mChecks::KindName(problem.kind), problem.detail));
+            lines.append(QStringLiteral("%1 %2: %3")
+                             .arg(mChecks::SeverityOf(problem.kind) == TSeverity::Info
+                                      ? QStringLiteral("\u2139")
+                                      : QStringLiteral("\u26A0"),
+                                  mChecks::KindName(problem.kind), problem.detail));
     }
     lblProblems->setText(lines.join(u'\n'));
     lblProblems->setVisible(!lines.isEmpty());

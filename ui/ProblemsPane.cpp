@@ -288,6 +288,9 @@ void TProblemsPane::ShowGroupOf(int row) {
         item->setToolTip(1, table.Value(p));
         alike += table.Value(p) == value ? 1 : 0;
     }
+    // The labels whole where they fit in half the list's width.
+    lstGroup->resizeColumnToContents(0);
+    lstGroup->setColumnWidth(0, qMin(lstGroup->columnWidth(0), lstGroup->width() / 2));
     const int r = review.ReferenceOf(position);
     lblGroup->setText(QStringLiteral("\"%1\" in %2 other label(s), %3 translated alike:")
                           .arg(mGlobal::Shortened(review.Reference().Value(r), 60))
