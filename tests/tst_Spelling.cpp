@@ -41,6 +41,7 @@ class TestSpellingBox : public QObject {
 private slots:
     void underlinesSuggestsAndLearns();
     void problemsPanelListsUnknownWordsAsTyped();
+    void dictionaryFollowsTheLanguageShown();
 };
 
 void TestSpellingBox::underlinesSuggestsAndLearns() {
@@ -145,6 +146,27 @@ void TestSpellingBox::problemsPanelListsUnknownWordsAsTyped() {
 
     editor.Action("mnuViewSpellingNone")->trigger();
     QTRY_VERIFY(listed().isEmpty());
+}
+
+// In a file of several languages the table's language is the one shown.
+void TestSpellingBox::dictionaryFollowsTheLanguageShown() {
+    QTemporaryDir dir;
+    WriteFixture(dir, "en_US.aff", "SET UTF-8\n");
+    WriteFixture(dir, "en_US.dic", "1\nload\n");
+    WriteFixture(dir, "de_DE.aff", "SET UTF-8\n");
+    WriteFixture(dir, "de_DE.dic", "1\nladen\n");
+    qputenv("DICPATH", dir.path().toLocal8Bit());
+    const QString file =
+        WriteFixture(dir, "all.str", "GUI:A\nUS: \"Load Laden\"\nDE: \"Laden Load\"\nEND\n");
+    Editor editor{{file}};
+    editor.Action("mnuViewSpellingAutomatic")->trigger();
+    auto* spelling = editor.window.findChild<TSpelling*>();
+    QCOMPARE(QFileInfo(spelling->DictionaryName()).fileName(), "en_US");
+    QCOMPARE(Underlined(editor.ValueBox()), QStringList{"Laden"});
+    editor.Action("mnuViewLanguageDE")->trigger();
+    QCOMPARE(QFileInfo(spelling->DictionaryName()).fileName(), "de_DE");
+    QCOMPARE(Underlined(editor.ValueBox()), QStringList{"Load"});
+    qunsetenv("DICPATH");
 }
 
 QTEST_MAIN(TestSpellingBox)
