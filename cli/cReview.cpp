@@ -51,15 +51,27 @@ QByteArray Printable(const QByteArray& field) {
     return out;
 }
 
+// Loads the table and the reference (when there is one) at the same time,
+// each with its index by name, which the match and the checks look names
+// up in; a table that cannot be read is refused before its reference.
+void LoadBoth(TCSF& table, const QString& tablePath, TCSF* reference,
+              const QString& referencePath) {
+    mFormats::Csf();
+    mGlobal::RunOnThreads(reference ? 2 : 1, [&](unsigned worker) {
+        TCSF& loaded = worker == 0 ? table : *reference;
+        LoadInput(loaded, worker == 0 ? tablePath : referencePath);
+        loaded.IndexSome(loaded.LabelCount());
+    });
+}
+
 int Check(const TArguments& args) {
     TCSF table, reference;
-    LoadInput(table, args.Positional()[0]);
     const bool withReference = args.Has(QStringLiteral("--reference"));
+    LoadBoth(table, args.Positional()[0], withReference ? &reference : nullptr,
+             args.Value(QStringLiteral("--reference")));
     TReferenceMatch match;
-    if (withReference) {
-        LoadInput(reference, args.Value(QStringLiteral("--reference")));
+    if (withReference)
         match.Match(table, reference);
-    }
     QList<mChecks::TProblem> problems = mChecks::CheckTable(
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
     if (args.Has(QStringLiteral("--spelling"))) {

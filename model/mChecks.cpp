@@ -7,11 +7,15 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 // How many entries ahead CheckTable asks for the reference's entry.
 constexpr int PrefetchDistance = 8;
+// Below how many problems a sort stays on one thread.
+constexpr qsizetype ProblemsForThreads = 16384;
 
 QString Joined(QStringView text, const std::vector<TPlaceholder>& found) {
     QStringList written;
@@ -654,25 +658,74 @@ bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {
 }
 
 void mChecks::SortProblems(QList<TProblem>& problems) {
-    std::stable_sort(problems.begin(), problems.end(), ProblemBefore);
+    SortProblems(problems, mGlobal::ThreadsFor(problems.size(), ProblemsForThreads));
 }
 
-QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
-                                             const TReferenceMatch* match) {
-    QList<TProblem> problems;
-    const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
-    // The entries of shared names in table order, each with its group: met in turn below.
-    std::vector<std::pair<int, const QList<int>*>> sharing;
-    for (const QList<int>& group : groups)
-        for (int p : group)
-            sharing.emplace_back(p, &group);
-    std::sort(sharing.begin(), sharing.end());
-    auto nextShared = sharing.cbegin();
+// Runs of the list sorted on threads of their own, then merged in pairs,
+// the earlier run first where problems are alike: the order one stable sort
+// gives.
+void mChecks::SortProblems(QList<TProblem>& problems, unsigned threads) {
+    const qsizetype n = problems.size();
+    threads = qBound<unsigned>(1, threads, unsigned(qMax<qsizetype>(n / 1024, 1)));
+    if (threads == 1) {
+        std::stable_sort(problems.begin(), problems.end(), ProblemBefore);
+        return;
+    }
+    std::vector<qsizetype> bounds(threads + 1);
+    for (unsigned k = 0; k <= threads; ++k)
+        bounds[k] = n * k / threads;
+    TProblem* data = problems.data();
+    mGlobal::RunOnThreads(threads, [&](unsigned k) {
+        std::stable_sort(data + bounds[k], data + bounds[k + 1], ProblemBefore);
+    });
+    std::vector<TProblem> merged(static_cast<size_t>(n));
+    TProblem* from = data;
+    TProblem* into = merged.data();
+    while (bounds.size() > 2) {
+        const unsigned pairs = unsigned(bounds.size() - 1) / 2;
+        const bool odd = (bounds.size() - 1) % 2 == 1;
+        mGlobal::RunOnThreads(pairs + (odd ? 1 : 0), [&](unsigned k) {
+            const size_t last = bounds.size() - 1;
+            const qsizetype a = bounds[2 * k], b = bounds[qMin<size_t>(2 * k + 1, last)],
+                            c = bounds[qMin<size_t>(2 * k + 2, last)];
+            std::merge(std::make_move_iterator(from + a), std::make_move_iterator(from + b),
+                       std::make_move_iterator(from + b), std::make_move_iterator(from + c),
+                       into + a, ProblemBefore);
+        });
+        std::vector<qsizetype> joined;
+        for (size_t k = 0; k < bounds.size(); k += 2)
+            joined.push_back(bounds[k]);
+        if (joined.back() != n)
+            joined.push_back(n);
+        bounds = std::move(joined);
+        std::swap(from, into);
+    }
+    if (from != data)
+        std::move(from, from + n, data);
+}
+
+namespace {
+
+// What a walk over a slice of the table's entries found.
+struct TSliceFound {
+    QList<mChecks::TProblem> problems;
+    std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
+};
+
+// The entries of shared names in table order, each with its group.
+using TSharing = std::vector<std::pair<int, const QList<int>*>>;
+
+// The checks of the entries from to to (1-based, to excluded), in table
+// order: they meet the entries of shared names in turn.
+void CheckSlice(const TCSF& table, const TCSF* reference, const TReferenceMatch* match,
+                const TSharing& sharing, int from, int to, TSliceFound& found) {
+    QList<mChecks::TProblem>& problems = found.problems;
+    auto nextShared = std::lower_bound(sharing.cbegin(), sharing.cend(),
+                                       std::pair<int, const QList<int>*>(from, nullptr));
     QString value, referenceText;
     std::vector<TPlaceholder> here, expected;
-    std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        const qsizetype from = problems.size();
+    for (int i = from; i < to; ++i) {
+        const qsizetype first = problems.size();
         table.ValueInto(i, value);
         const int r = reference && match ? match->ReferenceOf(i) : 0;
         if (r > 0) {
@@ -685,7 +738,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
             CompareInto(value, referenceText, here, expected, problems);
             if (!referenceText.isEmpty() &&
                 mStates::StateOf(value, referenceText, false) == TState::Translated)
-                translated.emplace_back(qHash(referenceText), i);
+                found.translated.emplace_back(qHash(referenceText), i);
         } else {
             CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
         }
@@ -694,16 +747,65 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
             const QList<int>& group = *(nextShared++)->second;
             problems.append(Problem(
                 TProblemKind::CaseDuplicate,
-                OthersOf(table, i, group.first(qMin<qsizetype>(group.size(), OthersNamed + 1)),
+                OthersOf(table, i,
+                         group.first(qMin<qsizetype>(group.size(), mChecks::OthersNamed + 1)),
                          int(group.size()))));
         }
         CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
-        Place(problems, from, i, name);
+        Place(problems, first, i, name);
+    }
+}
+
+// Entries a slice of the walk checks, and below how many entries it stays
+// on one thread.
+constexpr int EntriesPerSlice = 4096;
+constexpr int EntriesForThreads = 2 * EntriesPerSlice;
+
+} // namespace
+
+QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
+                                             const TReferenceMatch* match) {
+    return CheckTable(table, reference, match,
+                      mGlobal::ThreadsFor(table.LabelCount(), EntriesForThreads), EntriesPerSlice);
+}
+
+QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
+                                             const TReferenceMatch* match, unsigned threads,
+                                             int sliceSize) {
+    const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
+    TSharing sharing;
+    for (const QList<int>& group : groups)
+        for (int p : group)
+            sharing.emplace_back(p, &group);
+    std::sort(sharing.begin(), sharing.end());
+    // The table is only read meanwhile; the slices' findings are put
+    // together in table order, as one walk would have found them.
+    const int count = table.LabelCount();
+    std::vector<TSliceFound> slices(size_t(mGlobal::SliceCount(count, sliceSize)));
+    mGlobal::ForEachSlice(count, sliceSize, threads,
+                          [&](qsizetype from, qsizetype to, qsizetype s) {
+                              CheckSlice(table, reference, match, sharing, int(from) + 1,
+                                         int(to) + 1, slices[size_t(s)]);
+                          });
+    QList<TProblem> problems;
+    std::vector<std::pair<size_t, int>> translated;
+    qsizetype problemCount = 0;
+    size_t translatedCount = 0;
+    for (const TSliceFound& slice : slices) {
+        problemCount += slice.problems.size();
+        translatedCount += slice.translated.size();
+    }
+    problems.reserve(problemCount);
+    translated.reserve(translatedCount);
+    for (TSliceFound& slice : slices) {
+        std::move(slice.problems.begin(), slice.problems.end(), std::back_inserter(problems));
+        translated.insert(translated.end(), slice.translated.cbegin(), slice.translated.cend());
+        slice = TSliceFound();
     }
     if (reference && match)
         CheckConsistency(table, *reference, *match, translated, problems);
     problems.append(CheckWholeTable(table));
-    SortProblems(problems);
+    SortProblems(problems, threads);
     return problems;
 }
 

@@ -8,12 +8,16 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 EError::EError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -179,6 +183,48 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
     }
     CheckUnchanged(file, stamp, openedAt, bytes, offset, length < 0);
     return true;
+}
+
+void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
+    std::vector<std::exception_ptr> failed(threads);
+    const auto guarded = [&](unsigned worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            failed[worker] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned worker = 1; worker < threads; ++worker)
+        helpers.emplace_back(guarded, worker);
+    guarded(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+unsigned ThreadsFor(qsizetype items, qsizetype minimum, unsigned limit) {
+    if (items < minimum)
+        return 1;
+    return qBound(1u, std::thread::hardware_concurrency(), qMax(limit, 1u));
+}
+
+void ForEachSlice(qsizetype count, qsizetype sliceSize, unsigned threads,
+                  const std::function<void(qsizetype, qsizetype, qsizetype)>& work) {
+    const qsizetype slices = SliceCount(count, sliceSize);
+    std::atomic<qsizetype> taken{0};
+    RunOnThreads(unsigned(qBound<qsizetype>(1, qsizetype(threads), qMax<qsizetype>(slices, 1))),
+                 [&](unsigned) {
+                     try {
+                         for (qsizetype s = taken++; s < slices; s = taken++)
+                             work(s * sliceSize, qMin(count, (s + 1) * sliceSize), s);
+                     } catch (...) {
+                         taken = slices; // the others stop too
+                         throw;
+                     }
+                 });
 }
 
 TScratchFile::TScratchFile(const QString& target) : target(target) {

@@ -142,6 +142,26 @@ void WriteFileAtomically(const QString& path,
 void WriteSideFile(const QString& path, const QByteArray& bytes);
 void RemoveSideFile(const QString& path);
 
+// Runs work(0) here and work(1) to work(threads - 1) on threads of their
+// own; an exception of any (memory running out) is raised here after all
+// are done, the first worker's first.
+void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work);
+// How many threads a walk over items things uses: one below minimum, else
+// as many as the processor runs at once, at most limit.
+unsigned ThreadsFor(qsizetype items, qsizetype minimum, unsigned limit = 8);
+// Runs work(from, to, slice) for the slices of count things, sliceSize each
+// (the last one shorter), on threads threads: each takes the next slice
+// left, so that a thread the system holds back leaves its share to the
+// others. Which thread runs a slice is chance; slice numbers what it covers,
+// in order, for results to be put together in it. An exception stops the
+// slices not yet taken and is raised here.
+void ForEachSlice(qsizetype count, qsizetype sliceSize, unsigned threads,
+                  const std::function<void(qsizetype from, qsizetype to, qsizetype slice)>& work);
+// How many slices ForEachSlice makes of count things.
+constexpr qsizetype SliceCount(qsizetype count, qsizetype sliceSize) {
+    return (count + sliceSize - 1) / sliceSize;
+}
+
 // The character from U+0080 at in (with the next unit, for a pair of
 // surrogates) as UTF-8 at out, both moved on; false, only in passed, for a
 // lone surrogate.
