@@ -200,6 +200,8 @@ private:
     void IndexRecord(const Record& record) const;
     void IndexRecord(const Record& record, quint64 hash) const;
     void PrefetchSerial(quint32 serial, bool name) const;
+    // FindEachLabel for the entries from to to (0-based, to excluded).
+    void FindEachLabel(const TCSF& names, int from, int to, std::vector<int>& found) const;
     void PrefetchRecordBytes(size_t at) const; // 0-based
     void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();
