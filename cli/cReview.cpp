@@ -17,15 +17,26 @@ namespace {
 
 // A table the command cannot read is a wrong use of it (exit 2), so that a
 // build script tells a broken input from a table with problems (exit 1).
-void LoadInput(TCSF& table, const QString& path) {
+// mapped: for a look at the table alone (check), which tells afterwards
+// whether the file changed meanwhile (RefuseChanged).
+void LoadInput(TCSF& table, const QString& path, bool mapped = false) {
     try {
-        mFormats::Csf().Read(path, table);
+        if (!mapped)
+            mFormats::Csf().Read(path, table);
+        else if (!table.MapFromFile(path))
+            throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
     } catch (const EError& error) {
         Refuse(QStringLiteral("%1: %2").arg(path, error.Message()), WrongUsage);
     } catch (const std::bad_alloc&) {
         Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::NotEnoughMemoryMessage)),
                WrongUsage);
     }
+}
+
+void RefuseChanged(const TCSF& table, const QString& path) {
+    if (!table.SourceUnchanged())
+        Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::ChangedWhileReadMessage)),
+               WrongUsage);
 }
 
 TMarks LoadMarks(const QString& tablePath) {
@@ -114,7 +125,7 @@ void LoadBoth(TCSF& table, const QString& tablePath, TCSF* reference,
     mFormats::Csf();
     mGlobal::RunOnThreads(reference ? 2 : 1, [&](unsigned worker) {
         TCSF& loaded = worker == 0 ? table : *reference;
-        LoadInput(loaded, worker == 0 ? tablePath : referencePath);
+        LoadInput(loaded, worker == 0 ? tablePath : referencePath, true);
         loaded.IndexSome(loaded.LabelCount());
     });
 }
@@ -141,6 +152,9 @@ int Check(const TArguments& args) {
     }
     // With --errors a build stops on errors alone: warnings are neither listed nor counted.
     const TLines lines = LinesOf(problems, args.Has(QStringLiteral("--errors")));
+    RefuseChanged(table, args.Positional()[0]);
+    if (withReference)
+        RefuseChanged(reference, args.Value(QStringLiteral("--reference")));
     WriteOut(lines.text);
     return lines.counted == 0 ? Success : Refused;
 }

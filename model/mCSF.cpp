@@ -984,6 +984,15 @@ bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
     });
 }
 
+bool TCSF::MapFromFile(const QString& path) {
+    TBytes bytes;
+    if (!mGlobal::MapExistingFile(path, bytes)) {
+        ClearEntries();
+        return false;
+    }
+    return LoadTable(std::move(bytes), false);
+}
+
 // Hands the table's bytes over in pieces: unedited entries that follow each
 // other in the bytes read go as one piece, straight from those bytes; the
 // header and edited entries are encoded into a small buffer first.

@@ -42,6 +42,26 @@ TBytes TBytes::Allocate(qsizetype size) {
     return bytes;
 }
 
+// A mapped file and its stamp when it was mapped, held open for StillAsRead.
+struct TBytes::TMapped {
+    mPlatform::TFile file;
+    mPlatform::TStamp stamp;
+    mPlatform::TMapping mapping;
+};
+
+bool TBytes::StillAsRead() const {
+    return !mapped ||
+           (!mapped->mapping.WasCut() && mPlatform::StampOf(mapped->file) == mapped->stamp);
+}
+
+TBytes TBytes::Mapped(std::shared_ptr<const TMapped> mapped, const char* data, qsizetype size) {
+    TBytes bytes;
+    bytes.block = std::shared_ptr<char>(const_cast<char*>(data), [](char*) {});
+    bytes.length = size;
+    bytes.mapped = std::move(mapped);
+    return bytes;
+}
+
 namespace mGlobal {
 
 void AdviseLargePages(void* data, qsizetype size) {
@@ -225,6 +245,25 @@ void ForEachSlice(qsizetype count, qsizetype sliceSize, unsigned threads,
                          throw;
                      }
                  });
+}
+
+bool MapExistingFile(const QString& path, TBytes& bytes) {
+    const qint64 openedAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    auto held = std::make_shared<TBytes::TMapped>();
+    if (!OpenRegular(path, held->file, held->stamp))
+        return false;
+    RefuseSizelessFile(held->file, held->stamp);
+    const qint64 size = held->stamp.size;
+    if (size == 0 || !held->mapping.Map(held->file, 0, size))
+        return ReadExistingFile(path, bytes);
+    TBytes mapped = TBytes::Mapped(held, held->mapping.Data(), size);
+    // Compared as a read is; the file stays open with the bytes, for
+    // StillAsRead.
+    CheckUnchanged(held->file, held->stamp, openedAt, mapped, 0, true);
+    if (!mapped.StillAsRead())
+        RaiseChanged();
+    bytes = std::move(mapped);
+    return true;
 }
 
 TScratchFile::TScratchFile(const QString& target) : target(target) {

@@ -47,10 +47,19 @@ public:
     char* writableData() { return block.get(); }
     qsizetype size() const { return length; }
     QByteArrayView view() const { return QByteArrayView(data(), length); }
+    // False once the file these bytes are mapped from (mGlobal::MapExistingFile)
+    // changed or was cut: what was read from them is not to be trusted.
+    // Always true for bytes read.
+    bool StillAsRead() const;
+
+    // A mapped file (mGlobal.cpp), which bytes mapped from it keep.
+    struct TMapped;
+    static TBytes Mapped(std::shared_ptr<const TMapped> mapped, const char* data, qsizetype size);
 
 private:
     std::shared_ptr<char> block;
     qsizetype length = 0;
+    std::shared_ptr<const TMapped> mapped;
 };
 
 namespace mGlobal {
@@ -98,6 +107,10 @@ bool OpenExistingFile(QFile& file, const QString& path);
 using TArrived = std::function<void(const TBytes& bytes, qint64 ready)>;
 bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1,
                       const TArrived& arrived = nullptr);
+// The same for a short read-only look: the bytes are mapped from the file
+// where the system can (mPlatform::TMapping), which spares filling fresh
+// memory, and read otherwise. Whoever uses them asks StillAsRead when done.
+bool MapExistingFile(const QString& path, TBytes& bytes);
 
 // A file of the program's own beside a target, in its folder, for a write
 // that replaces the target only once whole. It is removed when it goes out
