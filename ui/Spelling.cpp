@@ -110,6 +110,8 @@ TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEd
         if (change.kind == TReviewChange::TKind::TableReset)
             Choose(Settings::Store().value(ChoiceKey).toString());
     });
+    connect(&document, &TCsfDocument::LanguageShown, this,
+            [this] { Choose(Settings::Store().value(ChoiceKey).toString()); });
     Choose(Settings::Store().value(ChoiceKey).toString());
 }
 
@@ -117,7 +119,17 @@ QString TSpelling::WordListPath() {
     return QFileInfo(Settings::Store().fileName()).dir().filePath(QStringLiteral("words.txt"));
 }
 
+// The language shown of a file of several, else the one the table says.
 QString TSpelling::AutomaticName() const {
+    const QList<QByteArray> codes = document.Languages();
+    if (!codes.isEmpty()) {
+        const mLanguages::TLanguageCode* code =
+            mLanguages::FindCode(codes.value(document.ShownLanguage()));
+        for (const mSpelling::TGameDictionary& dictionary : mSpelling::GameDictionaries())
+            if (code && qstrcmp(dictionary.language, code->name) == 0)
+                return QString::fromLatin1(dictionary.name);
+        return QString();
+    }
     const TLanguage* language = mLanguages::Find(document.Table().Language());
     return language ? mSpelling::DictionaryForLanguage(QString::fromLatin1(language->tag))
                     : QString();
