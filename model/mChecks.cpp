@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -661,9 +662,31 @@ void mChecks::SortProblems(QList<TProblem>& problems) {
     SortProblems(problems, mGlobal::ThreadsFor(problems.size(), ProblemsForThreads));
 }
 
-// Runs of the list sorted on threads of their own, then merged in pairs,
-// the earlier run first where problems are alike: the order one stable sort
-// gives.
+namespace {
+
+// A problem's place in the order: the first sixteen bytes of its label as
+// two numbers that order as the bytes do (a shorter label padded with
+// zeros), then what tells the rest. Most comparisons end in the numbers,
+// without a look at the label's own memory.
+struct TSortKey {
+    quint64 high = 0, low = 0;
+    qint32 position = 0;
+    quint8 kind = 0;
+    qint32 index = 0; // in the list: problems alike keep their order
+};
+
+quint64 BigEndianPrefix(QByteArrayView bytes, qsizetype from) {
+    quint64 word = 0;
+    for (qsizetype k = 0; k < 8; ++k)
+        word = word << 8 | (from + k < bytes.size() ? uchar(bytes[from + k]) : 0);
+    return word;
+}
+
+} // namespace
+
+// Keys sorted in runs on threads of their own, then merged in pairs; the
+// problems are then put in the keys' order. Problems alike in label,
+// position and kind keep their order, as one stable sort leaves them.
 void mChecks::SortProblems(QList<TProblem>& problems, unsigned threads) {
     const qsizetype n = problems.size();
     threads = qBound<unsigned>(1, threads, unsigned(qMax<qsizetype>(n / 1024, 1)));
@@ -671,26 +694,43 @@ void mChecks::SortProblems(QList<TProblem>& problems, unsigned threads) {
         std::stable_sort(problems.begin(), problems.end(), ProblemBefore);
         return;
     }
+    std::vector<TSortKey> keys(static_cast<size_t>(n));
+    const QList<TProblem>& all = problems; // only read on the threads
+    const auto before = [&](const TSortKey& a, const TSortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const QByteArray& labelA = all[a.index].label;
+        const QByteArray& labelB = all[b.index].label;
+        if ((labelA.size() > 16 || labelA.size() != labelB.size()) && labelA != labelB)
+            return labelA < labelB;
+        if (a.position != b.position)
+            return a.position < b.position;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.index < b.index;
+    };
     std::vector<qsizetype> bounds(threads + 1);
     for (unsigned k = 0; k <= threads; ++k)
         bounds[k] = n * k / threads;
-    TProblem* data = problems.data();
     mGlobal::RunOnThreads(threads, [&](unsigned k) {
-        std::stable_sort(data + bounds[k], data + bounds[k + 1], ProblemBefore);
+        for (qsizetype i = bounds[k]; i < bounds[k + 1]; ++i) {
+            const TProblem& problem = all[i];
+            keys[size_t(i)] = {BigEndianPrefix(problem.label, 0), BigEndianPrefix(problem.label, 8),
+                               problem.position, quint8(problem.kind), qint32(i)};
+        }
+        std::sort(keys.begin() + bounds[k], keys.begin() + bounds[k + 1], before);
     });
-    std::vector<TProblem> merged(static_cast<size_t>(n));
-    TProblem* from = data;
-    TProblem* into = merged.data();
+    std::vector<TSortKey> merged(keys.size());
+    TSortKey* from = keys.data();
+    TSortKey* into = merged.data();
     while (bounds.size() > 2) {
-        const unsigned pairs = unsigned(bounds.size() - 1) / 2;
-        const bool odd = (bounds.size() - 1) % 2 == 1;
-        mGlobal::RunOnThreads(pairs + (odd ? 1 : 0), [&](unsigned k) {
-            const size_t last = bounds.size() - 1;
+        const size_t last = bounds.size() - 1;
+        mGlobal::RunOnThreads(unsigned((last + 1) / 2), [&](unsigned k) {
             const qsizetype a = bounds[2 * k], b = bounds[qMin<size_t>(2 * k + 1, last)],
                             c = bounds[qMin<size_t>(2 * k + 2, last)];
-            std::merge(std::make_move_iterator(from + a), std::make_move_iterator(from + b),
-                       std::make_move_iterator(from + b), std::make_move_iterator(from + c),
-                       into + a, ProblemBefore);
+            std::merge(from + a, from + b, from + b, from + c, into + a, before);
         });
         std::vector<qsizetype> joined;
         for (size_t k = 0; k < bounds.size(); k += 2)
@@ -700,16 +740,24 @@ void mChecks::SortProblems(QList<TProblem>& problems, unsigned threads) {
         bounds = std::move(joined);
         std::swap(from, into);
     }
-    if (from != data)
-        std::move(from, from + n, data);
+    QList<TProblem> sorted;
+    sorted.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        sorted.append(std::move(problems[from[i].index]));
+    problems = std::move(sorted);
 }
 
 namespace {
 
+// The translated entries are grouped by the hashes of their reference
+// texts in this many parts, each looked at on its own.
+constexpr size_t HashParts = 16;
+using THashed = std::vector<std::pair<size_t, int>>; // the hash of the reference text, position
+
 // What a walk over a slice of the table's entries found.
 struct TSliceFound {
     QList<mChecks::TProblem> problems;
-    std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
+    std::array<THashed, HashParts> translated; // by hash % HashParts
 };
 
 // The entries of shared names in table order, each with its group.
@@ -737,8 +785,10 @@ void CheckSlice(const TCSF& table, const TCSF* reference, const TReferenceMatch*
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);
             if (!referenceText.isEmpty() &&
-                mStates::StateOf(value, referenceText, false) == TState::Translated)
-                found.translated.emplace_back(qHash(referenceText), i);
+                mStates::StateOf(value, referenceText, false) == TState::Translated) {
+                const size_t hash = qHash(referenceText);
+                found.translated[hash % HashParts].emplace_back(hash, i);
+            }
         } else {
             CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
         }
@@ -788,22 +838,29 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
                                          int(to) + 1, slices[size_t(s)]);
                           });
     QList<TProblem> problems;
-    std::vector<std::pair<size_t, int>> translated;
     qsizetype problemCount = 0;
-    size_t translatedCount = 0;
-    for (const TSliceFound& slice : slices) {
+    for (const TSliceFound& slice : slices)
         problemCount += slice.problems.size();
-        translatedCount += slice.translated.size();
-    }
     problems.reserve(problemCount);
-    translated.reserve(translatedCount);
     for (TSliceFound& slice : slices) {
         std::move(slice.problems.begin(), slice.problems.end(), std::back_inserter(problems));
-        translated.insert(translated.end(), slice.translated.cbegin(), slice.translated.cend());
-        slice = TSliceFound();
+        slice.problems = QList<TProblem>();
     }
-    if (reference && match)
-        CheckConsistency(table, *reference, *match, translated, problems);
+    // Entries of one reference text share its hash, so each part of the
+    // hashes is looked at apart; the problems are sorted below.
+    if (reference && match) {
+        std::array<QList<TProblem>, HashParts> inconsistent;
+        mGlobal::ForEachSlice(
+            qsizetype(HashParts), 1, threads, [&](qsizetype part, qsizetype, qsizetype) {
+                THashed translated;
+                for (const TSliceFound& slice : slices)
+                    translated.insert(translated.end(), slice.translated[size_t(part)].cbegin(),
+                                      slice.translated[size_t(part)].cend());
+                CheckConsistency(table, *reference, *match, translated, inconsistent[size_t(part)]);
+            });
+        for (QList<TProblem>& part : inconsistent)
+            std::move(part.begin(), part.end(), std::back_inserter(problems));
+    }
     problems.append(CheckWholeTable(table));
     SortProblems(problems, threads);
     return problems;

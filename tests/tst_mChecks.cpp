@@ -702,9 +702,18 @@ void TestChecks::samplesCheckedOnThreadsAgreeWithOneThread() {
 // alike in label, position and kind in the order they came in.
 void TestChecks::sortOnThreadsKeepsTheOrderOfAlikeProblems() {
     std::mt19937 random(3);
+    // Labels alike in their first sixteen bytes, one a zero byte longer.
+    const QList<QByteArray> labels = {"a",
+                                      "b",
+                                      QByteArray("b\0", 2),
+                                      "TOOLTIP:Ranger261",
+                                      "TOOLTIP:Ranger26",
+                                      "TOOLTIP:Ranger2612",
+                                      "\xFFhigh",
+                                      ""};
     QList<mChecks::TProblem> problems;
     for (int k = 0; k < 20000; ++k)
-        problems.append({int(random() % 5), QByteArray(1, char('a' + random() % 4)),
+        problems.append({int(random() % 5), labels[random() % labels.size()],
                          TProblemKind(random() % mChecks::Kinds.size()), QString::number(k)});
     QList<mChecks::TProblem> once = problems;
     std::stable_sort(once.begin(), once.end(), mChecks::ProblemBefore);
