@@ -831,6 +831,7 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
     // The table is only read meanwhile; the slices' findings are put
     // together in table order, as one walk would have found them.
     const int count = table.LabelCount();
+    sliceSize = qMax(sliceSize, 1);
     std::vector<TSliceFound> slices(size_t(mGlobal::SliceCount(count, sliceSize)));
     mGlobal::ForEachSlice(count, sliceSize, threads,
                           [&](qsizetype from, qsizetype to, qsizetype s) {
