@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "Settings.h"
+#include "Widgets.h"
 #include "mDocument.h"
 #include "mLanguages.h"
 #include "mReview.h"
@@ -23,19 +24,6 @@ namespace {
 const QString ChoiceKey = QStringLiteral("Spelling/dictionary");
 const QString Automatic = QString();            // the table's language
 const QString NoneChoice = QStringLiteral("-"); // no spelling
-
-// The text with "&" before its first letter that no other item of the
-// menu uses yet.
-QString WithAccelerator(const QString& text, QString& taken) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar key = text[i].toLower();
-        if (text[i].isLetter() && !taken.contains(key)) {
-            taken.append(key);
-            return text.left(i) + u'&' + text.mid(i);
-        }
-    }
-    return text;
-}
 
 } // namespace
 
