@@ -162,6 +162,8 @@ bool AnyFault(const QList<TProblem>& problems);
 bool ProblemBefore(const TProblem& a, const TProblem& b);
 // Sorts problems by ProblemBefore; problems alike in all three keep their order.
 void SortProblems(QList<TProblem>& problems);
+// The same on up to threads threads.
+void SortProblems(QList<TProblem>& problems, unsigned threads);
 
 // The problems of the table as a whole, at position 0 without a label: the
 // bytes after the last label its header announces.
@@ -171,6 +173,10 @@ QList<TProblem> CheckWholeTable(const TCSF& table);
 // and its match may be null. Labels are inconsistent when their reference
 // texts are the same (and not empty) and their translations (values with
 // text other than the reference's own) differ.
+// A large table is checked in slices on several threads, with the same result.
 QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);
+// The same in slices of sliceSize entries on up to threads threads.
+QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match,
+                           unsigned threads, int sliceSize);
 
 } // namespace mChecks
