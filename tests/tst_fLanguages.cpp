@@ -2,8 +2,10 @@
 // the Languages panel, the context comments and undo across languages.
 #include "Builders.h"
 #include "EditorHarness.h"
+#include "EntryModel.h"
 #include "mDocument.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +28,33 @@ const QByteArray Multi =
     "  UK: \"\xD0\x92\xD0\xB8\xD1\x85\xD1\x96\xD0\xB4\"\n"
     "END\n";
 
+constexpr int RU = TEntryModel::FirstLanguageColumn + 2;
+constexpr int UK = TEntryModel::FirstLanguageColumn + 3;
+
+// A click on the middle of a column's header, as the user makes it.
+void ClickHeader(QTableView* list, int column) {
+    QHeaderView* header = list->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList Column(QTableView* list, int column) {
+    QStringList texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        texts.append(list->model()->index(row, column).data().toString());
+    return texts;
+}
+
+QStringList LanguageColumnActions(const QWidget& window) {
+    QStringList names;
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (action->objectName().startsWith(QLatin1String("mnuColumnLanguage")))
+            names.append(action->objectName());
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestLanguages : public QObject {
@@ -35,6 +64,7 @@ private slots:
     void editsOneLanguageAgainstAnother();
     void undoGoesBackToItsLanguage();
     void oneLanguageLeavesTheMenusOff();
+    void languageColumnsShowSortAndAreRemembered();
 
 private:
     QTemporaryDir dir;
@@ -100,6 +130,54 @@ void TestLanguages::oneLanguageLeavesTheMenusOff() {
     QVERIFY(!editor.Find<QMenu>("mnuViewLanguage")->isEnabled());
     QVERIFY(!editor.Find<QMenu>("mnuViewReferenceLanguage")->isEnabled());
     QCOMPARE(editor.Find<QListWidget>("lstLanguages")->count(), 0);
+}
+
+// The header's menu shows a column per language, read only, sorted by a
+// click like the others, following edits, and the next window shows the
+// same columns at the same widths; a file of one language has none.
+void TestLanguages::languageColumnsShowSortAndAreRemembered() {
+    const QString path = Write("columns.str", Multi);
+    const QString russianOptions = QString::fromUtf8(
+        "\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8");
+    const QString russianQuit = QString::fromUtf8("\xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4");
+    Editor editor({path});
+    const QString settingsFile = editor.settings.path;
+    QTableView* first = editor.List();
+    QCOMPARE(LanguageColumnActions(editor.window),
+             (QStringList{"mnuColumnLanguageDE", "mnuColumnLanguageRU", "mnuColumnLanguageUK",
+                          "mnuColumnLanguageUS"}));
+    QCOMPARE(editor.Action("mnuColumnLanguageRU")->text(), "Russian (RU)");
+    QVERIFY(first->isColumnHidden(RU));
+    editor.Action("mnuColumnLanguageRU")->trigger();
+    editor.Action("mnuColumnLanguageUK")->trigger();
+    QVERIFY(!first->isColumnHidden(RU));
+    QCOMPARE(first->model()->headerData(RU, Qt::Horizontal).toString(), "RU");
+    QCOMPARE(Column(first, RU), (QStringList{russianOptions, russianQuit}));
+    QVERIFY(!(first->model()->flags(first->model()->index(0, RU)) & Qt::ItemIsEditable));
+    ClickHeader(first, RU);
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
+    ClickHeader(first, RU);
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:Options", "GUI:Quit"}));
+    editor.Action("mnuViewLanguageRU")->trigger();
+    editor.ClickLine(1);
+    QCOMPARE(editor.Value(), russianQuit);
+    editor.TypeValue("Exit");
+    editor.ClickLine(0);
+    QCOMPARE(Column(first, RU), (QStringList{russianOptions, "Exit"}));
+    first->horizontalHeader()->resizeSection(RU, 150);
+    Settings::Store().sync();
+    Editor second({path}, settingsFile);
+    QTableView* list = second.List();
+    QVERIFY(second.Action("mnuColumnLanguageRU")->isChecked());
+    QVERIFY(!second.Action("mnuColumnLanguageDE")->isChecked());
+    QVERIFY(!list->isColumnHidden(RU));
+    QVERIFY(!list->isColumnHidden(UK));
+    QVERIFY(list->isColumnHidden(TEntryModel::FirstLanguageColumn + 1));
+    QCOMPARE(list->horizontalHeader()->sectionSize(RU), 150);
+    second.desktop.openNames = {Write("one-language.str", "A\n\"one\"\nEND\n")};
+    second.Action("mnuFileOpen")->trigger();
+    QCOMPARE(list->model()->columnCount(), int(TEntryModel::ColumnCount));
+    QCOMPARE(LanguageColumnActions(second.window), QStringList());
 }
 
 QTEST_MAIN(TestLanguages)
