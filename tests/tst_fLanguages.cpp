@@ -65,6 +65,7 @@ private slots:
     void undoGoesBackToItsLanguage();
     void oneLanguageLeavesTheMenusOff();
     void languageColumnsShowSortAndAreRemembered();
+    void marksAreEachLanguagesOwn();
 
 private:
     QTemporaryDir dir;
@@ -178,6 +179,38 @@ void TestLanguages::languageColumnsShowSortAndAreRemembered() {
     second.Action("mnuFileOpen")->trigger();
     QCOMPARE(list->model()->columnCount(), int(TEntryModel::ColumnCount));
     QCOMPARE(LanguageColumnActions(second.window), QStringList());
+}
+
+// A label marked as translated in German is not in French; Save keeps
+// each language's marks, which the next window shows again.
+void TestLanguages::marksAreEachLanguagesOwn() {
+    const QString path = Write("marks.str", Multi);
+    {
+        Editor editor({path});
+        editor.Action("mnuViewReferenceLanguageUS")->trigger();
+        editor.Action("mnuViewLanguageDE")->trigger();
+        QAction* mark = editor.Action("mnuActionMarkTranslated");
+        editor.ClickLine(1); // GUI:Quit, no German text
+        QVERIFY(!mark->isChecked());
+        mark->trigger();
+        QVERIFY(mark->isChecked());
+        editor.Action("mnuViewLanguageRU")->trigger();
+        editor.ClickLine(1);
+        QVERIFY(!mark->isChecked());
+        editor.Action("mnuViewLanguageDE")->trigger();
+        editor.ClickLine(1);
+        QVERIFY(mark->isChecked());
+        editor.Action("mnuFileSave")->trigger();
+        QCOMPARE(editor.desktop.errors, QStringList());
+    }
+    Editor second({path});
+    second.Action("mnuViewReferenceLanguageUS")->trigger();
+    QAction* mark = second.Action("mnuActionMarkTranslated");
+    second.ClickLine(1);
+    QVERIFY(!mark->isChecked()); // US
+    second.Action("mnuViewLanguageDE")->trigger();
+    second.ClickLine(1);
+    QVERIFY(mark->isChecked());
 }
 
 QTEST_MAIN(TestLanguages)
