@@ -35,6 +35,8 @@ private slots:
     void fileDialogOutlivesItsOwner();
     void fileDialogRemembersFilterChoice();
     void fileDialogsRememberTheirFolders();
+    void saveDialogStartsOnTheNamesType_data();
+    void saveDialogStartsOnTheNamesType();
     void questionsCancelWithEsc_data();
     void questionsCancelWithEsc();
     void messageBoxes_data();
@@ -115,6 +117,16 @@ void TestDesktop::fileDialogRemembersFilterChoice() {
     });
     QCOMPARE(desktop.OpenFileName(&owner, filter), QString());
     QCOMPARE(desktop.ChosenFilter(), QString());
+    // Another list of types starts on its own first, not on the index chosen
+    // in the other list.
+    WhenModal([](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        QCOMPARE(dialog->selectedNameFilter(), "Generals Tables (*.csf *.str)");
+        dialog->reject();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, "Generals Tables (*.csf *.str)|*.csf;*.str|"
+                                          "Generals .CSF Files (*.csf)|*.csf"),
+             QString());
 }
 
 // Each dialog starts in the folder it last returned a file from, in a
@@ -153,6 +165,48 @@ void TestDesktop::fileDialogsRememberTheirFolders() {
     QCOMPARE(next.OpenFileName(&owner, filter), QString());
     folderShown(dir.filePath("saved"));
     QCOMPARE(next.SaveFileName(&owner, QString(), filter), QString());
+}
+
+// Save As of an opened "map.str" must not offer to save it as a .csf; a name
+// of no listed type keeps the type chosen last.
+void TestDesktop::saveDialogStartsOnTheNamesType_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("its own type") << "map.str"
+                                  << "Generals .STR Files (*.str *.txt)";
+    QTest::newRow("letter case aside") << "MAP.STR"
+                                       << "Generals .STR Files (*.str *.txt)";
+    QTest::newRow("a second pattern") << "old.txt"
+                                      << "Generals .STR Files (*.str *.txt)";
+    QTest::newRow("no listed type") << "notes.doc"
+                                    << "All Files (*)";
+    QTest::newRow("no extension") << "README"
+                                  << "All Files (*)";
+}
+
+void TestDesktop::saveDialogStartsOnTheNamesType() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QtDesktop desktop;
+    QMainWindow owner;
+    const QString filter = "Generals .CSF Files (*.csf)|*.csf|"
+                           "Generals .STR Files (*.str;*.txt)|*.str;*.txt|All Files (*.*)|*.*";
+    // The last choice was "All Files".
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->selectNameFilter("All Files (*)");
+        dialog->selectFile(dir.filePath("first"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(desktop.SaveFileName(&owner, QString(), filter), dir.filePath("first"));
+    QString seen;
+    WhenModal([&](QWidget* modal) {
+        seen = static_cast<QFileDialog*>(modal)->selectedNameFilter();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(desktop.SaveFileName(&owner, dir.filePath(fileName), filter), QString());
+    QCOMPARE(seen, shown);
 }
 
 void TestDesktop::questionsCancelWithEsc_data() {
