@@ -149,7 +149,8 @@ void TestLanguages::oneLanguageLeavesTheMenusOff() {
 
 // The header's menu shows a column per language, read only, sorted by a
 // click like the others, following edits, and the next window shows the
-// same columns at the same widths; a file of one language has none.
+// same columns at the same widths, sorted the same; a file of one language
+// has none.
 void TestLanguages::languageColumnsShowSortAndAreRemembered() {
     const QString path = Write("columns.str", Multi);
     const QString russianOptions = QString::fromUtf8(
@@ -173,12 +174,14 @@ void TestLanguages::languageColumnsShowSortAndAreRemembered() {
     QCOMPARE(editor.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
     ClickHeader(first, RU);
     QCOMPARE(editor.Lines(), (QStringList{"GUI:Options", "GUI:Quit"}));
+    ClickHeader(first, RU);
     editor.Action("mnuViewLanguageRU")->trigger();
-    editor.ClickLine(1);
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
+    editor.ClickLine(0);
     QCOMPARE(editor.Value(), russianQuit);
     editor.TypeValue("Exit");
-    editor.ClickLine(0);
-    QCOMPARE(Column(first, RU), (QStringList{russianOptions, "Exit"}));
+    editor.ClickLine(1);
+    QCOMPARE(Column(first, RU), (QStringList{"Exit", russianOptions}));
     first->horizontalHeader()->resizeSection(RU, 150);
     Settings::Store().sync();
     Editor second({path}, settingsFile);
@@ -189,6 +192,8 @@ void TestLanguages::languageColumnsShowSortAndAreRemembered() {
     QVERIFY(!list->isColumnHidden(UK));
     QVERIFY(list->isColumnHidden(TEntryModel::FirstLanguageColumn + 1));
     QCOMPARE(list->horizontalHeader()->sectionSize(RU), 150);
+    QCOMPARE(list->horizontalHeader()->sortIndicatorSection(), RU);
+    QCOMPARE(second.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
     second.desktop.openNames = {Write("one-language.str", "A\n\"one\"\nEND\n")};
     second.Action("mnuFileOpen")->trigger();
     QCOMPARE(list->model()->columnCount(), int(TEntryModel::ColumnCount));

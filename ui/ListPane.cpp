@@ -89,6 +89,7 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent)
     connect(items, &QAbstractItemModel::modelReset, this, [this] {
         OfferLanguageColumns();
         ShowColumns();
+        SortByKeptLanguage();
     });
     OfferStates(review.HasReference());
     RestoreHeader();
@@ -264,6 +265,7 @@ int TListPane::LastShownColumn() const {
 
 // The current line stays current and in view.
 void TListPane::SortBy(int column, Qt::SortOrder order) {
+    sortLanguage = column >= Columns ? CodeOfColumn(column) : QString();
     shown->sort(column, order);
     lstItems->scrollTo(lstItems->currentIndex());
     StoreHeader();
@@ -284,6 +286,24 @@ void TListPane::ColumnResized(int column, int width) {
     StoreHeader();
 }
 
+// Sorted by a language's column, the list is sorted by that language's
+// column in every file that has it (by the names in one that has not).
+void TListPane::SortByKeptLanguage() {
+    if (sortLanguage.isEmpty())
+        return;
+    int column = TEntryModel::LabelColumn;
+    for (int k = 0; k < items->LanguageColumns(); ++k)
+        if (CodeOfColumn(TEntryModel::FirstLanguageColumn + k) == sortLanguage)
+            column = TEntryModel::FirstLanguageColumn + k;
+    if (column == items->SortColumn())
+        return;
+    const bool wasRestoring = restoring;
+    restoring = true;
+    lstItems->horizontalHeader()->setSortIndicator(column, items->SortOrder());
+    shown->sort(column, items->SortOrder());
+    restoring = wasRestoring;
+}
+
 void TListPane::RestoreHeader() {
     QSettings& settings = Settings::Store();
     settings.beginGroup(QStringLiteral("List"));
@@ -293,6 +313,7 @@ void TListPane::RestoreHeader() {
     const bool descending =
         settings.value(QStringLiteral("SortOrder")).toString() == QStringLiteral("descending");
     shownLanguages = settings.value(QStringLiteral("LanguageColumns")).toStringList();
+    sortLanguage = settings.value(QStringLiteral("SortLanguage")).toString();
     languageWidths.clear();
     const QVariantMap storedLanguageWidths =
         settings.value(QStringLiteral("LanguageColumnWidths")).toMap();
@@ -344,6 +365,7 @@ void TListPane::StoreHeader() const {
         storedLanguageWidths.insert(at.key(), at.value());
     settings.setValue(QStringLiteral("LanguageColumnWidths"), storedLanguageWidths);
     settings.setValue(QStringLiteral("SortColumn"), items->SortColumn());
+    settings.setValue(QStringLiteral("SortLanguage"), sortLanguage);
     settings.setValue(QStringLiteral("SortOrder"), items->SortOrder() == Qt::DescendingOrder
                                                        ? QStringLiteral("descending")
                                                        : QStringLiteral("ascending"));

@@ -53,6 +53,7 @@ private:
     QString CodeOfColumn(int column) const;
     void ShowColumns();
     void SortBy(int column, Qt::SortOrder order);
+    void SortByKeptLanguage();
     void ColumnResized(int column, int width);
     int LastShownColumn() const;
     void RestoreHeader();
@@ -74,6 +75,7 @@ private:
     // codes of the languages whose columns the user shows, with their widths.
     QList<QAction*> mnuLanguageColumns; // a separator first
     QStringList shownLanguages;
+    QString sortLanguage; // the code of the language column sorted by
     QMap<QString, int> languageWidths;
     bool restoring = false;
     bool widthsChosen = false; // by the user, now or in an earlier run
