@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -35,6 +36,7 @@ private slots:
     void fileDialogOutlivesItsOwner();
     void fileDialogRemembersFilterChoice();
     void fileDialogsRememberTheirFolders();
+    void fileDialogsStartNearTheFileWorkedOn();
     void saveDialogStartsOnTheNamesType_data();
     void saveDialogStartsOnTheNamesType();
     void questionsCancelWithEsc_data();
@@ -165,6 +167,23 @@ void TestDesktop::fileDialogsRememberTheirFolders() {
     QCOMPARE(next.OpenFileName(&owner, filter), QString());
     folderShown(dir.filePath("saved"));
     QCOMPARE(next.SaveFileName(&owner, QString(), filter), QString());
+}
+
+// A table opened from the command line: Open Reference starts beside it,
+// until a dialog has returned a file of its own.
+void TestDesktop::fileDialogsStartNearTheFileWorkedOn() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("mod"));
+    QtDesktop desktop;
+    desktop.StartDialogsNear(dir.filePath("mod/generals.csf"));
+    QMainWindow owner;
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+        shown = static_cast<QFileDialog*>(modal)->directory().absolutePath();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, "All Files (*.*)|*.*"), QString());
+    QCOMPARE(shown, dir.filePath("mod"));
 }
 
 // Save As of an opened "map.str" must not offer to save it as a .csf; a name

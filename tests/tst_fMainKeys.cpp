@@ -265,6 +265,12 @@ void TestMainKeys::tabMovesInScreenOrder() {
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(Focus(editor), Qt::Key_Tab);
         forwards.append(Focus(editor)->objectName());
+        // The reference's text can be selected with the keys, to copy.
+        if (auto* reference = qobject_cast<QPlainTextEdit*>(Focus(editor));
+            reference && reference->objectName() == "txtReference") {
+            QTest::keyClick(reference, Qt::Key_End, Qt::ShiftModifier);
+            QVERIFY(reference->textCursor().hasSelection());
+        }
     }
     QCOMPARE(forwards, expected);
     QStringList backwards{Focus(editor)->objectName()};

@@ -60,7 +60,8 @@ struct QtDesktop::KeptDialog {
     QHash<QString, int> chosenIn; // filter list -> index
     int filterIndex = 0;
 
-    QString Run(QWidget* owner, const QString& fileName, const QString& filter) {
+    QString Run(QWidget* owner, const QString& fileName, const QString& filter,
+                const QString& startFolder) {
         const QStringList filters = NameFilters(filter);
         dialog.setNameFilters(filters);
         const int ofName = FilterIndexOfName(filter, fileName);
@@ -68,7 +69,7 @@ struct QtDesktop::KeptDialog {
         if (shown < filters.size())
             dialog.selectNameFilter(filters[shown]);
         // The folder of the last file returned, this run or an earlier one.
-        const QString folder = Settings::Store().value(FolderKey()).toString();
+        const QString folder = Settings::Store().value(FolderKey(), startFolder).toString();
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             dialog.setDirectory(folder);
         dialog.selectFile(fileName);
@@ -163,13 +164,13 @@ bool QtDesktop::AskOkCancel(QWidget* owner, const QString& question) {
 }
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
-    const QString path = dOpen->Run(owner, QString(), filter);
+    const QString path = dOpen->Run(owner, QString(), filter, documentFolder);
     chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dOpen->filterIndex);
     return path;
 }
 
 QString QtDesktop::SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) {
-    const QString path = dSave->Run(owner, fileName, filter);
+    const QString path = dSave->Run(owner, fileName, filter, documentFolder);
     chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dSave->filterIndex);
     return path;
 }
@@ -187,6 +188,10 @@ bool QtDesktop::AcceptLosses(QWidget* owner, const QString& format, const QStrin
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == save;
+}
+
+void QtDesktop::StartDialogsNear(const QString& file) {
+    documentFolder = QFileInfo(file).absolutePath();
 }
 
 bool QtDesktop::OpenWithShell(const QString& target) {

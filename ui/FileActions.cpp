@@ -289,6 +289,7 @@ void TFileActions::OpenFile(const QString& path, const TTableFormat& format) {
     }
     RecentFiles::Add({path, QString(), document.Format().Name()});
     UpdateRecentMenu();
+    desktop.StartDialogsNear(path);
 }
 
 bool TFileActions::MaySetTableAside() {
