@@ -6,6 +6,7 @@
 #include "mMemory.h"
 #include "mNameIndex.h"
 #include "mSidecar.h"
+#include "mSpelling.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,14 @@ bool NamesOthers(const QList<mChecks::TProblem>& problems) {
             problem.kind == TProblemKind::Inconsistent)
             return true;
     return false;
+}
+
+// Information (spelling) is listed, never counted.
+int Counted(const QList<mChecks::TProblem>& problems) {
+    int count = 0;
+    for (const mChecks::TProblem& problem : problems)
+        count += mChecks::SeverityOf(problem.kind) != TSeverity::Info ? 1 : 0;
+    return count;
 }
 
 quint32 FoldedKey(QByteArrayView name) {
@@ -196,6 +205,24 @@ void TReview::FinishChecks() {
         Announce();
 }
 
+// As for a table just opened: the summary tells the views that the
+// problems are gone, and the one after the last idle slice that they are
+// all known again.
+void TReview::SetSpeller(const TSpeller* to) {
+    speller = to && to->IsOpen() ? to : nullptr;
+    knownWords.clear();
+    for (TEntryReview& entry : entries)
+        entry.pending = 1;
+    pendingCount = qsizetype(entries.size());
+    pendingFrom = 0;
+    problems.clear();
+    problemCount = 0;
+    summaryOwed = pendingCount > 0;
+    if (summaryOwed)
+        slicer.start(0);
+    Announce();
+}
+
 // One idle slice: the next unchecked entries, as many as fit. The summary
 // is told once none is left.
 // Then the table's index by name, which the first edit would otherwise
@@ -233,7 +260,7 @@ void TReview::Store(int position, QList<mChecks::TProblem>&& found) const {
         problems.begin(), problems.end(), position,
         [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
     const bool held = at != problems.end() && at->position == position;
-    problemCount += int(found.size()) - (held ? int(at->problems.size()) : 0);
+    problemCount += Counted(found) - (held ? Counted(at->problems) : 0);
     if (found.isEmpty()) {
         if (held)
             problems.erase(at);
@@ -310,16 +337,45 @@ QString TReview::MarksPath() const {
 
 void TReview::LoadMarks() {
     marks.Clear();
+    const QList<QByteArray> codes = document.Languages();
+    languageMarks.assign(size_t(codes.size()), TMarks());
+    marksOfFile = document.StrFile();
+    marksLanguage = document.ShownLanguage();
     const TCsfDocument::TOrigin origin = document.Origin();
-    if (origin == TCsfDocument::TOrigin::File || origin == TCsfDocument::TOrigin::ArchiveEntry)
+    if (origin != TCsfDocument::TOrigin::File && origin != TCsfDocument::TOrigin::ArchiveEntry)
+        return;
+    if (codes.isEmpty()) {
         marks = mSidecar::Load(MarksPath());
+        return;
+    }
+    const TLanguageMarks read = mSidecar::LoadLanguages(MarksPath());
+    for (qsizetype k = 0; k < codes.size(); ++k)
+        languageMarks[size_t(k)] = read.Of(codes[k]);
+    marks = languageMarks[size_t(marksLanguage)];
+}
+
+// The table shown is another language of the file whose marks are held.
+bool TReview::SameFileShown() const {
+    return document.StrFile() && document.StrFile() == marksOfFile &&
+           languageMarks.size() == size_t(document.Languages().size()) &&
+           size_t(document.ShownLanguage()) < languageMarks.size();
 }
 
 void TReview::SaveMarks(bool replaceUnread) {
     const QString path = MarksPath();
     if (path.isEmpty() || (path == unreadMarksPath && !replaceUnread))
         return;
-    mSidecar::Save(path, marks);
+    const QList<QByteArray> codes = document.Languages();
+    if (codes.isEmpty() || languageMarks.size() != size_t(codes.size())) {
+        mSidecar::Save(path, marks);
+    } else {
+        TLanguageMarks all;
+        all.perLanguage = true;
+        languageMarks[size_t(marksLanguage)] = marks;
+        for (qsizetype k = 0; k < codes.size(); ++k)
+            all.languages.insert(codes[k], languageMarks[size_t(k)]);
+        mSidecar::Save(path, all);
+    }
     if (path == unreadMarksPath)
         unreadMarksPath.clear();
 }
@@ -335,6 +391,14 @@ QString TReview::TakeMarksError() {
 }
 
 void TReview::TableReset() {
+    if (SameFileShown()) { // another language: its own marks, none read again
+        languageMarks[size_t(marksLanguage)] = std::move(marks);
+        marksLanguage = document.ShownLanguage();
+        marks = languageMarks[size_t(marksLanguage)];
+        Rebuild();
+        Announce();
+        return;
+    }
     // A damaged marks file costs the marks, never the table, and is kept.
     unreadMarksPath.clear();
     try {
@@ -423,7 +487,28 @@ void TReview::Recheck(int position) const {
                                                                   : order.shared[size_t(*group)]);
     }
     AddInconsistency(position, found);
+    AddSpelling(position, found);
     Checked(position, std::move(found));
+}
+
+// A value's words are looked up once each: a table says the same words
+// again and again.
+void TReview::AddSpelling(int position, QList<mChecks::TProblem>& found) const {
+    if (!speller)
+        return;
+    if (knownWords.size() > 1'000'000) // a bound for a long session
+        knownWords.clear();
+    std::optional<mChecks::TProblem> problem =
+        mChecks::SpellingOf(document.Table().Value(position), [this](const QString& word) {
+            const auto at = knownWords.constFind(word);
+            return at != knownWords.cend() ? *at
+                                           : knownWords.insert(word, speller->Knows(word)).value();
+        });
+    if (!problem)
+        return;
+    problem->position = position;
+    problem->label = document.Table().GetName(position);
+    found.append(std::move(*problem));
 }
 
 void TReview::GroupSameTexts() {
@@ -465,6 +550,11 @@ bool TReview::IsTranslation(int position) const {
            (!IsMarked(position) ||
             mStates::StateOf(document.Table().Value(position),
                              reference.Value(ReferenceOf(position)), false) == TState::Translated);
+}
+
+QList<int> TReview::SameTextTranslations(int position) const {
+    const int group = SameTextGroupOf(position);
+    return group > 0 ? TranslatedOfGroup(group) : QList<int>();
 }
 
 // The translated entries of the table whose reference entries are the group's, ascending.
@@ -663,7 +753,7 @@ void TReview::ShiftRemoved(const QList<int>& positions) {
         while (before < positions.size() && positions[before] < entry.position)
             ++before;
         if (before < positions.size() && positions[before] == entry.position) {
-            problemCount -= int(entry.problems.size());
+            problemCount -= Counted(entry.problems);
             continue;
         }
         kept.push_back({entry.position - int(before), entry.foldedKey, std::move(entry.problems)});
@@ -706,7 +796,10 @@ void TReview::ChangedEntries(const QList<int>& positions) {
         else
             SetMatch(p, hasReference ? reference.FindLabel(name) : 0);
         Restate(p);
-        Checked(p, mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing));
+        QList<mChecks::TProblem> found =
+            mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing);
+        AddSpelling(p, found);
+        Checked(p, std::move(found));
         now.append(sharing);
         if (const int group = SameTextGroupOf(p))
             texts.insert(group);
@@ -829,17 +922,19 @@ bool TReview::AddMissing(bool withReferenceTexts, bool withKnown) {
 
 TSetFilled::TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled)
     : QUndoCommand(QCoreApplication::translate("TSetFilled", "Fill Known Translations")),
-      review(review), filled(filled) {
+      review(review), language(review.Document().ShownLanguage()), filled(filled) {
     for (const auto& [label, text] : filled)
         before.append(review.Marks().FilledText(label));
 }
 
 void TSetFilled::redo() {
+    review.Document().ShowLanguage(language);
     for (const auto& [label, text] : filled)
         review.SetFilledText(label, text);
 }
 
 void TSetFilled::undo() {
+    review.Document().ShowLanguage(language);
     for (qsizetype i = filled.size(); i-- > 0;)
         review.SetFilledText(filled[i].first, before[i]);
 }
@@ -847,12 +942,14 @@ void TSetFilled::undo() {
 TMarkTranslated::TMarkTranslated(TReview& review, const QByteArray& label, bool marked)
     : QUndoCommand(marked ? QCoreApplication::translate("TMarkTranslated", "Mark as Translated")
                           : QCoreApplication::translate("TMarkTranslated", "Unmark")),
-      review(review), label(label), marked(marked) {}
+      review(review), language(review.Document().ShownLanguage()), label(label), marked(marked) {}
 
 void TMarkTranslated::redo() {
+    review.Document().ShowLanguage(language);
     review.SetMarked(label, marked);
 }
 
 void TMarkTranslated::undo() {
+    review.Document().ShowLanguage(language);
     review.SetMarked(label, !marked);
 }

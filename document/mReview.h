@@ -25,6 +25,8 @@
 #include <vector>
 
 class TCsfDocument;
+class TSpeller;
+class TStrFile;
 
 // One change, as the review tells its views after taking it in.
 struct TReviewChange {
@@ -85,10 +87,16 @@ public:
     const QList<int>& Missing() const { return missing; }
     quint64 MissingGeneration() const { return missingGeneration; }
     TStateCounts Counts() const { return counts; }
-    // Both check whatever is unchecked first.
+    // Both check whatever is unchecked first. The count leaves information
+    // (spelling) out.
     int ProblemCount() const;
     // Every problem, sorted as mChecks::CheckTable sorts them.
     QList<mChecks::TProblem> AllProblems() const;
+    // The translated entries whose reference text is the entry's and is
+    // shared with other reference labels (the entry itself among them,
+    // ascending): the group an inconsistent problem speaks of. Nothing when
+    // the entry's reference text stands in no other label.
+    QList<int> SameTextTranslations(int position) const;
     // True while some entries wait to be checked; a summary is told once
     // the last one is.
     bool ChecksPending() const { return pendingCount > 0; }
@@ -100,9 +108,15 @@ public:
     QList<int> PositionsWithProblems() const;
     // Checks whatever is unchecked now, and tells the summary if it did.
     void FinishChecks();
+    // The words of a value the speller does not know are a spelling problem
+    // (information) of its entry; null: none. Every entry is checked again,
+    // in idle slices; called again once the speller's dictionary or words
+    // changed.
+    void SetSpeller(const TSpeller* speller);
 
     // Labels whose text rightly equals the reference's; kept in the sidecar
-    // file beside the table.
+    // file beside the table. Those of the language shown: each language of
+    // a .str file of several has its own, kept while another is shown.
     const TMarks& Marks() const { return marks; }
     // As the undo commands apply it.
     void SetMarked(const QByteArray& label, bool marked);
@@ -191,10 +205,17 @@ private:
     // The translations of a group as last looked at; forgotten at each change.
     mutable QHash<int, QList<mChecks::TVariant>> variantsOfGroup;
     QSet<int> regroupedTexts; // groups an entry joined or left since the last Touch
+    const TSpeller* speller = nullptr;
+    mutable QHash<QString, bool> knownWords; // what the speller said of each word so far
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
     TMarks marks;
+    // Of a .str file of several languages: every language's marks (the
+    // shown one's in marks), the file they are of and the language in marks.
+    std::vector<TMarks> languageMarks;
+    const TStrFile* marksOfFile = nullptr;
+    int marksLanguage = 0;
     QString marksError;
     QString unreadMarksPath;  // a marks file that could not be read, kept
     bool following = false;   // taking in a change the document announced
@@ -204,6 +225,7 @@ private:
     void SetMatch(int position, int referencePosition);
     void MatchAll(const QList<int>& positions);
     void LoadMarks();
+    bool SameFileShown() const;
     void UseReference(TCSF&& loaded, const QString& name);
     void TableReset();
     void Inserted(const QList<int>& positions);
@@ -219,6 +241,7 @@ private:
     bool IsTranslation(int position) const;
     QList<int> TranslatedOfGroup(int group) const;
     void AddInconsistency(int position, QList<mChecks::TProblem>& found) const;
+    void AddSpelling(int position, QList<mChecks::TProblem>& found) const;
     QList<int> SharingReferenceText(const QSet<int>& groups) const;
     void CheckAll() const;
     void ReleaseOrder() const;
@@ -238,7 +261,8 @@ private:
     void Recount();
 };
 
-// Remembers labels as filled with known translations, or forgets it.
+// Remembers labels as filled with known translations, or forgets it. Each
+// of these two is undone and redone in the language it was made in.
 class TSetFilled : public QUndoCommand {
 public:
     TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled);
@@ -247,6 +271,7 @@ public:
 
 private:
     TReview& review;
+    int language;
     QList<QPair<QByteArray, QString>> filled;
     QList<QString> before; // the texts the labels had been filled with
 };
@@ -260,6 +285,7 @@ public:
 
 private:
     TReview& review;
+    int language;
     QByteArray label;
     bool marked;
 };

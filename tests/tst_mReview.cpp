@@ -3,6 +3,8 @@
 #include "mReplace.h"
 #include "mReview.h"
 #include "mSidecar.h"
+#include "mSpelling.h"
+#include "mTableMemory.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -53,8 +55,10 @@ QByteArray Translation() {
     return table.bytes;
 }
 
-// What the review must hold, computed from scratch.
-void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
+// What the review must hold, computed from scratch; with a speller, the
+// spelling problems of every entry among them.
+void CompareWithFresh(const TReview& review, const TCsfDocument& document,
+                      const TSpeller* speller = nullptr) {
     const TCSF& table = document.Table();
     const TCSF* reference = review.HasReference() ? &review.Reference() : nullptr;
     TReferenceMatch match;
@@ -66,8 +70,12 @@ void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
             QCOMPARE(review.StateOf(i),
                      mStates::StateAt(table, i, *reference, match, review.Marks()));
     }
-    const QList<mChecks::TProblem> fresh =
+    QList<mChecks::TProblem> fresh =
         mChecks::CheckTable(table, reference, reference ? &match : nullptr);
+    if (speller) {
+        fresh.append(mChecks::CheckSpelling(table, *speller));
+        mChecks::SortProblems(fresh);
+    }
     const QList<mChecks::TProblem> held = review.AllProblems();
     QCOMPARE(held.size(), fresh.size());
     for (qsizetype k = 0; k < fresh.size(); ++k) {
@@ -76,7 +84,10 @@ void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
         QVERIFY(held[k].kind == fresh[k].kind);
         QCOMPARE(held[k].detail, fresh[k].detail);
     }
-    QCOMPARE(review.ProblemCount(), int(fresh.size()));
+    const auto counted = std::count_if(fresh.cbegin(), fresh.cend(), [](const auto& problem) {
+        return mChecks::SeverityOf(problem.kind) != TSeverity::Info;
+    });
+    QCOMPARE(review.ProblemCount(), int(counted));
     if (!reference)
         return;
     QCOMPARE(review.Missing(), match.Missing());
@@ -104,6 +115,7 @@ private slots:
     void marksSurviveSaveAndReload();
     void damagedMarksFileCostsOnlyTheMarks();
     void marksOfAnArchiveTableLiveBesideTheArchive();
+    void marksAreEachLanguagesOwn();
 };
 
 void TestReview::statesAndCountsAgainstTheReference() {
@@ -142,26 +154,48 @@ void TestReview::statesAndCountsAgainstTheReference() {
 
 void TestReview::randomEditsKeepTheReviewAsAFreshOne_data() {
     QTest::addColumn<QByteArray>("reference");
-    QTest::newRow("names shared") << Reference();
-    QTest::newRow("texts shared") << ReferenceSharingTexts();
+    QTest::addColumn<bool>("spelling");
+    QTest::newRow("names shared") << Reference() << false;
+    QTest::newRow("texts shared") << ReferenceSharingTexts() << false;
+    QTest::newRow("names shared, spelled") << Reference() << true;
 }
 
 // Random edits with a reference open, undone and redone, each followed by
 // a comparison with a review made from scratch.
 void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
     QFETCH(QByteArray, reference);
+    QFETCH(bool, spelling);
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
     document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
     review.OpenReference(WriteFixture(dir, "ref.csf", reference));
+    // A small dictionary of Latin letters: "padded", "New" and "Game" are
+    // unknown, the Russian words not its to judge.
+    TSpeller speller;
+    WriteFixture(dir, "small.aff", "SET UTF-8\nTRY onetwkad\n");
+    WriteFixture(dir, "small.dic", "4\nok\none\ntwo\nhere\n");
+    QVERIFY(speller.Open(dir.filePath("small")));
+    const TSpeller* spelled = spelling ? &speller : nullptr;
+    review.SetSpeller(spelled);
     const QList<QByteArray> names = {"GUI:OK",    "gui:ok",    "GUI:Twice", "GUI:New",
                                      "GUI:Lines", "MOD:Extra", "mod:EXTRA", "GUI:Number"};
     const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s",
                                    "New &Game", "42", " padded ", QString::fromUtf8("Новая &игра")};
     // A view hears of each change only once the review has taken it in.
     connect(&review, &TReview::Changed, this,
-            [&](const TReviewChange&) { CompareWithFresh(review, document); });
+            [&](const TReviewChange&) { CompareWithFresh(review, document, spelled); });
+    // The table's memory, kept up to date, holds the pairs one gathered
+    // afresh holds.
+    TTableMemory memory(review, "this table");
+    const auto sameMemory = [&] {
+        TTranslationMemory fresh;
+        fresh.AddTable(document.Table(), review.Reference(), fresh.AddOrigin("fresh"));
+        auto held = memory.Memory().Pairs(), expected = fresh.Pairs();
+        std::sort(held.begin(), held.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(held, expected);
+    };
     QRandomGenerator random(20261216);
     for (int step = 0; step < 1500; ++step) {
         const int size = document.Table().LabelCount();
@@ -189,7 +223,9 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
         } else {
             review.MarkTranslated(i, !review.IsMarked(i));
         }
-        CompareWithFresh(review, document);
+        CompareWithFresh(review, document, spelled);
+        if (step % 3 == 0) // and sometimes not asked for between steps
+            sameMemory();
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
     }
@@ -481,6 +517,86 @@ void TestReview::marksOfAnArchiveTableLiveBesideTheArchive() {
     document.LoadArchiveEntry(path, index, 2);
     QCOMPARE(review.Marks().Labels(), QList<QByteArray>{"GUI:OK"});
     QCOMPARE(review.StateOf(1), TState::Translated);
+}
+
+// A .str file of several languages against a plain record of each
+// language's marks, in random steps: marks made and taken back, undo and
+// redo (each in its own language), languages switched, saves and reads
+// again. The file starts with marks written before languages had their
+// own, which every language gets.
+void TestReview::marksAreEachLanguagesOwn() {
+    QTemporaryDir dir;
+    const QList<QByteArray> codes{"US", "DE", "FR"};
+    const QList<QByteArray> labels{"L0", "L1", "L2", "L3"};
+    QByteArray text;
+    for (const QByteArray& label : labels) {
+        text += label + "\n";
+        for (const QByteArray& code : codes)
+            text += "  " + code + ": \"" + code + " " + label + "\"\n";
+        text += "END\n\n";
+    }
+    const QString path = WriteFixture(dir, "multi.str", text);
+    TMarks older;
+    older.Mark("L1");
+    mSidecar::Save(mSidecar::PathFor(path), older);
+    const TTableFormat& str = *mFormats::ByName(QStringLiteral("str"));
+    TCsfDocument document;
+    TReview review(document);
+    document.LoadFile(path, str);
+    std::vector<QSet<QByteArray>> expected(size_t(codes.size()), QSet<QByteArray>{"L1"});
+    struct TStep {
+        int language;
+        QByteArray label;
+        bool marked;
+    };
+    QList<TStep> done; // the stack's steps; those before its index are applied
+    const auto apply = [&](const TStep& each, bool marked) {
+        if (marked)
+            expected[size_t(each.language)].insert(each.label);
+        else
+            expected[size_t(each.language)].remove(each.label);
+    };
+    QRandomGenerator random(3);
+    for (int step = 0; step < 400; ++step) {
+        QUndoStack* stack = document.UndoStack();
+        const int what = random.bounded(10);
+        if (what < 4) {
+            const int i = random.bounded(int(labels.size()));
+            const TStep made{document.ShownLanguage(), labels[i], random.bounded(2) == 1};
+            if (review.IsMarked(i + 1) != made.marked) {
+                done.resize(stack->index());
+                done.append(made);
+                apply(made, made.marked);
+            }
+            review.MarkTranslated(i + 1, made.marked);
+        } else if (what < 6) {
+            document.ShowLanguage(random.bounded(int(codes.size())));
+        } else if (what == 6 && stack->canUndo()) {
+            const TStep undone = done[stack->index() - 1];
+            stack->undo();
+            apply(undone, !undone.marked);
+            QCOMPARE(document.ShownLanguage(), undone.language);
+        } else if (what == 7 && stack->canRedo()) {
+            const TStep redone = done[stack->index()];
+            stack->redo();
+            apply(redone, redone.marked);
+            QCOMPARE(document.ShownLanguage(), redone.language);
+        } else if (what == 8) {
+            document.SaveAs(path);
+            review.SaveMarks();
+            document.LoadFile(path, str);
+            done.clear();
+        }
+        const QSet<QByteArray>& shown = expected[size_t(document.ShownLanguage())];
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(review.IsMarked(i + 1) == shown.contains(labels[i]),
+                     qPrintable(QStringLiteral("step %1, %2 in %3")
+                                    .arg(step)
+                                    .arg(QString::fromLatin1(labels[i]),
+                                         QString::fromLatin1(codes[document.ShownLanguage()]))));
+    }
+    const TLanguageMarks saved = mSidecar::LoadLanguages(mSidecar::PathFor(path));
+    QVERIFY(saved.perLanguage || saved.IsEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReview)
