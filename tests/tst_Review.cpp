@@ -590,6 +590,8 @@ void TestReview::problemsPanelSortsBySeverity() {
             QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
                    header->height() / 2));
     };
+    // At first by severity, errors first (each severity by label).
+    QCOMPARE(header->sortIndicatorSection(), int(TProblemModel::SeverityColumn));
     QCOMPARE(column(TProblemModel::LabelColumn),
              (QStringList{"GUI:Build", "GUI:Cancel", "GUI:Lines"}));
     QCOMPARE(column(TProblemModel::SeverityColumn), (QStringList{"error", "warning", "warning"}));

@@ -210,8 +210,9 @@ TProblemsPane::TProblemsPane(const TReview& review, QWidget* parent)
     tblProblems->setColumnWidth(TProblemModel::SeverityColumn, 90);
     tblProblems->setColumnWidth(TProblemModel::LabelColumn, 220);
     tblProblems->setColumnWidth(TProblemModel::KindColumn, 130);
-    // A click on a column's header sorts by it; at first by label.
-    tblProblems->horizontalHeader()->setSortIndicator(TProblemModel::LabelColumn,
+    // A click on a column's header sorts by it; at first by severity, each
+    // severity by label: errors first, the spelling's information last.
+    tblProblems->horizontalHeader()->setSortIndicator(TProblemModel::SeverityColumn,
                                                       Qt::AscendingOrder);
     tblProblems->setSortingEnabled(true);
     tblProblems->setWordWrap(false);

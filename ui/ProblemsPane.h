@@ -59,7 +59,7 @@ private:
     std::vector<TLine> lines;
     int typedPosition = 0;
     QList<mChecks::TProblem> typed;
-    int sortColumn = LabelColumn;
+    int sortColumn = SeverityColumn;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };
 
