@@ -179,10 +179,12 @@ int TakeDescriptor(TFile& file) {
     return descriptor;
 }
 
+// Shared for writing too: a scratch file may be written by name by another
+// writer (gettext's PO library) while it stays open here.
 bool CreateNew(const QString& path, TFile& file) {
-    const HANDLE handle = ::CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
