@@ -4,6 +4,7 @@
 // there, and the test that needs it skips.
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -16,6 +17,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
 #endif
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 // A test whose every step needs a POSIX system (links, pipes, devices,
@@ -116,4 +120,48 @@ inline bool LimitAddressSpace([[maybe_unused]] QProcess& process, [[maybe_unused
 #endif
 }
 
+// Whether this Windows program runs under Wine, which differs from Windows
+// in a few things a test meets (its system library exports wine_get_version).
+inline bool RunsUnderWine() {
+#ifdef Q_OS_WIN
+    const HMODULE system = ::GetModuleHandleW(L"ntdll.dll");
+    return system && ::GetProcAddress(system, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+// A symbolic link at link to target. QFile::link makes one on POSIX systems;
+// on Windows it makes a shortcut, a regular file to the system, so the link
+// is asked of the system itself, which gives one to administrators and in
+// developer mode. False when the system makes none (Wine says it made one
+// and makes nothing: what is there is looked at).
+inline bool MakeSymbolicLink(const QString& target, const QString& link) {
+#ifdef Q_OS_WIN
+    const std::wstring from = QDir::toNativeSeparators(link).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
+    if (!::CreateSymbolicLinkW(from.c_str(), to.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return false;
+    const DWORD attributes = ::GetFileAttributesW(from.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    return QFile::link(target, link);
+#endif
+}
+
 } // namespace SystemLimits
+
+// Makes a symbolic link in a test: a failure on a POSIX system, where any
+// user may make one; on Windows the test skips when the system makes none.
+#ifdef Q_OS_WIN
+#define MAKE_SYMBOLIC_LINK(target, link)                                                           \
+    do {                                                                                           \
+        if (!SystemLimits::MakeSymbolicLink(target, link))                                         \
+            QSKIP(SystemLimits::RunsUnderWine()                                                    \
+                      ? "Wine makes no symbolic links (it says it made one)"                       \
+                      : "this system makes no symbolic links for this user");                      \
+    } while (false)
+#else
+#define MAKE_SYMBOLIC_LINK(target, link) QVERIFY(SystemLimits::MakeSymbolicLink(target, link))
+#endif

@@ -401,6 +401,7 @@ void TestGlobal::changeDuringTheReadIsRefused_data() {
     QTest::newRow("grown") << "append" << true;
     QTest::newRow("cut") << "truncate" << true;
     QTest::newRow("replaced by another file") << "rename" << true;
+    QTest::newRow("moved away, another file in its place") << "move" << true;
 }
 
 // The file is changed by another program after the first part of it was
@@ -413,14 +414,19 @@ void TestGlobal::changeDuringTheReadIsRefused() {
     const QByteArray old(4 << 20, 'a');
     WriteBytes(path, old);
     bool changed = false;
+    bool nameKept = false;
     const auto arrived = [&](const TBytes&, qint64 ready) {
         if (changed || ready == 0)
             return;
         changed = true;
         QFile file(path);
-        if (change == "rename") {
+        if (change == "rename" || change == "move") {
             WriteBytes(dir.filePath("new"), QByteArray(old.size(), 'b'));
-            QVERIFY(QFile::remove(path) && QFile::rename(dir.filePath("new"), path));
+            const bool away =
+                change == "rename" ? QFile::remove(path) : QFile::rename(path, dir.filePath("old"));
+            const bool replaced = away && QFile::rename(dir.filePath("new"), path);
+            nameKept = away && !replaced && SystemLimits::RunsUnderWine();
+            QVERIFY(replaced || nameKept);
         } else if (change == "truncate") {
             QVERIFY(file.resize(old.size() / 2));
         } else {
@@ -430,15 +436,20 @@ void TestGlobal::changeDuringTheReadIsRefused() {
         }
     };
     TBytes bytes;
+    bool read = false;
     try {
-        QVERIFY(mGlobal::ReadExistingFile(path, bytes, 0, -1, arrived));
-        QVERIFY(!refused);
-        QCOMPARE(bytes.view(), QByteArrayView(old));
+        read = mGlobal::ReadExistingFile(path, bytes, 0, -1, arrived);
+        QVERIFY(read);
     } catch (const EInOutError& error) {
-        QVERIFY(refused);
         QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::ChangedWhileReadMessage));
     }
     QVERIFY(changed);
+    if (nameKept)
+        QSKIP("Wine keeps a removed file's name while a program has it open: no other file "
+              "can take its place (Windows frees the name at once)");
+    QCOMPARE(!read, refused);
+    if (read)
+        QCOMPARE(bytes.view(), QByteArrayView(old));
 }
 
 void TestGlobal::atomicWriteKeepsPermissions() {

@@ -211,7 +211,7 @@ void TestSidecar::linkAtThePathIsLeftAlone() {
     marks.Mark("GUI:OK");
     for (const QString& target : {theirs, dir.filePath("nowhere")}) {
         QFile::remove(path);
-        QVERIFY(QFile::link(target, path));
+        MAKE_SYMBOLIC_LINK(target, path);
         for (const TMarks& saved : {marks, TMarks()}) {
             try {
                 mSidecar::Save(path, saved);
