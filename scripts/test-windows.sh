@@ -71,7 +71,13 @@ else
 fi
 
 step "The window under Xvfb: open a table, save with Ctrl+S"
-display=:$((90 + RANDOM % 9))
+# VERBATEL_TEST_DISPLAY, else the first display number no X server holds.
+display=${VERBATEL_TEST_DISPLAY:-}
+if [ -z "$display" ]; then
+  number=90
+  while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+  display=:$number
+fi
 Xvfb "$display" -screen 0 1400x1000x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 2
