@@ -90,6 +90,58 @@ inline bool MakePipe([[maybe_unused]] const QString& path) {
 #endif
 }
 
+// A pipe that nothing writes to, while the object lives: a named pipe at
+// path on POSIX systems; on Windows, where pipes live under \\.\pipe\ and
+// not in a folder, one of the system's named pipes of a name of its own.
+// Path() is empty when none could be made.
+class TPipe {
+public:
+    explicit TPipe([[maybe_unused]] const QString& path) {
+#ifdef Q_OS_WIN
+        static int made = 0;
+        const QString name = QStringLiteral("\\\\.\\pipe\\verbatel-test-%1-%2")
+                                 .arg(::GetCurrentProcessId())
+                                 .arg(++made);
+        handle =
+            ::CreateNamedPipeW(reinterpret_cast<const wchar_t*>(name.utf16()), PIPE_ACCESS_DUPLEX,
+                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            at = name;
+#else
+        if (MakePipe(path))
+            at = path;
+#endif
+    }
+    ~TPipe() {
+#ifdef Q_OS_WIN
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+#endif
+    }
+    TPipe(const TPipe&) = delete;
+    TPipe& operator=(const TPipe&) = delete;
+    const QString& Path() const {
+        return at;
+    }
+
+private:
+    QString at;
+#ifdef Q_OS_WIN
+    HANDLE handle = INVALID_HANDLE_VALUE;
+#endif
+};
+
+// The path of a device, given as its POSIX path: on Windows /dev/zero and
+// /dev/null are NUL, a device that gives nothing; other POSIX paths stay as
+// they are (and are not there).
+inline QString DevicePath(const QString& posixPath) {
+#ifdef Q_OS_WIN
+    if (posixPath == QLatin1String("/dev/zero") || posixPath == QLatin1String("/dev/null"))
+        return QStringLiteral("NUL");
+#endif
+    return posixPath;
+}
+
 // Whether permissions stop this process (the superuser ignores them).
 inline bool IsSuperuser() {
 #ifdef Q_OS_UNIX

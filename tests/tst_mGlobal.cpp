@@ -305,10 +305,16 @@ void TestGlobal::readsRegularFilesOnly() {
     QTemporaryDir dir;
     WriteBytes(dir.filePath("file"), "abc");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
-    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+    const SystemLimits::TPipe pipe(dir.filePath("pipe"));
+    if (kind == "pipe" && pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
-    QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
-    const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+    if (kind == "link")
+        MAKE_SYMBOLIC_LINK(dir.filePath("file"), dir.filePath("link"));
+    const QString path = kind == "pipe"          ? pipe.Path()
+                         : kind.startsWith(u'/') ? SystemLimits::DevicePath(kind)
+                                                 : dir.filePath(kind);
+    if (kind.startsWith(u'/') && path.startsWith(u'/') && !QFileInfo::exists(path))
+        QSKIP("no such file on this system");
 #ifdef Q_OS_UNIX
     alarm(10); // a read that blocks ends the test run instead of hanging it
 #endif
@@ -603,13 +609,16 @@ void TestGlobal::sideFilesAreRegularFilesOnly() {
     QTemporaryDir dir;
     const QString other = dir.filePath("other");
     WriteBytes(other, "theirs");
-    QVERIFY(QFile::link(other, dir.filePath("link")));
-    QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
-    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+    if (kind == "link")
+        MAKE_SYMBOLIC_LINK(other, dir.filePath("link"));
+    if (kind == "dangling")
+        MAKE_SYMBOLIC_LINK(dir.filePath("nowhere"), dir.filePath("dangling"));
+    const SystemLimits::TPipe pipe(dir.filePath("pipe"));
+    if (kind == "pipe" && pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     WriteBytes(dir.filePath("file"), "mine");
-    const QString path = dir.filePath(kind);
+    const QString path = kind == "pipe" ? pipe.Path() : dir.filePath(kind);
     for (bool remove : {false, true}) {
         try {
             if (remove)
@@ -621,7 +630,7 @@ void TestGlobal::sideFilesAreRegularFilesOnly() {
                 QCOMPARE(ReadOutcome(path), QByteArray("marks"));
         } catch (const EInOutError& error) {
             QVERIFY(!written);
-            QVERIFY(error.Message().startsWith(path));
+            QVERIFY2(error.Message().startsWith(path), qPrintable(error.Message()));
         }
     }
     QCOMPARE(ReadOutcome(other), QByteArray("theirs"));

@@ -168,10 +168,10 @@ void TestSidecar::damagedFileIsRefused() {
 
 void TestSidecar::onlyRegularFiles() {
     QTemporaryDir dir;
-    const QString pipe = dir.filePath("pipe");
-    if (!SystemLimits::MakePipe(pipe))
+    const SystemLimits::TPipe pipe(dir.filePath("pipe"));
+    if (pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
-    QVERIFY_THROWS_EXCEPTION(EInOutError, mSidecar::Load(pipe));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, mSidecar::Load(pipe.Path()));
 }
 
 void TestSidecar::tooLargeIsRefused() {
