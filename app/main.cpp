@@ -19,12 +19,15 @@ namespace {
 // moments is done too, then writes "settled".
 class TQuitWhenShown : public QObject {
 public:
-    TQuitWhenShown(QWidget* list, const TReview& review) : QObject(list), review(review) {
-        list->installEventFilter(this);
+    TQuitWhenShown(QAbstractItemView* list, const TReview& review)
+        : QObject(list), list(list), review(review) {
+        list->viewport()->installEventFilter(this);
     }
 
+    // The first paint with an entry: the window shows before the table opens.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !reported) {
+        if (event->type() == QEvent::Paint && !reported && list->model() &&
+            list->model()->rowCount() > 0) {
             reported = true;
             QTimer::singleShot(0, this, [this] { Shown(); }); // once this paint is on the screen
         }
@@ -32,6 +35,7 @@ public:
     }
 
 private:
+    QAbstractItemView* list;
     const TReview& review;
     bool reported = false;
 
@@ -68,11 +72,11 @@ int main(int argc, char* argv[]) {
     TfrmNew frmNew(&frmMain);
     TfrmSearch frmSearch(&frmMain);
     frmMain.SetDialogs(&frmInsert, &frmNew, &frmSearch);
-    frmMain.OpenStartupFile(QApplication::arguments());
     if (qEnvironmentVariableIsSet("VERBATEL_QUIT_WHEN_SHOWN"))
-        new TQuitWhenShown(
-            frmMain.findChild<QAbstractItemView*>(QStringLiteral("lstItems"))->viewport(),
-            frmMain.Review());
+        new TQuitWhenShown(frmMain.findChild<QAbstractItemView*>(QStringLiteral("lstItems")),
+                           frmMain.Review());
+    // Shown first: a note or an error about the file then stands over the window.
     frmMain.show();
+    frmMain.OpenStartupFile(QApplication::arguments());
     return QApplication::exec();
 }

@@ -363,31 +363,37 @@ bool TCommandButton::ExitsContainer() const {
     return command.compare("EXIT_CONTAINER", Qt::CaseInsensitive) == 0;
 }
 
-int TModData::ButtonNamed(const QByteArray& name, const QString& file, int line) {
-    const int found = buttonAt.value(name, -1);
+namespace {
+
+// The index in LIST of the record kept under KEY, a new one named NAME at
+// FILE:LINE when there is none yet.
+template <typename TRecord>
+int RecordNamed(QList<TRecord>& list, QHash<QByteArray, int>& at, const QByteArray& key,
+                const QByteArray& name, const QString& file, int line) {
+    const int found = at.value(key, -1);
     if (found >= 0)
         return found;
-    TCommandButton button;
-    button.name = name;
-    button.file = file;
-    button.line = line;
-    buttons.append(button);
-    buttonAt.insert(name, int(buttons.size() - 1));
-    return int(buttons.size() - 1);
+    TRecord record;
+    record.name = name;
+    record.file = file;
+    record.line = line;
+    list.append(record);
+    at.insert(key, int(list.size() - 1));
+    return int(list.size() - 1);
+}
+
+} // namespace
+
+int TModData::ButtonNamed(const QByteArray& name, const QString& file, int line) {
+    return RecordNamed(buttons, buttonAt, name, name, file, line);
 }
 
 int TModData::GlobalKeyNamed(const QByteArray& name, const QString& file, int line) {
-    const QByteArray folded = mGlobal::LowerCaseASCII(name);
-    const int found = globalKeyAt.value(folded, -1);
-    if (found >= 0)
-        return found;
-    TGlobalKey global;
-    global.name = name;
-    global.file = file;
-    global.line = line;
-    globalKeys.append(global);
-    globalKeyAt.insert(folded, int(globalKeys.size() - 1));
-    return int(globalKeys.size() - 1);
+    return RecordNamed(globalKeys, globalKeyAt, mGlobal::LowerCaseASCII(name), name, file, line);
+}
+
+int TModData::SetNamed(const QByteArray& name, const QString& file, int line) {
+    return RecordNamed(sets, setAt, name, name, file, line);
 }
 
 unsigned char TGlobalKey::Character() const {
@@ -402,19 +408,6 @@ unsigned char TGlobalKey::Character() const {
         {"RBRACKET", ']'},   {"SEMICOLON", ';'}, {"APOSTROPHE", '\''}, {"TICK", '`'},
         {"BACKSLASH", '\\'}, {"COMMA", ','},     {"PERIOD", '.'},      {"SLASH", '/'}};
     return uchar(others.value(name, 0));
-}
-
-int TModData::SetNamed(const QByteArray& name, const QString& file, int line) {
-    const int found = setAt.value(name, -1);
-    if (found >= 0)
-        return found;
-    TCommandSet set;
-    set.name = name;
-    set.file = file;
-    set.line = line;
-    sets.append(set);
-    setAt.insert(name, int(sets.size() - 1));
-    return int(sets.size() - 1);
 }
 
 namespace mCommandSets {

@@ -108,6 +108,17 @@ QString FilterPair(const QString& description, const QStringList& patterns) {
     return QStringLiteral("%1 (%2)|%3").arg(description, patterns.join(u' '), patterns.join(u';'));
 }
 
+QString AnyOfFilter(const QString& description, const QList<const TTableFormat*>& formats,
+                    const QStringList& extraPatterns) {
+    QStringList patterns;
+    for (const TTableFormat* format : formats)
+        for (const QString& extension : format->Extensions())
+            patterns.append(QStringLiteral("*.") + extension);
+    patterns += extraPatterns;
+    patterns.removeDuplicates(); // the two types of .str files
+    return FilterPair(description, patterns);
+}
+
 QString DialogFilter(const QList<const TTableFormat*>& formats, TAllFiles allFiles) {
     QStringList pairs;
     for (const TTableFormat* format : formats)

@@ -141,6 +141,10 @@ QString NamesText(const QString& separator, const QString& lastSeparator);
 
 // A file dialog filter pair for a description and file name patterns.
 QString FilterPair(const QString& description, const QStringList& patterns);
+// One filter pair for the files of every format given (and the extra
+// patterns), each pattern once: "Generals Tables (*.csf *.str)|*.csf;*.str".
+QString AnyOfFilter(const QString& description, const QList<const TTableFormat*>& formats,
+                    const QStringList& extraPatterns = {});
 // A file dialog filter: the formats' pairs, then "All Files (*.*)|*.*".
 enum class TAllFiles { Offered, Left };
 QString DialogFilter(const QList<const TTableFormat*>& formats,

@@ -107,6 +107,17 @@ public:
     }
 };
 
+// Find's and Replace's table: in name order a0 "abc", a1 "xbcx", a2 "bc bc",
+// so "bc" stands at the start, in the middle and twice in one value.
+inline QByteArray ThreeMatchesTable() {
+    return CsfBuilder()
+        .Header(3, 3)
+        .Entry("a2", "bc bc")
+        .Entry("a0", "abc")
+        .Entry("a1", "xbcx")
+        .bytes;
+}
+
 // Writes a fixture file into dir; the test stops when that fails.
 inline QString WriteFixture(const QTemporaryDir& dir, const QString& name,
                             const QByteArray& bytes) {

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
 #include <functional>
@@ -84,6 +85,16 @@ struct Editor {
     int Current() const { return List()->currentIndex().row(); }
     QString Name() const { return NameBox()->text(); }
     QString Value() const { return ValueBox()->toPlainText(); }
+    QString StatusMessage() const { return Find<QStatusBar>("sbHint")->currentMessage(); }
+    // The shown entry's name and the selected text of its value with its
+    // start: "a0@1:bc".
+    QString ValueSelection() const {
+        const QTextCursor cursor = ValueBox()->textCursor();
+        return QStringLiteral("%1@%2:%3")
+            .arg(Name())
+            .arg(cursor.selectionStart())
+            .arg(cursor.selectedText());
+    }
 
     // A click on a line of the entry list, as the user makes it.
     void ClickLine(int row, Qt::KeyboardModifiers modifiers = {}) {

@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -35,6 +36,9 @@ private slots:
     void fileDialogOutlivesItsOwner();
     void fileDialogRemembersFilterChoice();
     void fileDialogsRememberTheirFolders();
+    void fileDialogsStartNearTheFileWorkedOn();
+    void saveDialogStartsOnTheNamesType_data();
+    void saveDialogStartsOnTheNamesType();
     void questionsCancelWithEsc_data();
     void questionsCancelWithEsc();
     void messageBoxes_data();
@@ -115,6 +119,16 @@ void TestDesktop::fileDialogRemembersFilterChoice() {
     });
     QCOMPARE(desktop.OpenFileName(&owner, filter), QString());
     QCOMPARE(desktop.ChosenFilter(), QString());
+    // Another list of types starts on its own first, not on the index chosen
+    // in the other list.
+    WhenModal([](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        QCOMPARE(dialog->selectedNameFilter(), "Generals Tables (*.csf *.str)");
+        dialog->reject();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, "Generals Tables (*.csf *.str)|*.csf;*.str|"
+                                          "Generals .CSF Files (*.csf)|*.csf"),
+             QString());
 }
 
 // Each dialog starts in the folder it last returned a file from, in a
@@ -153,6 +167,65 @@ void TestDesktop::fileDialogsRememberTheirFolders() {
     QCOMPARE(next.OpenFileName(&owner, filter), QString());
     folderShown(dir.filePath("saved"));
     QCOMPARE(next.SaveFileName(&owner, QString(), filter), QString());
+}
+
+// A table opened from the command line: Open Reference starts beside it,
+// until a dialog has returned a file of its own.
+void TestDesktop::fileDialogsStartNearTheFileWorkedOn() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("mod"));
+    QtDesktop desktop;
+    desktop.StartDialogsNear(dir.filePath("mod/generals.csf"));
+    QMainWindow owner;
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+        shown = static_cast<QFileDialog*>(modal)->directory().absolutePath();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(desktop.OpenFileName(&owner, "All Files (*.*)|*.*"), QString());
+    QCOMPARE(shown, dir.filePath("mod"));
+}
+
+// Save As of an opened "map.str" must not offer to save it as a .csf; a name
+// of no listed type keeps the type chosen last.
+void TestDesktop::saveDialogStartsOnTheNamesType_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("its own type") << "map.str"
+                                  << "Generals .STR Files (*.str *.txt)";
+    QTest::newRow("letter case aside") << "MAP.STR"
+                                       << "Generals .STR Files (*.str *.txt)";
+    QTest::newRow("a second pattern") << "old.txt"
+                                      << "Generals .STR Files (*.str *.txt)";
+    QTest::newRow("no listed type") << "notes.doc"
+                                    << "All Files (*)";
+    QTest::newRow("no extension") << "README"
+                                  << "All Files (*)";
+}
+
+void TestDesktop::saveDialogStartsOnTheNamesType() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QtDesktop desktop;
+    QMainWindow owner;
+    const QString filter = "Generals .CSF Files (*.csf)|*.csf|"
+                           "Generals .STR Files (*.str;*.txt)|*.str;*.txt|All Files (*.*)|*.*";
+    // The last choice was "All Files".
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->selectNameFilter("All Files (*)");
+        dialog->selectFile(dir.filePath("first"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(desktop.SaveFileName(&owner, QString(), filter), dir.filePath("first"));
+    QString seen;
+    WhenModal([&](QWidget* modal) {
+        seen = static_cast<QFileDialog*>(modal)->selectedNameFilter();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(desktop.SaveFileName(&owner, dir.filePath(fileName), filter), QString());
+    QCOMPARE(seen, shown);
 }
 
 void TestDesktop::questionsCancelWithEsc_data() {

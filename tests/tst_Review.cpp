@@ -103,6 +103,7 @@ private slots:
     void referenceFromAnArchive();
     void referenceFromAStrFileOrAChosenArchiveTable();
     void closeReferenceLeavesThePlainList();
+    void closeTableClosesItsReferenceToo();
 };
 
 void TestReview::eachLineShowsItsState() {
@@ -634,6 +635,25 @@ void TestReview::closeReferenceLeavesThePlainList() {
     auto* states = editor.Find<QComboBox>("cboFilter");
     QVERIFY(!(states->model()->flags(states->model()->index(1, 0)) & Qt::ItemIsEnabled));
     QVERIFY(states->model()->flags(states->model()->index(4, 0)) & Qt::ItemIsEnabled);
+}
+
+// Close leaves the window as it starts: a table opened next is not reviewed
+// against the reference of the one closed, and no message of it stays.
+void TestReview::closeTableClosesItsReferenceToo() {
+    Reviewing review;
+    Editor& editor = review.editor;
+    editor.window.show();
+    editor.Action("mnuFileSave")->trigger();
+    QVERIFY(!review.Message().isEmpty());
+    editor.Action("mnuFileClose")->trigger();
+    QCOMPARE(review.Message(), QString());
+    QVERIFY(!editor.Find<QLabel>("pnlReference")->isVisible());
+    QVERIFY(!editor.Action("mnuViewCloseReference")->isEnabled());
+    editor.desktop.openNames = {review.tablePath};
+    editor.Action("mnuFileOpen")->trigger();
+    QCOMPARE(editor.Lines().size(), 6);
+    QVERIFY(!review.Data(0, Qt::DecorationRole).isValid()); // no states without a reference
+    QVERIFY(!editor.Find<QPlainTextEdit>("txtReference")->isVisible());
 }
 
 QTEST_MAIN(TestReview)

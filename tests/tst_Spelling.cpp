@@ -36,6 +36,7 @@ class TestSpellingBox : public QObject {
 
 private slots:
     void underlinesSuggestsAndLearns();
+    void dictionaryFollowsTheLanguageShown();
 };
 
 void TestSpellingBox::underlinesSuggestsAndLearns() {
@@ -83,6 +84,27 @@ void TestSpellingBox::underlinesSuggestsAndLearns() {
     menu.reset(spelling->ContextMenuAt(box->cursorRect(cursor).center()));
     QVERIFY(!Named(menu.get(), "mnuSpellingSuggestion"));
     QCOMPARE(spelling->DictionaryName(), QString());
+}
+
+// In a file of several languages the table's language is the one shown.
+void TestSpellingBox::dictionaryFollowsTheLanguageShown() {
+    QTemporaryDir dir;
+    WriteFixture(dir, "en_US.aff", "SET UTF-8\n");
+    WriteFixture(dir, "en_US.dic", "1\nload\n");
+    WriteFixture(dir, "de_DE.aff", "SET UTF-8\n");
+    WriteFixture(dir, "de_DE.dic", "1\nladen\n");
+    qputenv("DICPATH", dir.path().toLocal8Bit());
+    const QString file =
+        WriteFixture(dir, "all.str", "GUI:A\nUS: \"Load Laden\"\nDE: \"Laden Load\"\nEND\n");
+    Editor editor{{file}};
+    editor.Action("mnuViewSpellingAutomatic")->trigger();
+    auto* spelling = editor.window.findChild<TSpelling*>();
+    QCOMPARE(QFileInfo(spelling->DictionaryName()).fileName(), "en_US");
+    QCOMPARE(Underlined(editor.ValueBox()), QStringList{"Laden"});
+    editor.Action("mnuViewLanguageDE")->trigger();
+    QCOMPARE(QFileInfo(spelling->DictionaryName()).fileName(), "de_DE");
+    QCOMPARE(Underlined(editor.ValueBox()), QStringList{"Load"});
+    qunsetenv("DICPATH");
 }
 
 QTEST_MAIN(TestSpellingBox)

@@ -4,6 +4,7 @@
 #include "EditorHarness.h"
 #include "mDocument.h"
 
+#include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -50,6 +51,11 @@ void TestLanguages::editsOneLanguageAgainstAnother() {
     Editor editor({path});
     QVERIFY(editor.Find<QMenu>("mnuViewLanguage")->isEnabled());
     QVERIFY(editor.Action("mnuViewLanguageUS")->isChecked());
+    // Each language has a key of its own in the menu.
+    QStringList keys;
+    for (QAction* language : editor.Find<QMenu>("mnuViewLanguage")->actions())
+        keys.append(language->text().section(u'&', 1).left(1).toLower());
+    QCOMPARE(keys, (QStringList{"e", "g", "r", "u"}));
     editor.Action("mnuViewLanguageDE")->trigger();
     editor.Action("mnuViewReferenceLanguageUS")->trigger();
     editor.ClickLine(0);
@@ -95,11 +101,19 @@ void TestLanguages::undoGoesBackToItsLanguage() {
     QVERIFY(!editor.window.Document().IsModified());
 }
 
+// Also the Languages panel, where it was left open with a file of several.
 void TestLanguages::oneLanguageLeavesTheMenusOff() {
-    Editor editor({Write("one.str", "A\n\"one\"\nEND\n")});
+    Editor editor({Write("multi.str", Multi)});
+    editor.window.show();
+    editor.Action("mnuViewLanguages")->trigger();
+    QTRY_VERIFY(editor.Find<QDockWidget>("dckLanguages")->isVisible());
+    editor.desktop.openNames = {Write("one.str", "A\n\"one\"\nEND\n")};
+    editor.Action("mnuFileOpen")->trigger();
     QVERIFY(!editor.Find<QMenu>("mnuViewLanguage")->isEnabled());
     QVERIFY(!editor.Find<QMenu>("mnuViewReferenceLanguage")->isEnabled());
     QCOMPARE(editor.Find<QListWidget>("lstLanguages")->count(), 0);
+    QVERIFY(!editor.Find<QDockWidget>("dckLanguages")->isVisible());
+    QVERIFY(!editor.Action("mnuViewLanguages")->isEnabled());
 }
 
 QTEST_MAIN(TestLanguages)

@@ -651,7 +651,8 @@ void TestMain::openReplacesTable() {
     editor.desktop.openNames = {Write("five.csf", fiveEntries)};
     editor.Action("mnuFileOpen")->trigger();
     QCOMPARE(editor.desktop.filters,
-             QStringList{"Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|"
+             QStringList{"Generals Tables (*.csf *.str)|*.csf;*.str|"
+                         "Generals .CSF Files (*.csf)|*.csf|Generals .STR Text Files (*.str)|"
                          "*.str|Generals .STR Files for the Game, One Byte a Character "
                          "(*.str)|*.str|All Files (*.*)|*.*"});
     QCOMPARE(editor.window.windowTitle(), "Verbatel - [five.csf][*]");

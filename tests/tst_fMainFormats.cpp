@@ -77,7 +77,8 @@ void TestMainFormats::init() {
 }
 
 // Open and Save As offer the formats a table opens in, then any file; the
-// export dialogs their own format.
+// export dialogs their own format; Open and Open Reference list every table
+// first.
 void TestMainFormats::tableDialogsOfferTheDocumentFormats() {
     Editor editor({Write("t.csf", Plain)});
     editor.Action("mnuFileSaveAs")->trigger();
@@ -86,7 +87,8 @@ void TestMainFormats::tableDialogsOfferTheDocumentFormats() {
     editor.Action("mnuViewOpenReference")->trigger();
     const QString tables = CsfFilter + '|' + StrFilter + '|' + GameStrFilter + '|' + AllFiles;
     QCOMPARE(editor.desktop.filters,
-             (QStringList{tables, tables, "INI Files (*.ini)|*.ini",
+             (QStringList{tables, "Generals Tables (*.csf *.str)|*.csf;*.str|" + tables,
+                          "INI Files (*.ini)|*.ini",
                           "Generals Tables (*.csf *.str *.big)|*.csf;*.str;*.big|" + CsfFilter +
                               '|' + StrFilter + '|' + GameStrFilter +
                               "|Generals .BIG Files (*.big)|*.big|" + AllFiles}));

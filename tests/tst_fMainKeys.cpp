@@ -93,6 +93,7 @@ private slots:
     void everyMenuHasUniqueAccelerators();
     void toolbarButtonsShowTooltips();
     void statusStripNeverCutsAMessage();
+    void narrowWindowGivesTheMessageItsOwnRow();
     void helpCommandsSayWhatWentWrong();
     void emptyTableBoxesAreDisabled();
     void problemsPaneHidesWithNothingToShow();
@@ -264,6 +265,12 @@ void TestMainKeys::tabMovesInScreenOrder() {
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(Focus(editor), Qt::Key_Tab);
         forwards.append(Focus(editor)->objectName());
+        // The reference's text can be selected with the keys, to copy.
+        if (auto* reference = qobject_cast<QPlainTextEdit*>(Focus(editor));
+            reference && reference->objectName() == "txtReference") {
+            QTest::keyClick(reference, Qt::Key_End, Qt::ShiftModifier);
+            QVERIFY(reference->textCursor().hasSelection());
+        }
     }
     QCOMPARE(forwards, expected);
     QStringList backwards{Focus(editor)->objectName()};
@@ -579,6 +586,30 @@ void TestMainKeys::statusStripNeverCutsAMessage() {
     QCOMPARE(hint->currentMessage(), message);
     hint->clearMessage();
     QTRY_COMPARE(strip->height(), oneLine);
+}
+
+// Beside the panels a hint of a narrow window would wrap, and the boxes above
+// would jump as the pointer moves: the message takes a row of its own there.
+void TestMainKeys::narrowWindowGivesTheMessageItsOwnRow() {
+    Editor editor;
+    editor.window.show();
+    auto* strip = editor.Find<QWidget>("pnlStatus");
+    auto* hint = editor.Find<QStatusBar>("sbHint");
+    const QString a = "List of string items in this language file";
+    const QString b = "The text of this label, with its key and placeholders";
+    editor.window.resize(1400, 700);
+    hint->showMessage(a);
+    QTRY_VERIFY(hint->width() < strip->width() - 100);
+    const int oneRow = strip->height();
+    editor.window.resize(560, 700);
+    QTRY_COMPARE(hint->width(), strip->width());
+    const int twoRows = strip->height();
+    QVERIFY(twoRows > oneRow);
+    hint->showMessage(b);
+    QTest::qWait(20);
+    QCOMPARE(strip->height(), twoRows);
+    // In the window's status bar: below the docks, across the whole window.
+    QCOMPARE(strip->parentWidget(), editor.window.statusBar());
 }
 
 void TestMainKeys::helpCommandsSayWhatWentWrong() {

@@ -89,7 +89,12 @@ void TestMainState::firstStartTakesTwoThirdsOfTheScreen() {
     Editor editor;
     const QRect screen = editor.window.screen()->availableGeometry();
     const QRect window = editor.window.geometry();
-    QCOMPARE(window.size(), screen.size() * 2 / 3);
+    // Two thirds at least, never past the screen, and on a small screen
+    // (the test screen is 800 x 600) room for the list and the boxes.
+    QVERIFY(window.width() >= screen.width() * 2 / 3 && window.height() >= screen.height() * 2 / 3);
+    QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+    QCOMPARE(window.width(), qMin(screen.width(), qMax(960, screen.width() * 2 / 3)));
+    QCOMPARE(window.height(), qMin(screen.height(), qMax(680, screen.height() * 2 / 3)));
     QVERIFY((window.center() - screen.center()).manhattanLength() <= 2);
 }
 

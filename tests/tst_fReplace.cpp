@@ -11,19 +11,6 @@
 
 namespace {
 
-QString Status(const Editor& editor) {
-    return editor.Find<QStatusBar>("sbHint")->currentMessage();
-}
-
-// The shown entry's name and the selected text of its value with its start.
-QString Found(const Editor& editor) {
-    const QTextCursor cursor = editor.ValueBox()->textCursor();
-    return QStringLiteral("%1@%2:%3")
-        .arg(editor.Name())
-        .arg(cursor.selectionStart())
-        .arg(cursor.selectedText());
-}
-
 QStringList Values(const Editor& editor) {
     QStringList values;
     for (int p = 1; p <= editor.Table().LabelCount(); ++p)
@@ -86,9 +73,7 @@ private slots:
 private:
     QString Write(const QByteArray& bytes);
     std::unique_ptr<QTemporaryDir> dir;
-    // Sorted lines: a0 "abc", a1 "xbcx", a2 "bc bc".
-    QByteArray table =
-        CsfBuilder().Header(3, 3).Entry("a2", "bc bc").Entry("a0", "abc").Entry("a1", "xbcx").bytes;
+    QByteArray table = ThreeMatchesTable();
 };
 
 void TestReplaceCommands::init() {
@@ -113,9 +98,9 @@ void TestReplaceCommands::ctrlHOpensEnterFindsEscCloses() {
     QCOMPARE(dialog->focusWidget(), find);
     QTest::keyClicks(find, "bc");
     QTest::keyClick(find, Qt::Key_Return);
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     QTest::keyClick(find, Qt::Key_Enter);
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
     QTest::keyClick(find, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(editor.Table().ToBytes(), table);
@@ -127,12 +112,12 @@ void TestReplaceCommands::replacesOneMatchAfterTheOther() {
     Editor editor({Write(table)});
     QDialog& dialog = OpenReplace(editor, "BC", "Q");
     Press(dialog, "cmdReplace");
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     QVERIFY(!editor.window.Document().IsModified());
     const QStringList after = {"a1@1:bc", "a2@0:bc", "a2@2:bc"};
     for (const QString& next : after) {
         Press(dialog, "cmdReplace");
-        QCOMPARE(Found(editor), next);
+        QCOMPARE(editor.ValueSelection(), next);
     }
     QCOMPARE(Values(editor), QStringList({"a2=Q bc", "a0=aQ", "a1=xQx"}));
     QCOMPARE(editor.Action("mnuEditUndo")->text(), "&Undo Replace");
@@ -199,7 +184,7 @@ void TestReplaceCommands::replaceAllIsOneStep() {
     QDialog& dialog = OpenReplace(editor, find, with, flags);
     Press(dialog, "cmdReplaceAll");
     QVERIFY(editor.desktop.errors.isEmpty());
-    QCOMPARE(Status(editor), status);
+    QCOMPARE(editor.StatusMessage(), status);
     QCOMPARE(editor.Action("mnuEditUndo")->text(), undo);
     QCOMPARE(editor.window.Document().UndoStack()->count(), 1);
     QCOMPARE(editor.Current(), 0);
@@ -296,7 +281,7 @@ void TestReplaceCommands::replaceAllTakesTypedEdit() {
     Press(dialog, "cmdReplaceAll");
     QCOMPARE(Values(editor), QStringList({"a2=Q Q", "a0=Q typed", "a1=xQx"}));
     QCOMPARE(editor.Value(), "Q typed");
-    QCOMPARE(Status(editor), "Replaced 4 occurrences in 3 entries.");
+    QCOMPARE(editor.StatusMessage(), "Replaced 4 occurrences in 3 entries.");
     QCOMPARE(editor.window.Document().UndoStack()->count(), 2);
 }
 

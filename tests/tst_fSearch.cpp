@@ -18,19 +18,6 @@ const QString WentOnFromTheTop =
 const QString WentOnFromTheEnd =
     QStringLiteral("Reached the top of the list; went on from the end.");
 
-QString Status(const Editor& editor) {
-    return editor.Find<QStatusBar>("sbHint")->currentMessage();
-}
-
-// The shown entry's name and the selected text with its start.
-QString Found(const Editor& editor) {
-    const QTextCursor cursor = editor.ValueBox()->textCursor();
-    return QStringLiteral("%1@%2:%3")
-        .arg(editor.Name())
-        .arg(cursor.selectionStart())
-        .arg(cursor.selectedText());
-}
-
 // What the next match shown is: in the name box when it holds a selection
 // ("name:" then the entry's name), else in the value box.
 QString Shown(const Editor& editor) {
@@ -39,7 +26,7 @@ QString Shown(const Editor& editor) {
             .arg(editor.Name())
             .arg(editor.NameBox()->selectionStart())
             .arg(editor.NameBox()->selectedText());
-    return Found(editor);
+    return editor.ValueSelection();
 }
 
 struct TFind {
@@ -94,9 +81,7 @@ private slots:
 private:
     QString Write(const QByteArray& bytes);
     std::unique_ptr<QTemporaryDir> dir;
-    // Sorted lines: a0 "abc", a1 "xbcx", a2 "bc bc".
-    QByteArray table =
-        CsfBuilder().Header(3, 3).Entry("a2", "bc bc").Entry("a0", "abc").Entry("a1", "xbcx").bytes;
+    QByteArray table = ThreeMatchesTable();
 };
 
 void TestSearchCommands::init() {
@@ -111,20 +96,20 @@ void TestSearchCommands::findThenFindNext() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "BC");
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     const QStringList expected = {"a1@1:bc", "a2@0:bc", "a2@3:bc"};
     for (const QString& next : expected) {
         editor.Action("mnuActionFindNext")->trigger();
-        QCOMPARE(Found(editor), next);
+        QCOMPARE(editor.ValueSelection(), next);
     }
-    QCOMPARE(Status(editor), QString());
+    QCOMPARE(editor.StatusMessage(), QString());
     // Past the last line the search goes on from the top, and says so.
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a0@1:bc");
-    QCOMPARE(Status(editor), WentOnFromTheTop);
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
+    QCOMPARE(editor.StatusMessage(), WentOnFromTheTop);
     QVERIFY(editor.desktop.informations.isEmpty());
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
 }
 
 void TestSearchCommands::findsMatchesFarFromTheCurrentLine_data() {
@@ -150,12 +135,12 @@ void TestSearchCommands::findsMatchesFarFromTheCurrentLine() {
         editor.List()->setCurrentIndex(editor.List()->model()->index(5999, 0));
     AnswerSearch(editor, "needle", upwards);
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), upwards ? "K5000@2:Needle" : "K0100@2:Needle");
+    QCOMPARE(editor.ValueSelection(), upwards ? "K5000@2:Needle" : "K0100@2:Needle");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), upwards ? "K0100@2:Needle" : "K5000@2:Needle");
+    QCOMPARE(editor.ValueSelection(), upwards ? "K0100@2:Needle" : "K5000@2:Needle");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), upwards ? "K5000@2:Needle" : "K0100@2:Needle");
-    QCOMPARE(Status(editor), upwards ? WentOnFromTheEnd : WentOnFromTheTop);
+    QCOMPARE(editor.ValueSelection(), upwards ? "K5000@2:Needle" : "K0100@2:Needle");
+    QCOMPARE(editor.StatusMessage(), upwards ? WentOnFromTheEnd : WentOnFromTheTop);
     QVERIFY(editor.desktop.informations.isEmpty());
 }
 
@@ -164,13 +149,13 @@ void TestSearchCommands::findsUpwards() {
     editor.ClickLine(2);
     AnswerSearch(editor, "bc", true);
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a2@0:bc");
+    QCOMPARE(editor.ValueSelection(), "a2@0:bc");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a2@3:bc");
+    QCOMPARE(editor.ValueSelection(), "a2@3:bc");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
 }
 
 void TestSearchCommands::selectionCoversMatchInMultiLineValue() {
@@ -179,7 +164,7 @@ void TestSearchCommands::selectionCoversMatchInMultiLineValue() {
     Editor editor({Write(bytes)});
     AnswerSearch(editor, "two", false, true);
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "M@17:two");
+    QCOMPARE(editor.ValueSelection(), "M@17:two");
 }
 
 void TestSearchCommands::noMatchShowsInformation() {
@@ -198,22 +183,22 @@ void TestSearchCommands::pickingAnotherLineStartsAtItsBeginning() {
     editor.ClickLine(1);
     AnswerSearch(editor, "x", false, true);
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a1@0:x");
+    QCOMPARE(editor.ValueSelection(), "a1@0:x");
     editor.ClickLine(0);
     editor.ClickLine(1);
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a1@0:x");
+    QCOMPARE(editor.ValueSelection(), "a1@0:x");
     // A changed search text starts afresh too.
     AnswerSearch(editor, "bcx", false, true);
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a1@1:bcx");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bcx");
 }
 
 void TestSearchCommands::linesMovedByInsertStartAfresh() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "bc", false, true);
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     // The new entry takes line 0, which Insert then shows: its value is
     // searched from the start, not from where the old line 0 matched.
     AnswerInsert(editor, "0first", "bc first");
@@ -221,20 +206,20 @@ void TestSearchCommands::linesMovedByInsertStartAfresh() {
     QCOMPARE(editor.Lines(), QStringList({"0first", "a0", "a1", "a2"}));
     QCOMPARE(editor.Name(), "0first");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "0first@0:bc");
+    QCOMPARE(editor.ValueSelection(), "0first@0:bc");
 }
 
 void TestSearchCommands::cancelAndCloseBox() {
     Editor editor({Write(table)});
     AnswerSearch(editor, "bc");
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     // The close box searches nothing now; Find Next still repeats the search.
     WhenShown(&editor.search, [&] { editor.search.close(); });
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
     // Cancel forgets the search: Find Next then asks again.
     WhenShown(&editor.search,
               [&] { Editor::In<QPushButton>(editor.search, "cmdCancel")->click(); });
@@ -247,7 +232,7 @@ void TestSearchCommands::cancelAndCloseBox() {
     });
     editor.Action("mnuActionFindNext")->trigger();
     QVERIFY(asked);
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
     QVERIFY(editor.desktop.informations.isEmpty());
 }
 
@@ -271,7 +256,7 @@ void TestSearchCommands::findCommitsTypedEdit() {
     editor.TypeValue("typed needle");
     AnswerSearch(editor, "needle");
     editor.Action("mnuActionFind")->trigger();
-    QCOMPARE(Found(editor), "a0@6:needle");
+    QCOMPARE(editor.ValueSelection(), "a0@6:needle");
     QCOMPARE(editor.Table().Entry(2).value, "typed needle");
 }
 
@@ -281,7 +266,7 @@ void TestSearchCommands::keyboardFocusStays() {
     editor.Action("mnuActionFind")->trigger();
     editor.List()->setFocus();
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
     QCOMPARE(editor.window.focusWidget(), editor.List());
 }
 
@@ -301,15 +286,15 @@ void TestSearchCommands::startsDownwardEnterFindsEscCloses() {
     editor.Action("mnuActionFind")->trigger();
     QVERIFY(downwards);
     QVERIFY(typing);
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     WhenShown(&editor.search, [&] {
         QTest::keyClick(Editor::In<QLineEdit>(editor.search, "txtFind"), Qt::Key_Escape);
     });
     editor.Action("mnuActionFind")->trigger();
     QVERIFY(!editor.search.isVisible());
-    QCOMPARE(Found(editor), "a0@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a0@1:bc");
     editor.Action("mnuActionFindNext")->trigger();
-    QCOMPARE(Found(editor), "a1@1:bc");
+    QCOMPARE(editor.ValueSelection(), "a1@1:bc");
 }
 
 void TestSearchCommands::matchRules_data() {
@@ -368,7 +353,7 @@ void TestSearchCommands::matchRules() {
     }
     editor.Action("mnuActionFindNext")->trigger();
     QCOMPARE(Shown(editor), matches.first());
-    QCOMPARE(Status(editor), WentOnFromTheTop);
+    QCOMPARE(editor.StatusMessage(), WentOnFromTheTop);
     QVERIFY(editor.desktop.informations.isEmpty());
 }
 

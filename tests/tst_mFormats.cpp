@@ -180,6 +180,8 @@ void TestFormats::generatesDialogFilters() {
     QCOMPARE(mFormats::DialogFilter({&Format("ini")}, mFormats::TAllFiles::Left),
              "INI Files (*.ini)|*.ini");
     QCOMPARE(mFormats::DialogFilter({}), "All Files (*.*)|*.*");
+    QCOMPARE(mFormats::AnyOfFilter("Tables", mFormats::All(), {"*.big", "*.csf"}),
+             "Tables (*.csf *.str *.po *.csv *.ini *.big)|*.csf;*.str;*.po;*.csv;*.ini;*.big");
     QCOMPARE(mFormats::FilterPair("Generals Tables", {"*.csf", "*.big"}),
              "Generals Tables (*.csf *.big)|*.csf;*.big");
     QCOMPARE(&mFormats::DocumentFormatOf("Maps/m.STR"), &Format("str"));

@@ -3,9 +3,12 @@
 #include "Settings.h"
 #include "fArchiveEntry.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -36,18 +39,37 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
-// A file dialog with the filter index it last returned a file with.
+// The first filter of FILTER whose patterns take FILENAME's extension, or -1.
+static int FilterIndexOfName(const QString& filter, const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return -1;
+    const QString pattern = QStringLiteral("*.") + suffix;
+    const QStringList pairs = FilterPairs(filter);
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        for (const QString& each : pairs[i].section(u'|', 1).split(u';'))
+            if (each.compare(pattern, Qt::CaseInsensitive) == 0)
+                return int(i);
+    return -1;
+}
+
+// A file dialog with, for each list of filters, the one it last returned a
+// file with; a file name given to it selects the type of that name instead.
 struct QtDesktop::KeptDialog {
     QFileDialog dialog;
+    QHash<QString, int> chosenIn; // filter list -> index
     int filterIndex = 0;
 
-    QString Run(QWidget* owner, const QString& fileName, const QString& filter) {
+    QString Run(QWidget* owner, const QString& fileName, const QString& filter,
+                const QString& startFolder) {
         const QStringList filters = NameFilters(filter);
         dialog.setNameFilters(filters);
-        if (filterIndex < filters.size())
-            dialog.selectNameFilter(filters[filterIndex]);
+        const int ofName = FilterIndexOfName(filter, fileName);
+        const int shown = ofName >= 0 ? ofName : chosenIn.value(filter, 0);
+        if (shown < filters.size())
+            dialog.selectNameFilter(filters[shown]);
         // The folder of the last file returned, this run or an earlier one.
-        const QString folder = Settings::Store().value(FolderKey()).toString();
+        const QString folder = Settings::Store().value(FolderKey(), startFolder).toString();
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             dialog.setDirectory(folder);
         dialog.selectFile(fileName);
@@ -55,15 +77,24 @@ struct QtDesktop::KeptDialog {
         // this dialog, which lives as long as the desktop.
         dialog.setParent(owner, dialog.windowFlags());
         const bool accepted = dialog.exec() == QDialog::Accepted;
+        HideCompletions();
         dialog.setParent(nullptr, dialog.windowFlags());
         if (!accepted || dialog.selectedFiles().isEmpty())
             return QString();
         filterIndex = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
+        chosenIn.insert(filter, filterIndex);
         const QString path = dialog.selectedFiles().first();
         Settings::Store().setValue(FolderKey(), QFileInfo(path).absolutePath());
         return path;
     }
     QString FolderKey() const { return QStringLiteral("Folders/") + dialog.objectName(); }
+    // The completion list of a name typed and taken with Enter would stay
+    // over the window: the dialog is hidden, not destroyed.
+    void HideCompletions() {
+        for (const QCompleter* completer : dialog.findChildren<QCompleter*>())
+            if (completer->popup())
+                completer->popup()->hide();
+    }
 };
 
 QtDesktop::QtDesktop() : dOpen(new KeptDialog), dSave(new KeptDialog) {
@@ -133,13 +164,13 @@ bool QtDesktop::AskOkCancel(QWidget* owner, const QString& question) {
 }
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
-    const QString path = dOpen->Run(owner, QString(), filter);
+    const QString path = dOpen->Run(owner, QString(), filter, documentFolder);
     chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dOpen->filterIndex);
     return path;
 }
 
 QString QtDesktop::SaveFileName(QWidget* owner, const QString& fileName, const QString& filter) {
-    const QString path = dSave->Run(owner, fileName, filter);
+    const QString path = dSave->Run(owner, fileName, filter, documentFolder);
     chosenFilter = path.isEmpty() ? QString() : FilterPairs(filter).value(dSave->filterIndex);
     return path;
 }
@@ -157,6 +188,10 @@ bool QtDesktop::AcceptLosses(QWidget* owner, const QString& format, const QStrin
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == save;
+}
+
+void QtDesktop::StartDialogsNear(const QString& file) {
+    documentFolder = QFileInfo(file).absolutePath();
 }
 
 bool QtDesktop::OpenWithShell(const QString& target) {

@@ -60,6 +60,9 @@ public:
     // it: what will be simplified, one line each. True to write all the same,
     // false for Cancel.
     virtual bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) = 0;
+    // The file the window works on: a file dialog that has not returned a
+    // file yet starts in its folder.
+    virtual void StartDialogsNear(const QString& file) { (void)file; }
 };
 
 class QFileDialog;
@@ -86,12 +89,14 @@ public:
     std::unique_ptr<IProgress> StartProgress(QWidget* owner, const QString& text) override;
     QString ChosenFilter() const override { return chosenFilter; }
     bool AcceptLosses(QWidget* owner, const QString& format, const QStringList& losses) override;
+    void StartDialogsNear(const QString& file) override;
 
 private:
     struct KeptDialog;
     KeptDialog* dOpen;
     KeptDialog* dSave;
     QString chosenFilter;
+    QString documentFolder;
 };
 
 // "Generals .CSF Files (*.csf)|*.csf|All Files (*.*)|*.*" as Qt name filters.

@@ -51,6 +51,9 @@ TEntryEditor::TEntryEditor(TCsfDocument& document, const TReview& review, IDeskt
     txtReference = new QPlainTextEdit(this);
     txtReference->setObjectName(QStringLiteral("txtReference"));
     txtReference->setReadOnly(true);
+    // A cursor shows where Tab has put the focus; the keys select to copy.
+    txtReference->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                          Qt::TextSelectableByKeyboard);
     txtReference->setTabChangesFocus(true);
     txtReference->setStatusTip(QStringLiteral("The reference's text of this label"));
     QPalette readOnly = txtReference->palette();

@@ -34,6 +34,12 @@ QString TableFilter() {
     return mFormats::DialogFilter(mFormats::DocumentFormats());
 }
 
+// Open lists every table at first; a type chosen opens the file as that type.
+QString OpenFilter() {
+    return mFormats::AnyOfFilter(QStringLiteral("Generals Tables"), mFormats::DocumentFormats()) +
+           u'|' + TableFilter();
+}
+
 const QString BigFilter = QStringLiteral("Generals .BIG Files (*.big)|*.big|All Files (*.*)|*.*");
 
 // The exchange formats' own filters: INI files only, PO and CSV files or any file.
@@ -97,9 +103,9 @@ void TFileActions::CreateActions() {
                               &TFileActions::mnuFileNewClick);
     c.mnuFileOpen = MakeAction("mnuFileOpen", "&Open", "Open an existing language file",
                                &TFileActions::mnuFileOpenClick);
-    c.mnuFileClose =
-        MakeAction("mnuFileClose", "&Close", "Close the currently opened language file",
-                   &TFileActions::mnuFileCloseClick);
+    c.mnuFileClose = MakeAction("mnuFileClose", "&Close",
+                                "Close the currently opened language file and its reference",
+                                &TFileActions::mnuFileCloseClick);
     c.mnuFileSave = MakeAction("mnuFileSave", "&Save", "Save the changes to the language file",
                                &TFileActions::mnuFileSaveClick);
     c.mnuFileSaveAs =
@@ -283,6 +289,7 @@ void TFileActions::OpenFile(const QString& path, const TTableFormat& format) {
     }
     RecentFiles::Add({path, QString(), document.Format().Name()});
     UpdateRecentMenu();
+    desktop.StartDialogsNear(path);
 }
 
 bool TFileActions::MaySetTableAside() {
@@ -331,14 +338,17 @@ QString TFileActions::ChooseFileToLoad(const QString& filter) {
 }
 
 void TFileActions::mnuFileOpenClick() {
-    const QString path = ChooseFileToLoad(TableFilter());
+    const QString path = ChooseFileToLoad(OpenFilter());
     if (!path.isEmpty())
         OpenFile(path, ChosenTableFormat(path));
 }
 
+// The window as at its start: no table, and no reference beside it.
 void TFileActions::mnuFileCloseClick() {
-    if (MaySetTableAside())
-        Reset();
+    if (!MaySetTableAside())
+        return;
+    review.CloseReference();
+    Reset();
 }
 
 void TFileActions::mnuFileSaveClick() {

@@ -1,5 +1,6 @@
 #include "LanguageActions.h"
 
+#include "Widgets.h"
 #include "mDocument.h"
 #include "mReview.h"
 #include "mSTRFile.h"
@@ -78,8 +79,9 @@ void TLanguageActions::Rebuild() {
         referenceLanguage = -1;
         auto* shown = new QActionGroup(mnuViewLanguage);
         auto* reference = new QActionGroup(mnuViewReferenceLanguage);
+        QString taken;
         for (int k = 0; k < codes.size(); ++k) {
-            const QString name = mSTRFile::LanguageName(codes[k]);
+            const QString name = WithAccelerator(mSTRFile::LanguageName(codes[k]), taken);
             QAction* language = mnuViewLanguage->addAction(name);
             language->setObjectName(QStringLiteral("mnuViewLanguage") +
                                     QString::fromLatin1(codes[k]));
@@ -101,6 +103,11 @@ void TLanguageActions::Rebuild() {
     }
     mnuViewLanguage->setEnabled(!codes.isEmpty());
     mnuViewReferenceLanguage->setEnabled(!codes.isEmpty());
+    // Nothing to show for a table of one language, even where the dock was
+    // left open last time.
+    dckLanguages->toggleViewAction()->setEnabled(!codes.isEmpty());
+    if (codes.isEmpty())
+        dckLanguages->hide();
     Check();
     ShowProgress();
 }

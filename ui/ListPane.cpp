@@ -285,7 +285,7 @@ bool TListPane::eventFilter(QObject* watched, QEvent* event) {
 void TListPane::FitFirstWidths(int width) {
     if (width <= 0)
         return;
-    widths[size_t(TEntryModel::LabelColumn)] = qBound(140, width * 9 / 25, 300);
+    widths[size_t(TEntryModel::LabelColumn)] = qBound(180, width * 2 / 5, 320);
     widths[size_t(TEntryModel::ValueColumn)] = qBound(140, width * 3 / 10, 420);
     ShowColumns();
 }

@@ -9,6 +9,7 @@
 #include "mReview.h"
 
 #include <QAction>
+#include <QLocale>
 #include <algorithm>
 
 TReviewActions::TReviewActions(TReview& review, IDesktop& desktop, QWidget& window,
@@ -132,6 +133,15 @@ void TReviewActions::mnuActionMarkTranslatedClick() {
 }
 
 // One step adds them all; the entry shown stays shown.
+namespace {
+
+// "4,572", as the status strip writes its counts.
+QString Count(qsizetype n) {
+    return QLocale(QLocale::English).toString(qlonglong(n));
+}
+
+} // namespace
+
 void TReviewActions::mnuActionAddMissingClick() {
     if (!actions.CommitBoxes())
         return;
@@ -152,8 +162,7 @@ void TReviewActions::mnuActionAddMissingClick() {
                                     "with that translation?\n\nYes: the known translations, "
                                     "remembered as filled for review (the list's Filled "
                                     "filter). No: as the others. Cancel: add nothing.")
-                         .arg(review.Missing().size())
-                         .arg(known.size()));
+                         .arg(Count(review.Missing().size()), Count(known.size())));
         if (!answer)
             return;
         withKnown = *answer;
@@ -169,14 +178,15 @@ void TReviewActions::mnuActionAddMissingClick() {
             &window,
             QStringLiteral("Add %1 missing label(s). Fill them with the reference's texts?\n\n"
                            "Yes: the reference's texts. No: empty values. Cancel: add nothing.")
-                .arg(withKnown ? review.Missing().size() - known.size() : review.Missing().size()));
+                .arg(Count(withKnown ? review.Missing().size() - known.size()
+                                     : review.Missing().size())));
         if (!answer)
             return;
         withTexts = *answer;
     } else if (anyOther && !withKnown &&
                !desktop.AskOkCancel(&window,
                                     QStringLiteral("Add %1 missing label(s) with empty values?")
-                                        .arg(review.Missing().size()))) {
+                                        .arg(Count(review.Missing().size())))) {
         return;
     }
     const TCSF& table = review.Document().Table();

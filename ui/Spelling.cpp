@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "Settings.h"
+#include "Widgets.h"
 #include "mDocument.h"
 #include "mLanguages.h"
 #include "mReview.h"
@@ -23,19 +24,6 @@ namespace {
 const QString ChoiceKey = QStringLiteral("Spelling/dictionary");
 const QString Automatic = QString();            // the table's language
 const QString NoneChoice = QStringLiteral("-"); // no spelling
-
-// The text with "&" before its first letter that no other item of the
-// menu uses yet.
-QString WithAccelerator(const QString& text, QString& taken) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar key = text[i].toLower();
-        if (text[i].isLetter() && !taken.contains(key)) {
-            taken.append(key);
-            return text.left(i) + u'&' + text.mid(i);
-        }
-    }
-    return text;
-}
 
 } // namespace
 
@@ -110,6 +98,8 @@ TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEd
         if (change.kind == TReviewChange::TKind::TableReset)
             Choose(Settings::Store().value(ChoiceKey).toString());
     });
+    connect(&document, &TCsfDocument::LanguageShown, this,
+            [this] { Choose(Settings::Store().value(ChoiceKey).toString()); });
     Choose(Settings::Store().value(ChoiceKey).toString());
 }
 
@@ -117,7 +107,17 @@ QString TSpelling::WordListPath() {
     return QFileInfo(Settings::Store().fileName()).dir().filePath(QStringLiteral("words.txt"));
 }
 
+// The language shown of a file of several, else the one the table says.
 QString TSpelling::AutomaticName() const {
+    const QList<QByteArray> codes = document.Languages();
+    if (!codes.isEmpty()) {
+        const mLanguages::TLanguageCode* code =
+            mLanguages::FindCode(codes.value(document.ShownLanguage()));
+        for (const mSpelling::TGameDictionary& dictionary : mSpelling::GameDictionaries())
+            if (code && qstrcmp(dictionary.language, code->name) == 0)
+                return QString::fromLatin1(dictionary.name);
+        return QString();
+    }
     const TLanguage* language = mLanguages::Find(document.Table().Language());
     return language ? mSpelling::DictionaryForLanguage(QString::fromLatin1(language->tag))
                     : QString();

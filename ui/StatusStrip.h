@@ -1,10 +1,13 @@
 // The strip under the window: the hint of the item under the pointer, the
 // reference and the progress against it, and the language and string count
-// of the table. A message is never cut: one too long for its line wraps.
+// of the table. A message is never cut: one too long for its line wraps; in a
+// narrow window it has a row of its own above the panels.
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 class TMessageBar;
 class TCSF;
@@ -30,7 +33,12 @@ protected:
 private:
     // The strip grows to show a long message on more lines.
     void FitMessage();
+    void Arrange(bool messageOwnRow);
+    int PanelsWidth() const;
 
+    QGridLayout* grid;
+    bool messageOwnRow = false;
+    QList<QLabel*> panels; // in their order, left to right
     TMessageBar* sbHint;
     QLabel* pnlLangID;
     QLabel* pnlCount;

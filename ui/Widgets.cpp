@@ -93,3 +93,14 @@ QAction* MakeCommandAction(QWidget& window, QObject* context, const char* name, 
     QObject::connect(action, &QAction::triggered, context, std::move(run));
     return action;
 }
+
+QString WithAccelerator(const QString& text, QString& taken) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar key = text[i].toLower();
+        if (text[i].isLetter() && !taken.contains(key)) {
+            taken.append(key);
+            return text.left(i) + u'&' + text.mid(i);
+        }
+    }
+    return text;
+}

@@ -93,4 +93,7 @@ public:
 // block, so that characters such as a no-break space come back exactly as
 // they were put in (toPlainText would turn it into a space).
 void ShowValue(QPlainTextEdit* box, const QString& value);
+// The text with "&" before its first letter that is not in taken yet (the
+// keys the menu's other items use), which then takes it.
+QString WithAccelerator(const QString& text, QString& taken);
 QString BoxValue(const QPlainTextEdit* box);

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <QToolBar>
@@ -91,14 +92,19 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     sSplitter->setStretchFactor(0, 1);
     sSplitter->setStretchFactor(1, 1);
     sSplitter->setStretchFactor(2, 0);
-    sSplitter->setSizes({380, 357, 200});
+    sSplitter->setSizes({460, 340, 180});
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sSplitter, 1);
-    layout->addWidget(pnlStatus);
     setCentralWidget(client);
+    // Under the docks too, across the whole window.
+    auto* bar = new QStatusBar;
+    bar->setSizeGripEnabled(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(pnlStatus, 1);
+    setStatusBar(bar);
     CreateProblemsPane();
     CreateHotkeysPane();
     keyboard->SetTabOrder({pnlLeft->findChild<QWidget*>(QStringLiteral("cboFilter")),
@@ -480,6 +486,9 @@ void TfrmMain::ResetView() {
     pnlLeft->ClearFilter();
     editor->ShowNone();
     pnlStatus->ShowNoTable();
+    pnlStatus->ShowHint(QString()); // a message of the table set aside
+    pnlStatus->ShowReview(*review);
+    mnuViewCloseReference->setEnabled(review->HasReference());
     findActions->Forget();
 }
 

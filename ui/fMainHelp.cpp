@@ -47,8 +47,9 @@ void TfrmMain::mnuHelpAboutClick() {
 void TfrmMain::mnuHelpContactMeClick() {
     const QString contact = ContactAddress();
     if (contact.isEmpty()) {
-        desktop.ShowError(this, QStringLiteral("This copy of Verbatel names no contact address "
-                                               "(the setting %1 is empty).")
+        desktop.ShowError(this, QStringLiteral("This copy of Verbatel has no contact address. "
+                                               "Ask whoever gave you this copy: they can name "
+                                               "one as %1 in its settings.")
                                     .arg(ContactKey));
         return;
     }

@@ -18,14 +18,8 @@ namespace {
 // Any table a document opens in or an archive, then each of them.
 QString ReferenceFilter() {
     const QList<const TTableFormat*> formats = mFormats::DocumentFormats();
-    QStringList patterns;
-    for (const TTableFormat* format : formats) {
-        for (const QString& extension : format->Extensions())
-            patterns.append(QStringLiteral("*.") + extension);
-    }
-    patterns.removeDuplicates(); // the two types of .str files
     const QStringList big = {QStringLiteral("*.big")};
-    return QStringList{mFormats::FilterPair(QStringLiteral("Generals Tables"), patterns + big),
+    return QStringList{mFormats::AnyOfFilter(QStringLiteral("Generals Tables"), formats, big),
                        mFormats::DialogFilter(formats, mFormats::TAllFiles::Left),
                        mFormats::FilterPair(QStringLiteral("Generals .BIG Files"), big),
                        QString::fromLatin1(mFormats::AllFilesFilter)}

@@ -36,8 +36,12 @@ QString DraggedFile(const QMimeData* data) {
 void TfrmMain::RestoreWindowState() {
     QSettings& settings = Settings::Store();
     if (!restoreGeometry(settings.value(GeometryKey).toByteArray())) {
+        // Two thirds of the screen, but room for the list and the boxes on a
+        // small one.
         const QRect screen = this->screen()->availableGeometry();
-        QRect frame(QPoint(), screen.size() * 2 / 3);
+        const QSize size =
+            (screen.size() * 2 / 3).expandedTo(QSize(960, 680)).boundedTo(screen.size());
+        QRect frame(QPoint(), size);
         frame.moveCenter(screen.center());
         setGeometry(frame);
     }

@@ -51,7 +51,9 @@ void TfrmMemory::SetFiles(const QList<TMemoryFile>& chosen) {
 
 // A PO file holds its source texts; a table is asked for its reference.
 void TfrmMemory::cmdAddMemoryClick() {
-    const QString filter = mFormats::DialogFilter(mFormats::All());
+    const QString filter =
+        mFormats::AnyOfFilter(QStringLiteral("Tables and PO Files"), mFormats::All()) + u'|' +
+        mFormats::DialogFilter(mFormats::All());
     const QString path = desktop.OpenFileName(this, filter);
     if (path.isEmpty())
         return;
