@@ -452,7 +452,7 @@ void TestGlobal::changeDuringTheReadIsRefused() {
     QVERIFY(changed);
     if (nameKept)
         QSKIP("Wine keeps a removed file's name while a program has it open: no other file "
-              "can take its place (Windows frees the name at once)");
+              "can take its place (Windows 10 and later free it at once on NTFS)");
     QCOMPARE(!read, refused);
     if (read)
         QCOMPARE(bytes.view(), QByteArrayView(old));
