@@ -5,14 +5,18 @@
 // the two tables. Every figure is the median [min .. max] of the wall clock
 // and the median processor time (user + system) of the process, over 7
 // runs (5 from 500,000 labels on) after one warm-up, the files in the page
-// cache; ratios are of medians. Last, each size against the first: the
-// check should take as many times longer as it has entries more.
+// cache; ratios are of medians. The tables are loaded twice: read one
+// after the other into fresh memory (as the window opens a table) and
+// mapped both at the same time (as check loads them). Last, each size
+// against the first: the check should take as many times longer as it has
+// entries more.
 //
 //   bench_check [ENTRIES ...]   (VERBATEL_CLI=PROGRAM times another build of verbatel-cli)
 //   bench_check --write ENTRIES TABLE REFERENCE   (the pair alone, to profile by hand)
-//   bench_check --load TABLE REFERENCE   (run by bench_check itself)
+//   bench_check --load|--map TABLE REFERENCE   (run by bench_check itself)
 #include "ReviewPair.h"
 #include "mCSF.h"
+#include "mGlobal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -115,15 +119,31 @@ void Report(const char* what, const TTiming& t) {
                 t.cpu);
 }
 
+// How busy the machine was: the figures mean most on a quiet one.
+double LoadAverage() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
 void Ratio(const char* what, double a, double b) {
     std::printf("  %-46s %9.2fx\n", what, a / b);
 }
 
-// The child's part: both tables loaded, nothing else.
-int LoadOnly(const char* tablePath, const char* referencePath) {
+// The child's part: both tables loaded, nothing else; read one after the
+// other into fresh memory, as a table is opened, or mapped at the same
+// time, as check loads them.
+int LoadOnly(const char* tablePath, const char* referencePath, bool mapped) {
     TCSF table, reference;
-    if (!table.LoadFromFile(QString::fromLocal8Bit(tablePath), 0) ||
-        !reference.LoadFromFile(QString::fromLocal8Bit(referencePath), 0))
+    const QString paths[] = {QString::fromLocal8Bit(tablePath),
+                             QString::fromLocal8Bit(referencePath)};
+    TCSF* tables[] = {&table, &reference};
+    bool loaded[] = {false, false};
+    mGlobal::RunOnThreads(mapped ? 2 : 1, [&](unsigned worker) {
+        for (unsigned k = worker; k < 2; k += mapped ? 2 : 1)
+            loaded[k] =
+                mapped ? tables[k]->MapFromFile(paths[k]) : tables[k]->LoadFromFile(paths[k], 0);
+    });
+    if (!loaded[0] || !loaded[1])
         Fail("the tables did not load");
     return table.LabelCount() > 0 && reference.LabelCount() > 0 ? 0 : 1;
 }
@@ -151,7 +171,7 @@ QByteArray KindsReported(const QString& outPath) {
 
 struct TSize {
     int entries = 0;
-    TTiming cat, load, check;
+    TTiming cat, load, map, check;
 };
 
 TSize Bench(int entries, const QTemporaryDir& dir) {
@@ -176,14 +196,18 @@ TSize Bench(int entries, const QTemporaryDir& dir) {
     size.entries = entries;
     size.cat = Measure(runs, {"cat", table, reference});
     Report("cat TABLE REF > /dev/null (limit)", size.cat);
-    size.load = Measure(runs, {QFile::encodeName(QCoreApplication::applicationFilePath()), "--load",
-                               table, reference});
-    Report("load both tables, nothing else", size.load);
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    size.load = Measure(runs, {self, "--load", table, reference});
+    Report("read both tables, one after the other", size.load);
+    size.map = Measure(runs, {self, "--map", table, reference});
+    Report("map both at the same time (as check)", size.map);
     size.check = Measure(runs, check, 0, 1);
     Report("verbatel-cli check TABLE --reference REF", size.check);
     Ratio("check / cat", size.check.median, size.cat.median);
-    Ratio("check / load", size.check.median, size.load.median);
-    Ratio("load / cat", size.load.median, size.cat.median);
+    Ratio("check / map", size.check.median, size.map.median);
+    Ratio("read / cat", size.load.median, size.cat.median);
+    Ratio("map / cat", size.map.median, size.cat.median);
+    std::printf("  %-46s %9.2f\n", "load average (1 minute) after the runs", LoadAverage());
     std::fflush(stdout);
     return size;
 }
@@ -192,7 +216,9 @@ TSize Bench(int entries, const QTemporaryDir& dir) {
 
 int main(int argc, char* argv[]) {
     if (argc == 4 && std::string_view(argv[1]) == "--load")
-        return LoadOnly(argv[2], argv[3]);
+        return LoadOnly(argv[2], argv[3], false);
+    if (argc == 4 && std::string_view(argv[1]) == "--map")
+        return LoadOnly(argv[2], argv[3], true);
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::string_view(argv[1]) == "--write") {
         Generate::GeneratePair(atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
@@ -225,7 +251,8 @@ int main(int argc, char* argv[]) {
         std::printf("  %d labels: %.1fx the entries\n", b.entries, double(b.entries) / a.entries);
         Ratio("  check, wall clock", b.check.median, a.check.median);
         Ratio("  check, processor time", b.check.cpu, a.check.cpu);
-        Ratio("  load, processor time", b.load.cpu, a.load.cpu);
+        Ratio("  read, processor time", b.load.cpu, a.load.cpu);
+        Ratio("  map, processor time", b.map.cpu, a.map.cpu);
         Ratio("  cat, wall clock", b.cat.median, a.cat.median);
     }
     return 0;

@@ -2,14 +2,22 @@
 // unless told): building it from the pair, beside a plain walk that decodes
 // every value of both tables (the least a build must read), and the
 // suggestions for one label, exact and similar, beside a scan that measures
-// the similarity of every pair (what the index saves). Medians with minimum
-// and maximum.
+// the similarity of every pair (what the index saves); then the open
+// table's memory in the window's document: an edit of a value and the
+// suggestions right after it, beside the same edits with no memory
+// following them (what an edit costs anyway). Medians with minimum and
+// maximum.
 //
 //   bench_memory [ENTRIES]
 #include "Generate.h"
+#include "mDocument.h"
 #include "mMemory.h"
+#include "mReview.h"
+#include "mTableMemory.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -80,7 +88,31 @@ TCSF TranslationOf(const TCSF& reference) {
 
 } // namespace
 
+// Edits of values spread over the table, each followed by the suggestions
+// for its reference text when a memory follows the document.
+Timing TimeEdits(const QString& tablePath, const QString& referencePath, bool withMemory,
+                 int& found) {
+    TCsfDocument document;
+    TReview review(document);
+    document.LoadFile(tablePath);
+    review.OpenReference(referencePath);
+    review.FinishChecks();
+    TTableMemory memory(review, QStringLiteral("this table"));
+    if (withMemory)
+        memory.Memory().Suggest(QStringLiteral("Build")); // built once, as at the first lookup
+    std::mt19937_64 random(13);
+    const int count = document.Table().LabelCount();
+    return TimeRuns(21, [&](int) {
+        const int p = int(1 + Generate::Below(random, quint64(count)));
+        document.ChangeValue(p, document.Table().Value(p) + QStringLiteral(" x"));
+        if (withMemory && review.ReferenceOf(p) > 0)
+            found += int(
+                memory.Memory().Suggest(review.Reference().Value(review.ReferenceOf(p))).size());
+    });
+}
+
 int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     const TCSF reference = Generate::GenerateTable(entries, 1);
     const TCSF table = TranslationOf(reference);
@@ -133,6 +165,14 @@ int main(int argc, char** argv) {
         const Timing plain = TimeRuns(3, [&](int i) { scan(list[i]); });
         Report(name, suggest, plain, "similarity, every pair");
     }
+    QTemporaryDir dir;
+    const QString tablePath = dir.filePath(QStringLiteral("table.csf"));
+    const QString referencePath = dir.filePath(QStringLiteral("reference.csf"));
+    table.SaveToFile(tablePath);
+    reference.SaveToFile(referencePath);
+    const Timing edited = TimeEdits(tablePath, referencePath, true, found);
+    const Timing alone = TimeEdits(tablePath, referencePath, false, found);
+    Report("an edit, then its suggestions", edited, alone, "the edit, no memory");
     std::printf("  (%d found, %lld units read)\n", found, units);
     return 0;
 }

@@ -4,7 +4,9 @@
 // and the first look at a value, every word looked up; beside the same box with no dictionary (the
 // highlighter's own cost) and a plain walk over the value's characters.
 // Values of real size (a short label, a tooltip of 120 characters) and a
-// long one (20,000 characters on one line). Medians with minimum and maximum.
+// long one (20,000 characters on one line); and the spelling problem of the
+// box the Problems panel lists at a pause in the typing. Medians with
+// minimum and maximum.
 //
 //   QT_QPA_PLATFORM=offscreen bench_spelling [DICTIONARY]
 #include "Spelling.h"
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
         TSpellHighlighter highlighter(&document, speller);
         QTextDocument plainDocument(value);
         TSpellHighlighter plain(&plainDocument, none);
+        int letters = 0, told = 0;
         std::printf(" %s\n", what);
         Report("first look, every word looked up", TimeRuns(31, [&] {
                    highlighter.Forget();
@@ -77,13 +80,17 @@ int main(int argc, char** argv) {
                    cursor.movePosition(QTextCursor::End);
                    cursor.insertText(QStringLiteral("x")); // re-highlights the line
                }));
+        // At a pause in the typing: the box's problem for the Problems panel,
+        // its words looked up before by the highlighter.
+        Report("the typing pause: the box's spelling problem", TimeRuns(31, [&] {
+                   told += highlighter.ProblemOf(document.toPlainText()) ? 1 : 0;
+               }));
         Report("highlight without one", TimeRuns(31, [&] { plain.rehighlight(); }));
-        int letters = 0;
         Report("plain walk over the characters", TimeRuns(31, [&] {
                    for (const QChar c : value)
                        letters += c.isLetter() ? 1 : 0;
                }));
-        std::printf("  (%d letters)\n", letters);
+        std::printf("  (%d letters, %d problems told)\n", letters, told);
     }
     return 0;
 }

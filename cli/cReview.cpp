@@ -9,21 +9,34 @@
 #include "mSpelling.h"
 #include "mStates.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
 // A table the command cannot read is a wrong use of it (exit 2), so that a
 // build script tells a broken input from a table with problems (exit 1).
-void LoadInput(TCSF& table, const QString& path) {
+// mapped: for a look at the table alone (check), which tells afterwards
+// whether the file changed meanwhile (RefuseChanged).
+void LoadInput(TCSF& table, const QString& path, bool mapped = false) {
     try {
-        mFormats::Csf().Read(path, table);
+        if (!mapped)
+            mFormats::Csf().Read(path, table);
+        else if (!table.MapFromFile(path))
+            throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::InvalidCsfMessage));
     } catch (const EError& error) {
         Refuse(QStringLiteral("%1: %2").arg(path, error.Message()), WrongUsage);
     } catch (const std::bad_alloc&) {
         Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::NotEnoughMemoryMessage)),
                WrongUsage);
     }
+}
+
+void RefuseChanged(const TCSF& table, const QString& path) {
+    if (!table.SourceUnchanged())
+        Refuse(QStringLiteral("%1: %2").arg(path, QLatin1String(mGlobal::ChangedWhileReadMessage)),
+               WrongUsage);
 }
 
 TMarks LoadMarks(const QString& tablePath) {
@@ -36,30 +49,95 @@ TMarks LoadMarks(const QString& tablePath) {
 
 // A field as stored, with control bytes as \xHH and a backslash doubled, so
 // that a line always holds three fields.
-QByteArray Printable(const QByteArray& field) {
-    QByteArray out;
-    out.reserve(field.size());
+void AppendPrintable(QByteArray& out, QByteArrayView field) {
+    const auto plain = [](char c) {
+        const uchar byte = uchar(c);
+        return c != '\\' && byte >= 0x20 && byte != 0x7F;
+    };
+    if (std::all_of(field.begin(), field.end(), plain)) {
+        out += field;
+        return;
+    }
     for (const char c : field) {
         const uchar byte = uchar(c);
         if (c == '\\')
             out += "\\\\";
-        else if (byte < 0x20 || byte == 0x7F)
+        else if (!plain(c))
             out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
         else
             out += c;
     }
-    return out;
+}
+
+// The lines of the problems (with errorsOnly, of the errors alone) and how
+// many of them count: information (spelling) is listed and never counted.
+struct TLines {
+    QByteArray text;
+    int counted = 0;
+};
+
+TLines LinesOf(const QList<mChecks::TProblem>& problems, qsizetype from, qsizetype to,
+               bool errorsOnly) {
+    TLines lines;
+    for (qsizetype i = from; i < to; ++i) {
+        const mChecks::TProblem& problem = problems[i];
+        if (errorsOnly && mChecks::SeverityOf(problem.kind) != TSeverity::Error)
+            continue;
+        AppendPrintable(lines.text, problem.label);
+        lines.text += '\t';
+        lines.text += mChecks::InfoOf(problem.kind).name;
+        lines.text += '\t';
+        AppendPrintable(lines.text, problem.detail.toUtf8());
+        lines.text += '\n';
+        if (mChecks::SeverityOf(problem.kind) != TSeverity::Info)
+            ++lines.counted;
+    }
+    return lines;
+}
+
+// The same for many problems, in slices on several threads.
+TLines LinesOf(const QList<mChecks::TProblem>& problems, bool errorsOnly) {
+    constexpr qsizetype ProblemsPerSlice = 8192;
+    std::vector<TLines> slices(size_t(mGlobal::SliceCount(problems.size(), ProblemsPerSlice)));
+    mGlobal::ForEachSlice(problems.size(), ProblemsPerSlice,
+                          mGlobal::ThreadsFor(problems.size(), 2 * ProblemsPerSlice),
+                          [&](qsizetype from, qsizetype to, qsizetype slice) {
+                              slices[size_t(slice)] = LinesOf(problems, from, to, errorsOnly);
+                          });
+    TLines all;
+    qsizetype size = 0;
+    for (const TLines& slice : slices)
+        size += slice.text.size();
+    all.text.reserve(size);
+    for (TLines& slice : slices) {
+        all.text += slice.text;
+        all.counted += slice.counted;
+        slice = TLines();
+    }
+    return all;
+}
+
+// Loads the table and the reference (when there is one) at the same time,
+// each with its index by name, which the match and the checks look names
+// up in; a table that cannot be read is refused before its reference.
+void LoadBoth(TCSF& table, const QString& tablePath, TCSF* reference,
+              const QString& referencePath) {
+    mFormats::Csf();
+    mGlobal::RunOnThreads(reference ? 2 : 1, [&](unsigned worker) {
+        TCSF& loaded = worker == 0 ? table : *reference;
+        LoadInput(loaded, worker == 0 ? tablePath : referencePath, true);
+        loaded.IndexSome(loaded.LabelCount());
+    });
 }
 
 int Check(const TArguments& args) {
     TCSF table, reference;
-    LoadInput(table, args.Positional()[0]);
     const bool withReference = args.Has(QStringLiteral("--reference"));
+    LoadBoth(table, args.Positional()[0], withReference ? &reference : nullptr,
+             args.Value(QStringLiteral("--reference")));
     TReferenceMatch match;
-    if (withReference) {
-        LoadInput(reference, args.Value(QStringLiteral("--reference")));
+    if (withReference)
         match.Match(table, reference);
-    }
     QList<mChecks::TProblem> problems = mChecks::CheckTable(
         table, withReference ? &reference : nullptr, withReference ? &match : nullptr);
     if (args.Has(QStringLiteral("--spelling"))) {
@@ -73,20 +151,12 @@ int Check(const TArguments& args) {
         mChecks::SortProblems(problems);
     }
     // With --errors a build stops on errors alone: warnings are neither listed nor counted.
-    // Information (spelling) is listed and never counted.
-    const bool errorsOnly = args.Has(QStringLiteral("--errors"));
-    QByteArray out;
-    int listed = 0;
-    for (const mChecks::TProblem& problem : problems) {
-        if (errorsOnly && mChecks::SeverityOf(problem.kind) != TSeverity::Error)
-            continue;
-        out += Printable(problem.label) + '\t' + QByteArray(mChecks::InfoOf(problem.kind).name) +
-               '\t' + Printable(problem.detail.toUtf8()) + '\n';
-        if (mChecks::SeverityOf(problem.kind) != TSeverity::Info)
-            ++listed;
-    }
-    WriteOut(out);
-    return listed == 0 ? Success : Refused;
+    const TLines lines = LinesOf(problems, args.Has(QStringLiteral("--errors")));
+    RefuseChanged(table, args.Positional()[0]);
+    if (withReference)
+        RefuseChanged(reference, args.Value(QStringLiteral("--reference")));
+    WriteOut(lines.text);
+    return lines.counted == 0 ? Success : Refused;
 }
 
 int Stats(const TArguments& args) {

@@ -6,6 +6,7 @@
 #include "mMemory.h"
 #include "mNameIndex.h"
 #include "mSidecar.h"
+#include "mSpelling.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,14 @@ bool NamesOthers(const QList<mChecks::TProblem>& problems) {
             problem.kind == TProblemKind::Inconsistent)
             return true;
     return false;
+}
+
+// Information (spelling) is listed, never counted.
+int Counted(const QList<mChecks::TProblem>& problems) {
+    int count = 0;
+    for (const mChecks::TProblem& problem : problems)
+        count += mChecks::SeverityOf(problem.kind) != TSeverity::Info ? 1 : 0;
+    return count;
 }
 
 quint32 FoldedKey(QByteArrayView name) {
@@ -196,6 +205,24 @@ void TReview::FinishChecks() {
         Announce();
 }
 
+// As for a table just opened: the summary tells the views that the
+// problems are gone, and the one after the last idle slice that they are
+// all known again.
+void TReview::SetSpeller(const TSpeller* to) {
+    speller = to && to->IsOpen() ? to : nullptr;
+    knownWords.clear();
+    for (TEntryReview& entry : entries)
+        entry.pending = 1;
+    pendingCount = qsizetype(entries.size());
+    pendingFrom = 0;
+    problems.clear();
+    problemCount = 0;
+    summaryOwed = pendingCount > 0;
+    if (summaryOwed)
+        slicer.start(0);
+    Announce();
+}
+
 // One idle slice: the next unchecked entries, as many as fit. The summary
 // is told once none is left.
 // Then the table's index by name, which the first edit would otherwise
@@ -233,7 +260,7 @@ void TReview::Store(int position, QList<mChecks::TProblem>&& found) const {
         problems.begin(), problems.end(), position,
         [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
     const bool held = at != problems.end() && at->position == position;
-    problemCount += int(found.size()) - (held ? int(at->problems.size()) : 0);
+    problemCount += Counted(found) - (held ? Counted(at->problems) : 0);
     if (found.isEmpty()) {
         if (held)
             problems.erase(at);
@@ -423,7 +450,28 @@ void TReview::Recheck(int position) const {
                                                                   : order.shared[size_t(*group)]);
     }
     AddInconsistency(position, found);
+    AddSpelling(position, found);
     Checked(position, std::move(found));
+}
+
+// A value's words are looked up once each: a table says the same words
+// again and again.
+void TReview::AddSpelling(int position, QList<mChecks::TProblem>& found) const {
+    if (!speller)
+        return;
+    if (knownWords.size() > 1'000'000) // a bound for a long session
+        knownWords.clear();
+    std::optional<mChecks::TProblem> problem =
+        mChecks::SpellingOf(document.Table().Value(position), [this](const QString& word) {
+            const auto at = knownWords.constFind(word);
+            return at != knownWords.cend() ? *at
+                                           : knownWords.insert(word, speller->Knows(word)).value();
+        });
+    if (!problem)
+        return;
+    problem->position = position;
+    problem->label = document.Table().GetName(position);
+    found.append(std::move(*problem));
 }
 
 void TReview::GroupSameTexts() {
@@ -465,6 +513,11 @@ bool TReview::IsTranslation(int position) const {
            (!IsMarked(position) ||
             mStates::StateOf(document.Table().Value(position),
                              reference.Value(ReferenceOf(position)), false) == TState::Translated);
+}
+
+QList<int> TReview::SameTextTranslations(int position) const {
+    const int group = SameTextGroupOf(position);
+    return group > 0 ? TranslatedOfGroup(group) : QList<int>();
 }
 
 // The translated entries of the table whose reference entries are the group's, ascending.
@@ -663,7 +716,7 @@ void TReview::ShiftRemoved(const QList<int>& positions) {
         while (before < positions.size() && positions[before] < entry.position)
             ++before;
         if (before < positions.size() && positions[before] == entry.position) {
-            problemCount -= int(entry.problems.size());
+            problemCount -= Counted(entry.problems);
             continue;
         }
         kept.push_back({entry.position - int(before), entry.foldedKey, std::move(entry.problems)});
@@ -706,7 +759,10 @@ void TReview::ChangedEntries(const QList<int>& positions) {
         else
             SetMatch(p, hasReference ? reference.FindLabel(name) : 0);
         Restate(p);
-        Checked(p, mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing));
+        QList<mChecks::TProblem> found =
+            mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing);
+        AddSpelling(p, found);
+        Checked(p, std::move(found));
         now.append(sharing);
         if (const int group = SameTextGroupOf(p))
             texts.insert(group);

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TCsfDocument;
+class TSpeller;
 
 // One change, as the review tells its views after taking it in.
 struct TReviewChange {
@@ -85,10 +86,16 @@ public:
     const QList<int>& Missing() const { return missing; }
     quint64 MissingGeneration() const { return missingGeneration; }
     TStateCounts Counts() const { return counts; }
-    // Both check whatever is unchecked first.
+    // Both check whatever is unchecked first. The count leaves information
+    // (spelling) out.
     int ProblemCount() const;
     // Every problem, sorted as mChecks::CheckTable sorts them.
     QList<mChecks::TProblem> AllProblems() const;
+    // The translated entries whose reference text is the entry's and is
+    // shared with other reference labels (the entry itself among them,
+    // ascending): the group an inconsistent problem speaks of. Nothing when
+    // the entry's reference text stands in no other label.
+    QList<int> SameTextTranslations(int position) const;
     // True while some entries wait to be checked; a summary is told once
     // the last one is.
     bool ChecksPending() const { return pendingCount > 0; }
@@ -100,6 +107,11 @@ public:
     QList<int> PositionsWithProblems() const;
     // Checks whatever is unchecked now, and tells the summary if it did.
     void FinishChecks();
+    // The words of a value the speller does not know are a spelling problem
+    // (information) of its entry; null: none. Every entry is checked again,
+    // in idle slices; called again once the speller's dictionary or words
+    // changed.
+    void SetSpeller(const TSpeller* speller);
 
     // Labels whose text rightly equals the reference's; kept in the sidecar
     // file beside the table.
@@ -191,6 +203,8 @@ private:
     // The translations of a group as last looked at; forgotten at each change.
     mutable QHash<int, QList<mChecks::TVariant>> variantsOfGroup;
     QSet<int> regroupedTexts; // groups an entry joined or left since the last Touch
+    const TSpeller* speller = nullptr;
+    mutable QHash<QString, bool> knownWords; // what the speller said of each word so far
     QList<int> missing;
     quint64 missingGeneration = 0;
     TStateCounts counts;
@@ -219,6 +233,7 @@ private:
     bool IsTranslation(int position) const;
     QList<int> TranslatedOfGroup(int group) const;
     void AddInconsistency(int position, QList<mChecks::TProblem>& found) const;
+    void AddSpelling(int position, QList<mChecks::TProblem>& found) const;
     QList<int> SharingReferenceText(const QSet<int>& groups) const;
     void CheckAll() const;
     void ReleaseOrder() const;

@@ -462,34 +462,43 @@ QList<int> TCSF::FindLabels(QByteArrayView name, int limit) const {
 
 // The lookups of a long walk wait for memory three times each: the index's
 // cell, the record of the entry it names, that entry's name. Each is asked
-// for Step entries before it is needed, so that the waits overlap.
+// for Step entries before it is needed, so that the waits overlap. The
+// index is only read meanwhile: slices of a long walk go on several threads.
 std::vector<int> TCSF::FindEachLabel(const TCSF& names) const {
     EnsureIndex();
+    const int n = names.LabelCount();
+    std::vector<int> found(size_t(std::max(n, 0)));
+    constexpr qsizetype NamesPerSlice = 1 << 15;
+    mGlobal::ForEachSlice(n, NamesPerSlice, mGlobal::ThreadsFor(n, 2 * NamesPerSlice),
+                          [&](qsizetype from, qsizetype to, qsizetype) {
+                              FindEachLabel(names, int(from), int(to), found);
+                          });
+    return found;
+}
+
+void TCSF::FindEachLabel(const TCSF& names, int from, int to, std::vector<int>& found) const {
     constexpr int Step = 8;
     constexpr int Ring = 32;
     static_assert(Ring > 3 * Step, "a hash is kept until its lookup");
     quint64 hashes[Ring];
-    const int n = names.LabelCount();
-    std::vector<int> found(size_t(std::max(n, 0)));
     const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
-    for (int i = 0; i < n + 3 * Step; ++i) {
-        if (i < n) {
+    for (int i = from; i < to + 3 * Step; ++i) {
+        if (i < to) {
             names.PrefetchRecordBytes(size_t(i) + Walk);
             hashes[i % Ring] = mNameIndex::FoldedHash(names.NameView(i + 1));
             nameIndex.Prefetch(hashes[i % Ring]);
         }
-        if (i >= Step && i - Step < n)
+        if (i >= from + Step && i - Step < to)
             PrefetchSerial(nameIndex.LikelySerial(hashes[(i - Step) % Ring]), false);
-        if (i >= 2 * Step && i - 2 * Step < n)
+        if (i >= from + 2 * Step && i - 2 * Step < to)
             PrefetchSerial(nameIndex.LikelySerial(hashes[(i - 2 * Step) % Ring]), true);
         const int at = i - 3 * Step;
-        if (at < 0)
+        if (at < from)
             continue;
         const TNameIndex::Slot* slot =
             nameIndex.Find(names.NameView(at + 1), hashes[at % Ring], nameOf);
         found[size_t(at)] = slot ? PositionOfSerial(slot->firstSerial) : 0;
     }
-    return found;
 }
 
 void TCSF::PrefetchRecordBytes(size_t at) const {
@@ -973,6 +982,15 @@ bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
         source = std::move(bytes);
         return parsed;
     });
+}
+
+bool TCSF::MapFromFile(const QString& path) {
+    TBytes bytes;
+    if (!mGlobal::MapExistingFile(path, bytes)) {
+        ClearEntries();
+        return false;
+    }
+    return LoadTable(std::move(bytes), false);
 }
 
 // Hands the table's bytes over in pieces: unedited entries that follow each

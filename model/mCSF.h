@@ -140,6 +140,12 @@ public:
     // or is not a regular file. With a size, the table is read from that many
     // bytes at offset (an archive entry) and refused when it does not fit.
     bool LoadFromFile(const QString& path, qint64 offset, qint64 size = -1);
+    // LoadFromFile(path, 0) for a table only looked at and soon dropped (a
+    // check): the file is mapped where the system can, not read
+    // (mGlobal::MapExistingFile); SourceUnchanged tells afterwards whether
+    // what was looked at is still the file's. Never for a table kept or saved.
+    bool MapFromFile(const QString& path);
+    bool SourceUnchanged() const { return source.StillAsRead(); }
     bool LoadFromDevice(QIODevice& device, qint64 offset);
     // The table in bytes: as LoadFromFile with offset 0, without an entry size.
     bool LoadFromBytes(QByteArray bytes);
@@ -200,6 +206,8 @@ private:
     void IndexRecord(const Record& record) const;
     void IndexRecord(const Record& record, quint64 hash) const;
     void PrefetchSerial(quint32 serial, bool name) const;
+    // FindEachLabel for the entries from to to (0-based, to excluded).
+    void FindEachLabel(const TCSF& names, int from, int to, std::vector<int>& found) const;
     void PrefetchRecordBytes(size_t at) const; // 0-based
     void UnindexRecord(const Record& record, int position) const;
     void ClearEntries();

@@ -7,11 +7,16 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 // How many entries ahead CheckTable asks for the reference's entry.
 constexpr int PrefetchDistance = 8;
+// Below how many problems a sort stays on one thread.
+constexpr qsizetype ProblemsForThreads = 16384;
 
 QString Joined(QStringView text, const std::vector<TPlaceholder>& found) {
     QStringList written;
@@ -612,11 +617,22 @@ void CheckConsistency(const TCSF& table, const TCSF& reference, const TReference
 
 } // namespace
 
+bool mChecks::AnyFault(const QList<TProblem>& problems) {
+    return std::any_of(problems.cbegin(), problems.cend(), [](const TProblem& problem) {
+        return SeverityOf(problem.kind) != TSeverity::Info;
+    });
+}
+
 std::optional<mChecks::TProblem> mChecks::SpellingOf(QStringView value, const TSpeller& speller) {
+    return SpellingOf(value, [&speller](const QString& word) { return speller.Knows(word); });
+}
+
+std::optional<mChecks::TProblem>
+mChecks::SpellingOf(QStringView value, const std::function<bool(const QString&)>& knows) {
     QStringList unknown;
     int count = 0;
     for (const TWord& word : mSpelling::WordsOf(value)) {
-        if (speller.Knows(word.text))
+        if (knows(word.text))
             continue;
         ++count;
         if (unknown.size() < WordsNamed && !unknown.contains(word.text))
@@ -654,25 +670,121 @@ bool mChecks::ProblemBefore(const TProblem& a, const TProblem& b) {
 }
 
 void mChecks::SortProblems(QList<TProblem>& problems) {
-    std::stable_sort(problems.begin(), problems.end(), ProblemBefore);
+    SortProblems(problems, mGlobal::ThreadsFor(problems.size(), ProblemsForThreads));
 }
 
-QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
-                                             const TReferenceMatch* match) {
-    QList<TProblem> problems;
-    const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
-    // The entries of shared names in table order, each with its group: met in turn below.
-    std::vector<std::pair<int, const QList<int>*>> sharing;
-    for (const QList<int>& group : groups)
-        for (int p : group)
-            sharing.emplace_back(p, &group);
-    std::sort(sharing.begin(), sharing.end());
-    auto nextShared = sharing.cbegin();
+namespace {
+
+// A problem's place in the order: the first sixteen bytes of its label as
+// two numbers that order as the bytes do (a shorter label padded with
+// zeros), then what tells the rest. Most comparisons end in the numbers,
+// without a look at the label's own memory.
+struct TSortKey {
+    quint64 high = 0, low = 0;
+    qint32 position = 0;
+    quint8 kind = 0;
+    qint32 index = 0; // in the list: problems alike keep their order
+};
+
+quint64 BigEndianPrefix(QByteArrayView bytes, qsizetype from) {
+    quint64 word = 0;
+    for (qsizetype k = 0; k < 8; ++k)
+        word = word << 8 | (from + k < bytes.size() ? uchar(bytes[from + k]) : 0);
+    return word;
+}
+
+} // namespace
+
+// Keys sorted in runs on threads of their own, then merged in pairs; the
+// problems are then put in the keys' order. Problems alike in label,
+// position and kind keep their order, as one stable sort leaves them.
+void mChecks::SortProblems(QList<TProblem>& problems, unsigned threads) {
+    const qsizetype n = problems.size();
+    threads = qBound<unsigned>(1, threads, unsigned(qMax<qsizetype>(n / 1024, 1)));
+    if (threads == 1) {
+        std::stable_sort(problems.begin(), problems.end(), ProblemBefore);
+        return;
+    }
+    std::vector<TSortKey> keys(static_cast<size_t>(n));
+    const QList<TProblem>& all = problems; // only read on the threads
+    const auto before = [&](const TSortKey& a, const TSortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const QByteArray& labelA = all[a.index].label;
+        const QByteArray& labelB = all[b.index].label;
+        if ((labelA.size() > 16 || labelA.size() != labelB.size()) && labelA != labelB)
+            return labelA < labelB;
+        if (a.position != b.position)
+            return a.position < b.position;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.index < b.index;
+    };
+    std::vector<qsizetype> bounds(threads + 1);
+    for (unsigned k = 0; k <= threads; ++k)
+        bounds[k] = n * k / threads;
+    mGlobal::RunOnThreads(threads, [&](unsigned k) {
+        for (qsizetype i = bounds[k]; i < bounds[k + 1]; ++i) {
+            const TProblem& problem = all[i];
+            keys[size_t(i)] = {BigEndianPrefix(problem.label, 0), BigEndianPrefix(problem.label, 8),
+                               problem.position, quint8(problem.kind), qint32(i)};
+        }
+        std::sort(keys.begin() + bounds[k], keys.begin() + bounds[k + 1], before);
+    });
+    std::vector<TSortKey> merged(keys.size());
+    TSortKey* from = keys.data();
+    TSortKey* into = merged.data();
+    while (bounds.size() > 2) {
+        const size_t last = bounds.size() - 1;
+        mGlobal::RunOnThreads(unsigned((last + 1) / 2), [&](unsigned k) {
+            const qsizetype a = bounds[2 * k], b = bounds[qMin<size_t>(2 * k + 1, last)],
+                            c = bounds[qMin<size_t>(2 * k + 2, last)];
+            std::merge(from + a, from + b, from + b, from + c, into + a, before);
+        });
+        std::vector<qsizetype> joined;
+        for (size_t k = 0; k < bounds.size(); k += 2)
+            joined.push_back(bounds[k]);
+        if (joined.back() != n)
+            joined.push_back(n);
+        bounds = std::move(joined);
+        std::swap(from, into);
+    }
+    QList<TProblem> sorted;
+    sorted.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        sorted.append(std::move(problems[from[i].index]));
+    problems = std::move(sorted);
+}
+
+namespace {
+
+// The translated entries are grouped by the hashes of their reference
+// texts in this many parts, each looked at on its own.
+constexpr size_t HashParts = 16;
+using THashed = std::vector<std::pair<size_t, int>>; // the hash of the reference text, position
+
+// What a walk over a slice of the table's entries found.
+struct TSliceFound {
+    QList<mChecks::TProblem> problems;
+    std::array<THashed, HashParts> translated; // by hash % HashParts
+};
+
+// The entries of shared names in table order, each with its group.
+using TSharing = std::vector<std::pair<int, const QList<int>*>>;
+
+// The checks of the entries from to to (1-based, to excluded), in table
+// order: they meet the entries of shared names in turn.
+void CheckSlice(const TCSF& table, const TCSF* reference, const TReferenceMatch* match,
+                const TSharing& sharing, int from, int to, TSliceFound& found) {
+    QList<mChecks::TProblem>& problems = found.problems;
+    auto nextShared = std::lower_bound(sharing.cbegin(), sharing.cend(),
+                                       std::pair<int, const QList<int>*>(from, nullptr));
     QString value, referenceText;
     std::vector<TPlaceholder> here, expected;
-    std::vector<std::pair<size_t, int>> translated; // the hash of the reference text, position
-    for (int i = 1; i <= table.LabelCount(); ++i) {
-        const qsizetype from = problems.size();
+    for (int i = from; i < to; ++i) {
+        const qsizetype first = problems.size();
         table.ValueInto(i, value);
         const int r = reference && match ? match->ReferenceOf(i) : 0;
         if (r > 0) {
@@ -684,8 +796,10 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
             reference->ValueInto(r, referenceText);
             CompareInto(value, referenceText, here, expected, problems);
             if (!referenceText.isEmpty() &&
-                mStates::StateOf(value, referenceText, false) == TState::Translated)
-                translated.emplace_back(qHash(referenceText), i);
+                mStates::StateOf(value, referenceText, false) == TState::Translated) {
+                const size_t hash = qHash(referenceText);
+                found.translated[hash % HashParts].emplace_back(hash, i);
+            }
         } else {
             CheckKey(value, mGameText::HotkeyOf(value), std::nullopt, problems);
         }
@@ -694,16 +808,73 @@ QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* refe
             const QList<int>& group = *(nextShared++)->second;
             problems.append(Problem(
                 TProblemKind::CaseDuplicate,
-                OthersOf(table, i, group.first(qMin<qsizetype>(group.size(), OthersNamed + 1)),
+                OthersOf(table, i,
+                         group.first(qMin<qsizetype>(group.size(), mChecks::OthersNamed + 1)),
                          int(group.size()))));
         }
         CheckAlone(name, table.ExtraView(i), value, table.StringCountOf(i), here, problems);
-        Place(problems, from, i, name);
+        Place(problems, first, i, name);
     }
-    if (reference && match)
-        CheckConsistency(table, *reference, *match, translated, problems);
+}
+
+// Entries a slice of the walk checks, and below how many entries it stays
+// on one thread.
+constexpr int EntriesPerSlice = 4096;
+constexpr int EntriesForThreads = 2 * EntriesPerSlice;
+
+} // namespace
+
+QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
+                                             const TReferenceMatch* match) {
+    return CheckTable(table, reference, match,
+                      mGlobal::ThreadsFor(table.LabelCount(), EntriesForThreads), EntriesPerSlice);
+}
+
+QList<mChecks::TProblem> mChecks::CheckTable(const TCSF& table, const TCSF* reference,
+                                             const TReferenceMatch* match, unsigned threads,
+                                             int sliceSize) {
+    const QHash<QByteArray, QList<int>> groups = TPairing::SharedNames(table);
+    TSharing sharing;
+    for (const QList<int>& group : groups)
+        for (int p : group)
+            sharing.emplace_back(p, &group);
+    std::sort(sharing.begin(), sharing.end());
+    // The table is only read meanwhile; the slices' findings are put
+    // together in table order, as one walk would have found them.
+    const int count = table.LabelCount();
+    sliceSize = qMax(sliceSize, 1);
+    std::vector<TSliceFound> slices(size_t(mGlobal::SliceCount(count, sliceSize)));
+    mGlobal::ForEachSlice(count, sliceSize, threads,
+                          [&](qsizetype from, qsizetype to, qsizetype s) {
+                              CheckSlice(table, reference, match, sharing, int(from) + 1,
+                                         int(to) + 1, slices[size_t(s)]);
+                          });
+    QList<TProblem> problems;
+    qsizetype problemCount = 0;
+    for (const TSliceFound& slice : slices)
+        problemCount += slice.problems.size();
+    problems.reserve(problemCount);
+    for (TSliceFound& slice : slices) {
+        std::move(slice.problems.begin(), slice.problems.end(), std::back_inserter(problems));
+        slice.problems = QList<TProblem>();
+    }
+    // Entries of one reference text share its hash, so each part of the
+    // hashes is looked at apart; the problems are sorted below.
+    if (reference && match) {
+        std::array<QList<TProblem>, HashParts> inconsistent;
+        mGlobal::ForEachSlice(
+            qsizetype(HashParts), 1, threads, [&](qsizetype part, qsizetype, qsizetype) {
+                THashed translated;
+                for (const TSliceFound& slice : slices)
+                    translated.insert(translated.end(), slice.translated[size_t(part)].cbegin(),
+                                      slice.translated[size_t(part)].cend());
+                CheckConsistency(table, *reference, *match, translated, inconsistent[size_t(part)]);
+            });
+        for (QList<TProblem>& part : inconsistent)
+            std::move(part.begin(), part.end(), std::back_inserter(problems));
+    }
     problems.append(CheckWholeTable(table));
-    SortProblems(problems);
+    SortProblems(problems, threads);
     return problems;
 }
 

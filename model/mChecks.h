@@ -15,6 +15,7 @@ class TSpeller;
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 // The kinds of problem, declared in the order of their names, so that
@@ -145,14 +146,24 @@ constexpr int WordsNamed = 5;
 // as a spelling problem: information, never an error. Nothing when it
 // knows them all.
 std::optional<TProblem> SpellingOf(QStringView value, const TSpeller& speller);
+// The same with knows telling whether the dictionary knows a word (through
+// a cache of the words looked up, say).
+std::optional<TProblem> SpellingOf(QStringView value,
+                                   const std::function<bool(const QString&)>& knows);
 // The spelling problems of every entry, in table order.
 QList<TProblem> CheckSpelling(const TCSF& table, const TSpeller& speller);
+
+// True when one of the problems is an error or a warning: information
+// (spelling) is listed, never marked on a line or counted.
+bool AnyFault(const QList<TProblem>& problems);
 
 // The order problems are listed in: by label (stored bytes), then position,
 // then kind.
 bool ProblemBefore(const TProblem& a, const TProblem& b);
 // Sorts problems by ProblemBefore; problems alike in all three keep their order.
 void SortProblems(QList<TProblem>& problems);
+// The same on up to threads threads.
+void SortProblems(QList<TProblem>& problems, unsigned threads);
 
 // The problems of the table as a whole, at position 0 without a label: the
 // bytes after the last label its header announces.
@@ -162,6 +173,10 @@ QList<TProblem> CheckWholeTable(const TCSF& table);
 // and its match may be null. Labels are inconsistent when their reference
 // texts are the same (and not empty) and their translations (values with
 // text other than the reference's own) differ.
+// A large table is checked in slices on several threads, with the same result.
 QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match);
+// The same in slices of sliceSize entries on up to threads threads.
+QList<TProblem> CheckTable(const TCSF& table, const TCSF* reference, const TReferenceMatch* match,
+                           unsigned threads, int sliceSize);
 
 } // namespace mChecks

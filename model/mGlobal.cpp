@@ -8,12 +8,16 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 EError::EError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -35,6 +39,26 @@ TBytes TBytes::Allocate(qsizetype size) {
     TBytes bytes;
     bytes.block = std::shared_ptr<char>(static_cast<char*>(memory), [](char* p) { free(p); });
     bytes.length = size;
+    return bytes;
+}
+
+// A mapped file and its stamp when it was mapped, held open for StillAsRead.
+struct TBytes::TMapped {
+    mPlatform::TFile file;
+    mPlatform::TStamp stamp;
+    mPlatform::TMapping mapping;
+};
+
+bool TBytes::StillAsRead() const {
+    return !mapped ||
+           (!mapped->mapping.WasCut() && mPlatform::StampOf(mapped->file) == mapped->stamp);
+}
+
+TBytes TBytes::Mapped(std::shared_ptr<const TMapped> mapped, const char* data, qsizetype size) {
+    TBytes bytes;
+    bytes.block = std::shared_ptr<char>(const_cast<char*>(data), [](char*) {});
+    bytes.length = size;
+    bytes.mapped = std::move(mapped);
     return bytes;
 }
 
@@ -178,6 +202,67 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
             arrived(bytes, done);
     }
     CheckUnchanged(file, stamp, openedAt, bytes, offset, length < 0);
+    return true;
+}
+
+void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
+    std::vector<std::exception_ptr> failed(threads);
+    const auto guarded = [&](unsigned worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            failed[worker] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned worker = 1; worker < threads; ++worker)
+        helpers.emplace_back(guarded, worker);
+    guarded(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+unsigned ThreadsFor(qsizetype items, qsizetype minimum, unsigned limit) {
+    if (items < minimum)
+        return 1;
+    return qBound(1u, std::thread::hardware_concurrency(), qMax(limit, 1u));
+}
+
+void ForEachSlice(qsizetype count, qsizetype sliceSize, unsigned threads,
+                  const std::function<void(qsizetype, qsizetype, qsizetype)>& work) {
+    const qsizetype slices = SliceCount(count, sliceSize);
+    std::atomic<qsizetype> taken{0};
+    RunOnThreads(unsigned(qBound<qsizetype>(1, qsizetype(threads), qMax<qsizetype>(slices, 1))),
+                 [&](unsigned) {
+                     try {
+                         for (qsizetype s = taken++; s < slices; s = taken++)
+                             work(s * sliceSize, qMin(count, (s + 1) * sliceSize), s);
+                     } catch (...) {
+                         taken = slices; // the others stop too
+                         throw;
+                     }
+                 });
+}
+
+bool MapExistingFile(const QString& path, TBytes& bytes) {
+    const qint64 openedAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    auto held = std::make_shared<TBytes::TMapped>();
+    if (!OpenRegular(path, held->file, held->stamp))
+        return false;
+    RefuseSizelessFile(held->file, held->stamp);
+    const qint64 size = held->stamp.size;
+    if (size == 0 || !held->mapping.Map(held->file, 0, size))
+        return ReadExistingFile(path, bytes);
+    TBytes mapped = TBytes::Mapped(held, held->mapping.Data(), size);
+    // Compared as a read is; the file stays open with the bytes, for
+    // StillAsRead.
+    CheckUnchanged(held->file, held->stamp, openedAt, mapped, 0, true);
+    if (!mapped.StillAsRead())
+        RaiseChanged();
+    bytes = std::move(mapped);
     return true;
 }
 

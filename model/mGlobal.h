@@ -47,10 +47,19 @@ public:
     char* writableData() { return block.get(); }
     qsizetype size() const { return length; }
     QByteArrayView view() const { return QByteArrayView(data(), length); }
+    // False once the file these bytes are mapped from (mGlobal::MapExistingFile)
+    // changed or was cut: what was read from them is not to be trusted.
+    // Always true for bytes read.
+    bool StillAsRead() const;
+
+    // A mapped file (mGlobal.cpp), which bytes mapped from it keep.
+    struct TMapped;
+    static TBytes Mapped(std::shared_ptr<const TMapped> mapped, const char* data, qsizetype size);
 
 private:
     std::shared_ptr<char> block;
     qsizetype length = 0;
+    std::shared_ptr<const TMapped> mapped;
 };
 
 namespace mGlobal {
@@ -98,6 +107,10 @@ bool OpenExistingFile(QFile& file, const QString& path);
 using TArrived = std::function<void(const TBytes& bytes, qint64 ready)>;
 bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1,
                       const TArrived& arrived = nullptr);
+// The same for a short read-only look: the bytes are mapped from the file
+// where the system can (mPlatform::TMapping), which spares filling fresh
+// memory, and read otherwise. Whoever uses them asks StillAsRead when done.
+bool MapExistingFile(const QString& path, TBytes& bytes);
 
 // A file of the program's own beside a target, in its folder, for a write
 // that replaces the target only once whole. It is removed when it goes out
@@ -141,6 +154,26 @@ void WriteFileAtomically(const QString& path,
 // EInOutError naming it, and left as it is; so is a removal.
 void WriteSideFile(const QString& path, const QByteArray& bytes);
 void RemoveSideFile(const QString& path);
+
+// Runs work(0) here and work(1) to work(threads - 1) on threads of their
+// own; an exception of any (memory running out) is raised here after all
+// are done, the first worker's first.
+void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work);
+// How many threads a walk over items things uses: one below minimum, else
+// as many as the processor runs at once, at most limit.
+unsigned ThreadsFor(qsizetype items, qsizetype minimum, unsigned limit = 8);
+// Runs work(from, to, slice) for the slices of count things, sliceSize each
+// (the last one shorter), on threads threads: each takes the next slice
+// left, so that a thread the system holds back leaves its share to the
+// others. Which thread runs a slice is chance; slice numbers what it covers,
+// in order, for results to be put together in it. An exception stops the
+// slices not yet taken and is raised here.
+void ForEachSlice(qsizetype count, qsizetype sliceSize, unsigned threads,
+                  const std::function<void(qsizetype from, qsizetype to, qsizetype slice)>& work);
+// How many slices ForEachSlice makes of count things.
+constexpr qsizetype SliceCount(qsizetype count, qsizetype sliceSize) {
+    return (count + sliceSize - 1) / sliceSize;
+}
 
 // The character from U+0080 at in (with the next unit, for a pair of
 // surrogates) as UTF-8 at out, both moved on; false, only in passed, for a

@@ -119,9 +119,9 @@ int TTranslationMemory::AddOrigin(const QString& name) {
     return int(origins.size() - 1);
 }
 
-void TTranslationMemory::Add(const QString& source, const QString& target, int origin) {
+int TTranslationMemory::Add(const QString& source, const QString& target, int origin) {
     if (source.isEmpty() || target.isEmpty())
-        return;
+        return -1;
     const QString folded = Folded(source);
     const quint32 number = quint32(pairs.size());
     TPair pair{source, target, origin, quint32(grams.size()), 0};
@@ -140,7 +140,33 @@ void TTranslationMemory::Add(const QString& source, const QString& target, int o
     pair.gramCount = quint32(grams.size()) - pair.gramsFrom;
     exact[source].append(int(number));
     pairs.push_back(std::move(pair));
-    indexed = false;
+    ++live;
+    return int(number);
+}
+
+QList<std::pair<QString, QString>> TTranslationMemory::Pairs() const {
+    QList<std::pair<QString, QString>> held;
+    for (const TPair& pair : pairs)
+        if (!pair.removed)
+            held.append({pair.source, pair.target});
+    return held;
+}
+
+// Its trigrams stay until the index is built again; its texts go at once.
+void TTranslationMemory::Remove(int number) {
+    if (number < 0 || size_t(number) >= pairs.size() || pairs[size_t(number)].removed)
+        return;
+    TPair& pair = pairs[size_t(number)];
+    const auto same = exact.find(pair.source);
+    if (same != exact.end()) {
+        same->removeOne(number);
+        if (same->isEmpty())
+            exact.erase(same);
+    }
+    pair.removed = true;
+    pair.source = QString();
+    pair.target = QString();
+    --live;
 }
 
 void TTranslationMemory::AddTable(const TCSF& table, const TCSF& reference, int origin) {
@@ -165,25 +191,40 @@ void TTranslationMemory::Clear() {
     gramIds.Clear();
     lastPairOf.clear();
     exact.clear();
+    live = 0;
     postingFrom.clear();
     postings.clear();
-    indexed = true;
+    indexedPairs = 0;
 }
 
-// Counts the pairs of each trigram, then places them: linear in the trigrams.
+// Counts the pairs of each trigram, then places them: linear in the
+// trigrams. Removed pairs are left out.
 void TTranslationMemory::BuildIndex() const {
     postingFrom.assign(size_t(gramIds.Size()) + 1, 0);
-    for (const quint32 gram : grams)
-        ++postingFrom[gram + 1];
+    size_t placed = 0;
+    for (const TPair& pair : pairs) {
+        if (pair.removed)
+            continue;
+        for (quint32 g = pair.gramsFrom; g < pair.gramsFrom + pair.gramCount; ++g)
+            ++postingFrom[grams[g] + 1];
+        placed += pair.gramCount;
+    }
     std::partial_sum(postingFrom.begin(), postingFrom.end(), postingFrom.begin());
-    postings.assign(grams.size(), 0);
+    postings.assign(placed, 0);
     std::vector<quint32> next(postingFrom.begin(), postingFrom.end() - 1);
     for (size_t p = 0; p < pairs.size(); ++p) {
         const TPair& pair = pairs[p];
+        if (pair.removed)
+            continue;
         for (quint32 g = pair.gramsFrom; g < pair.gramsFrom + pair.gramCount; ++g)
             postings[next[grams[g]]++] = quint32(p);
     }
-    indexed = true;
+    indexedPairs = pairs.size();
+}
+
+// The indexed pairs holding the trigram: none for one newer than the index.
+quint32 TTranslationMemory::PostingCount(quint32 gram) const {
+    return size_t(gram) + 1 < postingFrom.size() ? postingFrom[gram + 1] - postingFrom[gram] : 0;
 }
 
 // The ids of the text's trigrams some pair holds; total counts
@@ -217,7 +258,9 @@ QList<TSuggestion> TTranslationMemory::Suggest(const QString& source, int limit,
     }
     if (suggestions.size() >= limit || source.isEmpty())
         return suggestions;
-    if (!indexed)
+    // Pairs added since the index was built are looked at one by one, up
+    // to a sixteenth of those in it.
+    if (pairs.size() - indexedPairs > qMax<size_t>(1024, indexedPairs / 16))
         BuildIndex();
     int a = 0;
     const std::vector<quint32> known = KnownGramsOf(source, a);
@@ -229,9 +272,8 @@ QList<TSuggestion> TTranslationMemory::Suggest(const QString& source, int limit,
     if (a == 0 || qint64(known.size()) < least)
         return suggestions;
     std::vector<quint32> rarest = known;
-    std::sort(rarest.begin(), rarest.end(), [&](quint32 x, quint32 y) {
-        return postingFrom[x + 1] - postingFrom[x] < postingFrom[y + 1] - postingFrom[y];
-    });
+    std::sort(rarest.begin(), rarest.end(),
+              [&](quint32 x, quint32 y) { return PostingCount(x) < PostingCount(y); });
     rarest.resize(size_t(qint64(known.size()) - least + 1));
     struct TFound {
         int score;
@@ -242,24 +284,31 @@ QList<TSuggestion> TTranslationMemory::Suggest(const QString& source, int limit,
     inQuery.resize(size_t(gramIds.Size()));
     for (const quint32 gram : known)
         inQuery[gram] = 1;
+    const auto measure = [&](quint32 p) {
+        const TPair& pair = pairs[p];
+        const qint64 b = pair.gramCount;
+        if (pair.removed || b * (200 - m) < m * a || m * (a + b) > 200 * a)
+            return; // gone, or too short or too long to reach m
+        const quint32* from = grams.data() + pair.gramsFrom;
+        qint64 c = 0;
+        for (quint32 g = 0; g < pair.gramCount; ++g)
+            c += inQuery[from[g]];
+        if (200 * c >= m * (a + b))
+            found.push_back({int(200 * c / (a + b)), p});
+    };
     for (const quint32 gram : rarest) {
+        if (PostingCount(gram) == 0)
+            continue;
         for (quint32 k = postingFrom[gram]; k < postingFrom[gram + 1]; ++k) {
             const quint32 p = postings[k];
-            if (seen[p])
-                continue;
-            seen[p] = true;
-            const TPair& pair = pairs[p];
-            const qint64 b = pair.gramCount;
-            if (b * (200 - m) < m * a || m * (a + b) > 200 * a)
-                continue; // too short or too long to reach m
-            const quint32* from = grams.data() + pair.gramsFrom;
-            qint64 c = 0;
-            for (quint32 g = 0; g < pair.gramCount; ++g)
-                c += inQuery[from[g]];
-            if (200 * c >= m * (a + b))
-                found.push_back({int(200 * c / (a + b)), p});
+            if (!seen[p]) {
+                seen[p] = true;
+                measure(p);
+            }
         }
     }
+    for (size_t p = indexedPairs; p < pairs.size(); ++p)
+        measure(quint32(p));
     for (const quint32 gram : known)
         inQuery[gram] = 0;
     std::sort(found.begin(), found.end(), [](const TFound& x, const TFound& y) {

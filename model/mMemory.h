@@ -13,7 +13,9 @@
 // An inverted index from trigram to the pairs holding it finds the similar
 // pairs: only pairs of a length that can reach the minimum score are looked
 // at, and only through the rarest of the text's trigrams that any pair
-// reaching it must share.
+// reaching it must share. Pairs added after the index was built are looked
+// at one by one until there are enough of them to build it again, and pairs
+// removed are passed over, so an edit costs a lookup next to nothing.
 #pragma once
 
 #include "mCSF.h"
@@ -62,13 +64,19 @@ class TTranslationMemory {
 public:
     // The pairs added under origin come from there (a file's name).
     int AddOrigin(const QString& name);
-    // A pair; an empty source or target is left out.
-    void Add(const QString& source, const QString& target, int origin);
+    // A pair, by the number that names it for Remove; an empty source or
+    // target is left out (-1).
+    int Add(const QString& source, const QString& target, int origin);
+    // Takes a pair Add gave out of the lookups; its number is not given again.
+    void Remove(int pair);
     // The translated labels of table against reference: those whose value
     // has text and is not the reference's own text, paired by name.
     void AddTable(const TCSF& table, const TCSF& reference, int origin);
     void Clear();
-    int Size() const { return int(pairs.size()); }
+    // The pairs held: added and not removed.
+    int Size() const { return live; }
+    // Their sources and targets, in the order added.
+    QList<std::pair<QString, QString>> Pairs() const;
 
     // Up to limit suggestions for source: exact ones first, in the order
     // they were added, then those of at least minimumScore (1 to 100) by
@@ -88,6 +96,7 @@ private:
         int origin;
         quint32 gramsFrom; // into grams
         quint32 gramCount;
+        bool removed = false;
     };
     QStringList origins;
     std::vector<TPair> pairs;
@@ -95,13 +104,16 @@ private:
     std::vector<quint32> lastPairOf; // by trigram id: the last pair that took it
     TGramTable gramIds;
     QHash<QString, QList<int>> exact;
-    // Built at the first lookup after pairs were added.
-    mutable bool indexed = true;
+    int live = 0;
+    // The pairs before indexedPairs are in the index, built again at a
+    // lookup once the pairs after it are too many to look at one by one.
+    mutable size_t indexedPairs = 0;
     mutable std::vector<quint32> postingFrom; // by trigram id, one more
     mutable std::vector<quint32> postings;    // pair indexes, ascending per trigram
     mutable std::vector<quint8> inQuery;      // by trigram id: 1 while a lookup holds it
 
     void BuildIndex() const;
+    quint32 PostingCount(quint32 gram) const;
     std::vector<quint32> KnownGramsOf(const QString& text, int& total) const;
 };
 

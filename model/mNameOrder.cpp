@@ -95,29 +95,6 @@ void SortRange(const TCSF& table, std::vector<Key>& keys, const TailOf& tailOf, 
     }
 }
 
-// Runs work(0) here and work(1) to work(threads - 1) on threads of their
-// own; an exception of any (memory running out) is raised here after all
-// are done.
-void RunOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
-    std::vector<std::exception_ptr> failed(threads);
-    const auto guarded = [&](unsigned worker) {
-        try {
-            work(worker);
-        } catch (...) {
-            failed[worker] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned worker = 1; worker < threads; ++worker)
-        helpers.emplace_back(guarded, worker);
-    guarded(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failed)
-        if (failure)
-            std::rethrow_exception(failure);
-}
-
 // Puts the keys in order of their first byte, in place; the ranges of each
 // first byte, largest first.
 std::vector<std::pair<size_t, size_t>> SplitByFirstByte(std::vector<Key>& keys) {
@@ -159,7 +136,7 @@ TNameOrder mNameOrder::Sort(const TCSF& table) {
     // end, so that eight bytes can be read anywhere.
     const size_t slice = (size_t(count) + threads - 1) / threads;
     std::vector<std::vector<char>> tails(threads);
-    RunOnThreads(threads, [&](unsigned worker) {
+    mGlobal::RunOnThreads(threads, [&](unsigned worker) {
         std::vector<char>& mine = tails[worker];
         const size_t end = qMin(size_t(count), slice * (worker + 1));
         mine.reserve((end - qMin(end, slice * worker)) * 16 + 8);
@@ -185,7 +162,7 @@ TNameOrder mNameOrder::Sort(const TCSF& table) {
     const auto ranges = SplitByFirstByte(keys);
     std::vector<std::vector<QList<int>>> shared(threads);
     std::atomic<size_t> taken{0};
-    RunOnThreads(threads, [&](unsigned worker) {
+    mGlobal::RunOnThreads(threads, [&](unsigned worker) {
         try {
             for (size_t r = taken++; r < ranges.size(); r = taken++)
                 SortRange(table, keys, tailOf, ranges[r].first, ranges[r].second, shared[worker]);

@@ -84,6 +84,32 @@ void RemoveQuietly(const QString& path);
 int PermissionsOf(const QString& path);
 void SetPermissions(const QString& path, int permissions);
 
+// A file's bytes mapped into memory, read only, without a copy: memory the
+// process never touched costs more to fill than the file's bytes to read.
+// A page that another program cuts off the file while it is mapped reads as
+// zeros instead of ending the process, and WasCut tells it; bytes another
+// program writes into the file show through. So a mapping serves a short
+// read-only look at a file that is checked for changes afterwards (its
+// stamp), never a table that is kept and saved.
+class TMapping {
+public:
+    TMapping() = default;
+    TMapping(const TMapping&) = delete;
+    TMapping& operator=(const TMapping&) = delete;
+    ~TMapping();
+    // Maps size bytes from offset of the open file (size > 0): false when
+    // the system cannot, and the caller reads the file instead.
+    bool Map(const TFile& file, qint64 offset, qint64 size);
+    const char* Data() const { return data; }
+    bool WasCut() const;
+
+private:
+    void* base = nullptr;
+    size_t length = 0;
+    const char* data = nullptr;
+    int slot = -1;
+};
+
 // Asks the system to back the untouched memory at data with large pages
 // when it can: a hint, for blocks of several megabytes about to be filled.
 void AdviseLargePages(void* data, qsizetype size);

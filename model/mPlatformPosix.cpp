@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -201,6 +202,108 @@ void AdviseLargePages(void* data, qsizetype size) {
     Q_UNUSED(data);
     Q_UNUSED(size);
 #endif
+}
+
+namespace {
+
+// The mappings whose pages a bus error, the file cut under them, turns into
+// zeros: their ranges, and whether that happened.
+struct TMappedRange {
+    std::atomic<quintptr> start{0};
+    std::atomic<quintptr> end{0};
+    std::atomic<bool> cut{false};
+};
+std::array<TMappedRange, 64> mappedRanges;
+std::atomic<int> mappedRangesUsed{0}; // slots from 0 on that were ever claimed
+struct sigaction previousBusAction;
+long pageSize = 4096;
+
+int ClaimRange(quintptr start, quintptr end) {
+    for (size_t k = 0; k < mappedRanges.size(); ++k) {
+        quintptr free = 0;
+        if (mappedRanges[k].start.compare_exchange_strong(free, start)) {
+            mappedRanges[k].cut = false;
+            mappedRanges[k].end = end;
+            int used = mappedRangesUsed;
+            while (used <= int(k) && !mappedRangesUsed.compare_exchange_weak(used, int(k) + 1)) {
+            }
+            return int(k);
+        }
+    }
+    return -1;
+}
+
+extern "C" void ZeroCutPage(int signal, siginfo_t* info, void* context) {
+    const quintptr at = quintptr(info->si_addr);
+    for (int k = 0; k < mappedRangesUsed; ++k) {
+        TMappedRange& range = mappedRanges[size_t(k)];
+        if (at < range.start || at >= range.end)
+            continue;
+        void* page = reinterpret_cast<void*>(at & ~quintptr(pageSize - 1));
+        if (::mmap(page, size_t(pageSize), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) == MAP_FAILED)
+            break;
+        range.cut = true;
+        return; // the read is made again, of zeros
+    }
+    // Not ours: the handler there was before, or the end the signal brings.
+    if (previousBusAction.sa_flags & SA_SIGINFO) {
+        previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+        previousBusAction.sa_handler(signal);
+        return;
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void InstallBusHandler() {
+    static const bool installed = [] {
+        pageSize = ::sysconf(_SC_PAGESIZE);
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = ZeroCutPage;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &previousBusAction) == 0;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+TMapping::~TMapping() {
+    if (!base)
+        return;
+    ::munmap(base, length);
+    if (slot >= 0) {
+        mappedRanges[size_t(slot)].end = 0;
+        mappedRanges[size_t(slot)].start = 0;
+    }
+}
+
+bool TMapping::Map(const TFile& file, qint64 offset, qint64 size) {
+    InstallBusHandler();
+    const qint64 aligned = offset - offset % pageSize;
+    length = size_t(size + (offset - aligned));
+    void* mapped =
+        ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, int(file.handle), off_t(aligned));
+    if (mapped == MAP_FAILED)
+        return false;
+    slot = ClaimRange(quintptr(mapped), quintptr(mapped) + length);
+    if (slot < 0) { // too many at once: read instead
+        ::munmap(mapped, length);
+        return false;
+    }
+    base = mapped;
+    data = static_cast<const char*>(base) + (offset - aligned);
+    return true;
+}
+
+bool TMapping::WasCut() const {
+    return slot >= 0 && mappedRanges[size_t(slot)].cut;
 }
 
 namespace {

@@ -275,6 +275,18 @@ void SetPermissions(const QString& path, int permissions) {
 
 void AdviseLargePages(void*, qsizetype) {}
 
+// Windows keeps another program from cutting a mapped file, but a mapping
+// is not worth its own code here: the file is read.
+TMapping::~TMapping() = default;
+
+bool TMapping::Map(const TFile&, qint64, qint64) {
+    return false;
+}
+
+bool TMapping::WasCut() const {
+    return false;
+}
+
 namespace {
 
 // Scratch paths an interrupt or the console's close removes.

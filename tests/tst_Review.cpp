@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -98,6 +99,7 @@ private slots:
     void problemsPanelGoesToTheEntry();
     void problemsPanelSortsBySeverity();
     void problemsPanelListsTheWholeTablesProblems();
+    void inconsistentLineShowsTheOtherLabels();
     void checksDoneLaterShowAsWhole();
     void progressFollowsTheEdits();
     void referenceFromAnArchive();
@@ -498,6 +500,67 @@ void TestReview::problemsPanelListsTheWholeTablesProblems() {
                 .data()
                 .toString()
                 .startsWith("the header announces 2 label(s); 6 byte(s)"));
+}
+
+// A click on an inconsistent line lists the other labels of its reference
+// text beside it, those translated alike first; a double click on one shows
+// it, and a line of another kind lists nothing.
+void TestReview::inconsistentLineShowsTheOtherLabels() {
+    QTemporaryDir dir;
+    CsfBuilder reference, translation;
+    reference.Header(5, 5)
+        .Entry("A:One", "Medium")
+        .Entry("A:Two", "Medium")
+        .Entry("A:Three", "Medium")
+        .Entry("A:Four", "Medium")
+        .Entry("B:Count", "%d units");
+    translation.Header(5, 5)
+        .Entry("A:One", QString::fromUtf8("Средний"))
+        .Entry("A:Two", QString::fromUtf8("Средняя"))
+        .Entry("A:Three", QString::fromUtf8("Средний"))
+        .Entry("A:Four", "Medium") // untranslated: not in the group
+        .Entry("B:Count", QString::fromUtf8("%s единиц"));
+    Editor editor{{WriteFixture(dir, "ru.csf", translation.bytes)}};
+    editor.desktop.openNames = {WriteFixture(dir, "en.csf", reference.bytes)};
+    editor.Action("mnuViewOpenReference")->trigger();
+    auto* table = editor.Find<QTableView>("tblProblems");
+    const QAbstractItemModel* problems = table->model();
+    auto* group = editor.Find<QTreeWidget>("lstGroup");
+    const auto rowOf = [&](const QString& label, const QString& kind) {
+        for (int row = 0; row < problems->rowCount(); ++row)
+            if (problems->index(row, TProblemModel::LabelColumn).data() == label &&
+                problems->index(row, TProblemModel::KindColumn).data() == kind)
+                return row;
+        return -1;
+    };
+    const auto click = [&](int row) {
+        QVERIFY(row >= 0);
+        const QRect cell = table->visualRect(problems->index(row, TProblemModel::KindColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const auto listed = [&] {
+        QStringList lines;
+        for (int i = 0; i < group->topLevelItemCount(); ++i)
+            lines.append(group->topLevelItem(i)->text(0) + u'=' + group->topLevelItem(i)->text(1));
+        return lines;
+    };
+    QVERIFY(!group->isVisible());
+    click(rowOf("A:One", "inconsistent"));
+    QVERIFY(group->isVisible());
+    QCOMPARE(listed(), (QStringList{QString::fromUtf8("A:Three=Средний"),
+                                    QString::fromUtf8("A:Two=Средняя")}));
+    QCOMPARE(editor.Find<QLabel>("lblGroup")->text(),
+             "\"Medium\" in 2 other label(s), 1 translated alike:");
+    click(rowOf("A:Two", "inconsistent"));
+    QCOMPARE(listed(), (QStringList{QString::fromUtf8("A:One=Средний"),
+                                    QString::fromUtf8("A:Three=Средний")}));
+    const QRect line = group->visualItemRect(group->topLevelItem(1));
+    // As the system sends it: a click, then the second press as a double click.
+    QTest::mouseClick(group->viewport(), Qt::LeftButton, {}, {10, line.center().y()});
+    QTest::mouseDClick(group->viewport(), Qt::LeftButton, {}, {10, line.center().y()});
+    QCOMPARE(editor.Name(), "A:Three");
+    click(rowOf("B:Count", "placeholder"));
+    QVERIFY(!group->isVisible());
 }
 
 // Each line shows its severity, as a word and an icon; a click on a

@@ -3,9 +3,13 @@
 // View > Spelling.
 #include "Builders.h"
 #include "EditorHarness.h"
+#include "ProblemsPane.h"
 #include "Spelling.h"
+#include "mReview.h"
 
+#include <QComboBox>
 #include <QMenu>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -36,6 +40,7 @@ class TestSpellingBox : public QObject {
 
 private slots:
     void underlinesSuggestsAndLearns();
+    void problemsPanelListsUnknownWordsAsTyped();
     void dictionaryFollowsTheLanguageShown();
 };
 
@@ -84,6 +89,63 @@ void TestSpellingBox::underlinesSuggestsAndLearns() {
     menu.reset(spelling->ContextMenuAt(box->cursorRect(cursor).center()));
     QVERIFY(!Named(menu.get(), "mnuSpellingSuggestion"));
     QCOMPARE(spelling->DictionaryName(), QString());
+}
+
+// The Problems panel lists each value's unknown words as information; the
+// box's words a moment after the typing stops, before they are stored;
+// None takes them away.
+void TestSpellingBox::problemsPanelListsUnknownWordsAsTyped() {
+    QTemporaryDir dir;
+    const QString table = WriteFixture(dir, "t.csf",
+                                       CsfBuilder()
+                                           .Header(3, 3)
+                                           .Entry("GUI:A", "Lod the game")
+                                           .Entry("GUI:B", "the units")
+                                           .Entry("GUI:C", "teh gaem, the gaem")
+                                           .bytes);
+    WriteFixture(dir, "small.aff", "SET UTF-8\nTRY oaeldgmt\n");
+    WriteFixture(dir, "small.dic", "4\nload\ngame\nthe\nunits\n");
+    Editor editor{{table}};
+    editor.desktop.openNames = {dir.filePath("small.aff")};
+    editor.Action("mnuViewSpellingOther")->trigger();
+    editor.Action("mnuViewProblems")->trigger();
+    const TReview& review = editor.window.Review();
+    QTRY_VERIFY(!review.IdleWorkLeft());
+    const QAbstractItemModel* problems = editor.Find<QTableView>("tblProblems")->model();
+    const auto listed = [&] {
+        QStringList lines;
+        for (int row = 0; row < problems->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < TProblemModel::ColumnCount; ++column)
+                cells.append(problems->index(row, column).data().toString());
+            lines.append(cells.join(u'|'));
+        }
+        return lines;
+    };
+    const QString a = "info|GUI:A|spelling|not in the dictionary: Lod";
+    const QString c = "info|GUI:C|spelling|not in the dictionary: teh, gaem (3 words in all)";
+    QCOMPARE(listed(), (QStringList{a, c}));
+    // Information marks no line of the list.
+    auto* filter = editor.Find<QComboBox>("cboFilter");
+    filter->setCurrentIndex(filter->findText("With problems"));
+    QCOMPARE(editor.List()->model()->rowCount(), 0);
+    filter->setCurrentIndex(0);
+    QCOMPARE(editor.List()->model()->rowCount(), 3);
+
+    editor.ClickLine(1);
+    editor.TypeValue("the unitz");
+    QCOMPARE(listed(), (QStringList{a, c})); // not at each keystroke
+    const QString b = "info|GUI:B|spelling|not in the dictionary: unitz";
+    QTRY_COMPARE(listed(), (QStringList{a, b, c}));
+    QCOMPARE(editor.window.Table().Value(2), "the units"); // not stored yet
+    editor.TypeValue("the units");
+    QTRY_COMPARE(listed(), (QStringList{a, c}));
+    editor.TypeValue("Lod units");
+    editor.ClickLine(0); // stored: the review has it
+    QCOMPARE(listed(), (QStringList{a, "info|GUI:B|spelling|not in the dictionary: Lod", c}));
+
+    editor.Action("mnuViewSpellingNone")->trigger();
+    QTRY_VERIFY(listed().isEmpty());
 }
 
 // In a file of several languages the table's language is the one shown.

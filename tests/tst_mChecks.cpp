@@ -3,6 +3,8 @@
 #include "Builders.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -29,6 +31,52 @@ TCSF TableOf(const QList<QPair<QByteArray, QString>>& entries) {
     return Loaded(csf.bytes);
 }
 
+// Every field of each problem, one line each, in order.
+QStringList Whole(const QList<mChecks::TProblem>& problems) {
+    QStringList lines;
+    for (const mChecks::TProblem& problem : problems)
+        lines.append(QStringLiteral("%1|%2|%3|%4")
+                         .arg(problem.position)
+                         .arg(QString::fromLatin1(problem.label.toHex()),
+                              mChecks::KindName(problem.kind), problem.detail));
+    return lines;
+}
+
+// A text of random pieces: words in two scripts, placeholders, prose
+// percents, hotkey markers, blanks the game strips and keeps, line breaks,
+// control characters, and now and then one too long for the game.
+QString RandomText(std::mt19937& random) {
+    static const char16_t* const pieces[] = {
+        u"Text", u"Текст", u"%d",     u"%s",      u"%ls",     u"%hs",    u"%-5.2f", u"100%",
+        u"%%",   u"&",     u"&&",     u"& ",      u" ",       u"  ",     u"\n",     u"\t",
+        u"\x01", u"\r",    u"\u00a0", u"&\u0441", u"&\u00c4", u"25%ige", u"",
+    };
+    constexpr int count = int(sizeof pieces / sizeof *pieces);
+    QString text;
+    const int length = int(random() % 6);
+    for (int k = 0; k < length; ++k)
+        text += QString::fromUtf16(pieces[random() % count]);
+    if (random() % 500 == 0)
+        text += QString(20480, QLatin1Char('x'));
+    return text;
+}
+
+// A table of entries named from a few stems in either letter case, so that
+// names repeat; texts from a few, so that translations of one reference text
+// differ or agree.
+TCSF RandomTable(std::mt19937& random, int entries, const QStringList& texts) {
+    TCsfBuilder built;
+    for (int i = 0; i < entries; ++i) {
+        QString name = QStringLiteral("GUI:Name%1").arg(random() % (2 * entries));
+        if (random() % 20 == 0)
+            name = name.toUpper();
+        built.Add(name, random() % 3 == 0 ? RandomText(random) : texts[random() % texts.size()]);
+    }
+    TCSF table;
+    built.MakeTable(0, table);
+    return table;
+}
+
 } // namespace
 
 class TestChecks : public QObject {
@@ -51,6 +99,10 @@ private slots:
     void bytesBeyondTheHeaderCountAreReported();
     void inconsistentTranslations_data();
     void inconsistentTranslations();
+    void checkTableOnThreadsAgreesWithOneThread_data();
+    void checkTableOnThreadsAgreesWithOneThread();
+    void samplesCheckedOnThreadsAgreeWithOneThread();
+    void sortOnThreadsKeepsTheOrderOfAlikeProblems();
 };
 
 // Every kind has one line in the table, at its own place, and its name
@@ -592,6 +644,84 @@ void TestChecks::inconsistentTranslations() {
     }
     QCOMPARE(lines, found);
     QVERIFY(mChecks::InfoOf(TProblemKind::Inconsistent).againstReference);
+}
+
+// The checks of a large table run in slices on several threads: the
+// problems, their order and every word of them are those of one walk in
+// table order, for random tables against random references and alone.
+void TestChecks::checkTableOnThreadsAgreesWithOneThread_data() {
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<bool>("withReference");
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        QTest::addRow("seed %u against a reference", seed) << seed << true;
+        QTest::addRow("seed %u alone", seed) << seed << false;
+    }
+}
+
+void TestChecks::checkTableOnThreadsAgreesWithOneThread() {
+    QFETCH(unsigned, seed);
+    QFETCH(bool, withReference);
+    std::mt19937 random(seed);
+    QStringList texts;
+    for (int k = 0; k < 40; ++k)
+        texts.append(RandomText(random));
+    const TCSF reference = RandomTable(random, 1500, texts);
+    const TCSF table = RandomTable(random, 1500, texts);
+    TReferenceMatch match;
+    match.Match(table, reference);
+    const TCSF* against = withReference ? &reference : nullptr;
+    const TReferenceMatch* matched = withReference ? &match : nullptr;
+    const QStringList alone = Whole(mChecks::CheckTable(table, against, matched, 1, 1 << 20));
+    QVERIFY(alone.size() > 500);
+    for (const auto& [threads, slice] : {std::pair(2u, 1), std::pair(4u, 37), std::pair(8u, 256)})
+        QCOMPARE(Whole(mChecks::CheckTable(table, against, matched, threads, slice)), alone);
+}
+
+// Each shared sample against each as its reference, and alone.
+void TestChecks::samplesCheckedOnThreadsAgreeWithOneThread() {
+    const QDir samples(QStringLiteral(VERBATEL_SAMPLES));
+    const QStringList names = samples.entryList({QStringLiteral("*.csf")}, QDir::Files);
+    if (names.isEmpty())
+        QSKIP("the shared samples are not beside this checkout");
+    std::vector<TCSF> tables(size_t(names.size()));
+    for (qsizetype k = 0; k < names.size(); ++k)
+        QVERIFY(tables[size_t(k)].LoadFromFile(samples.filePath(names[k]), 0));
+    for (const TCSF& table : tables) {
+        QCOMPARE(Whole(mChecks::CheckTable(table, nullptr, nullptr, 4, 97)),
+                 Whole(mChecks::CheckTable(table, nullptr, nullptr, 1, 1 << 20)));
+        for (const TCSF& reference : tables) {
+            TReferenceMatch match;
+            match.Match(table, reference);
+            QCOMPARE(Whole(mChecks::CheckTable(table, &reference, &match, 4, 97)),
+                     Whole(mChecks::CheckTable(table, &reference, &match, 1, 1 << 20)));
+        }
+    }
+}
+
+// Runs sorted apart and merged give the order of one stable sort, problems
+// alike in label, position and kind in the order they came in.
+void TestChecks::sortOnThreadsKeepsTheOrderOfAlikeProblems() {
+    std::mt19937 random(3);
+    // Labels alike in their first sixteen bytes, one a zero byte longer.
+    const QList<QByteArray> labels = {"a",
+                                      "b",
+                                      QByteArray("b\0", 2),
+                                      "TOOLTIP:Ranger261",
+                                      "TOOLTIP:Ranger26",
+                                      "TOOLTIP:Ranger2612",
+                                      "\xFFhigh",
+                                      ""};
+    QList<mChecks::TProblem> problems;
+    for (int k = 0; k < 20000; ++k)
+        problems.append({int(random() % 5), labels[random() % labels.size()],
+                         TProblemKind(random() % mChecks::Kinds.size()), QString::number(k)});
+    QList<mChecks::TProblem> once = problems;
+    std::stable_sort(once.begin(), once.end(), mChecks::ProblemBefore);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        QList<mChecks::TProblem> sorted = problems;
+        mChecks::SortProblems(sorted, threads);
+        QCOMPARE(Whole(sorted), Whole(once));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChecks)

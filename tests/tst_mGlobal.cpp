@@ -29,6 +29,16 @@ QByteArray ReadOutcome(const QString& path, qint64 offset = 0, qint64 length = -
     }
 }
 
+// The same through a mapping, as a check looks at a table.
+QByteArray MapOutcome(const QString& path) {
+    TBytes bytes;
+    try {
+        return mGlobal::MapExistingFile(path, bytes) ? bytes.view().toByteArray() : "<none>";
+    } catch (const EInOutError& error) {
+        return error.Message().toUtf8();
+    }
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -61,6 +71,8 @@ private slots:
     void readsRegularFilesOnly();
     void readsRanges_data();
     void readsRanges();
+    void mappedBytesTellAChangeOfTheFile_data();
+    void mappedBytesTellAChangeOfTheFile();
     void fileRewrittenWhileReadIsRefused();
     void changeDuringTheReadIsRefused_data();
     void changeDuringTheReadIsRefused();
@@ -319,6 +331,7 @@ void TestGlobal::readsRegularFilesOnly() {
     alarm(10); // a read that blocks ends the test run instead of hanging it
 #endif
     QCOMPARE(ReadOutcome(path), outcome);
+    QCOMPARE(MapOutcome(path), outcome);
     QFile file;
     bool opened = false;
     try {
@@ -330,6 +343,61 @@ void TestGlobal::readsRegularFilesOnly() {
     alarm(0);
 #endif
     QCOMPARE(opened, outcome == "abc");
+}
+
+// Bytes mapped from a file hold what it held; once another program cuts
+// the file or rewrites it they say so, and a cut page reads as zeros
+// instead of ending the process. A file put in its place leaves the mapped
+// one's bytes as they were, but the file at the path is another now.
+void TestGlobal::mappedBytesTellAChangeOfTheFile_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stillAsRead");
+    QTest::newRow("none") << "none" << true;
+    QTest::newRow("cut") << "cut" << false;
+    QTest::newRow("rewritten in place") << "rewrite" << false;
+    QTest::newRow("another file put in its place") << "replace" << false;
+    QTest::newRow("empty file") << "empty" << true;
+}
+
+void TestGlobal::mappedBytesTellAChangeOfTheFile() {
+    QFETCH(QString, change);
+    QFETCH(bool, stillAsRead);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table");
+    QByteArray original(change == "empty" ? 0 : 256 * 1024, 'x');
+    for (qsizetype i = 0; i < original.size(); i += 4096)
+        original[i] = char('a' + i / 4096 % 26);
+    WriteBytes(path, original);
+    // Stamped a while ago, as a table is: no second read for a fresh file.
+    QFile stamped(path);
+    QVERIFY(stamped.open(QIODevice::ReadWrite));
+    QVERIFY(stamped.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    stamped.close();
+    TBytes bytes;
+    QVERIFY(mGlobal::MapExistingFile(path, bytes));
+    QCOMPARE(bytes.view(), QByteArrayView(original));
+    QVERIFY(bytes.StillAsRead());
+    if (change == "cut") {
+        QVERIFY(QFile::resize(path, 100));
+    } else if (change == "rewrite") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(5000));
+        QCOMPARE(file.write("changed"), qint64(7));
+    } else if (change == "replace") {
+        WriteBytes(dir.filePath("new"), "another table");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(dir.filePath("new"), path));
+    }
+    qint64 letters = 0;
+    for (qsizetype i = 0; i < bytes.size(); i += 4096)
+        letters += bytes.data()[i] != 0;
+    QCOMPARE(bytes.StillAsRead(), stillAsRead);
+    if (change == "cut")
+        QCOMPARE(letters, qint64(1)); // the first page, still in the file
+    else
+        QCOMPARE(letters, original.size() / 4096);
 }
 
 void TestGlobal::readsRanges_data() {

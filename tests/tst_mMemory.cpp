@@ -92,6 +92,7 @@ private slots:
     void similarity();
     void exactFirstThenByScore();
     void suggestsATranslationOnce();
+    void lookupsAgreeWithAPlainScan_data();
     void lookupsAgreeWithAPlainScan();
     void tableGivesItsTranslatedLabels();
     void poFileGivesItsTranslatedMessages();
@@ -158,22 +159,54 @@ void TestMemory::suggestsATranslationOnce() {
              QStringLiteral("= 100 [Tank] -> Panzer"));
 }
 
-// Random memories built in random steps (lookups between additions, so the
-// index is built again), each lookup compared with a scan of every pair.
+void TestMemory::lookupsAgreeWithAPlainScan_data() {
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("initial"); // pairs added before the steps, at most
+    QTest::newRow("small memories") << 40 << 0;
+    // Enough pairs that the index is built, then pairs added and removed
+    // after it, looked at one by one, until it is built again.
+    QTest::newRow("indexed, then edited") << 6 << 3000;
+}
+
+// Random memories built in random steps (lookups between additions and
+// removals, as edits of a table make them), each lookup compared with a
+// scan of every pair held.
 void TestMemory::lookupsAgreeWithAPlainScan() {
+    QFETCH(int, rounds);
+    QFETCH(int, initial);
     std::mt19937 random(23);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         TTranslationMemory memory;
         const int origin = memory.AddOrigin(QStringLiteral("memory"));
-        QList<TPlainPair> pairs;
+        QList<TPlainPair> pairs; // those held, in the order added
+        QList<int> numbers;      // the memory's number of each
+        const auto add = [&] {
+            const QString source = RandomText(random);
+            const QString target = QStringLiteral("t%1").arg(random() % 30);
+            const int number = memory.Add(source, target, origin);
+            QCOMPARE(number < 0, source.isEmpty());
+            if (number >= 0) {
+                pairs.append({source, target});
+                numbers.append(number);
+            }
+        };
+        for (int i = initial > 0 ? initial / 3 + int(random() % uint(initial)) : 0; i > 0; --i)
+            add();
         const int steps = 1 + int(random() % 120);
         for (int step = 0; step < steps; ++step) {
-            if (random() % 4 != 0) {
-                const QString source = RandomText(random);
-                const QString target = QStringLiteral("t%1").arg(random() % 30);
-                memory.Add(source, target, origin);
-                if (!source.isEmpty())
-                    pairs.append({source, target});
+            const int action = int(random() % 8);
+            if (action < 4) {
+                add();
+                continue;
+            }
+            if (action < 6) {
+                if (pairs.isEmpty())
+                    continue;
+                const qsizetype k = qsizetype(random() % uint(pairs.size()));
+                memory.Remove(numbers[k]);
+                memory.Remove(numbers[k]); // a second time: nothing
+                pairs.removeAt(k);
+                numbers.removeAt(k);
                 continue;
             }
             const QString query = RandomText(random);

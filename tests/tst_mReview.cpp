@@ -3,6 +3,8 @@
 #include "mReplace.h"
 #include "mReview.h"
 #include "mSidecar.h"
+#include "mSpelling.h"
+#include "mTableMemory.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -53,8 +55,10 @@ QByteArray Translation() {
     return table.bytes;
 }
 
-// What the review must hold, computed from scratch.
-void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
+// What the review must hold, computed from scratch; with a speller, the
+// spelling problems of every entry among them.
+void CompareWithFresh(const TReview& review, const TCsfDocument& document,
+                      const TSpeller* speller = nullptr) {
     const TCSF& table = document.Table();
     const TCSF* reference = review.HasReference() ? &review.Reference() : nullptr;
     TReferenceMatch match;
@@ -66,8 +70,12 @@ void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
             QCOMPARE(review.StateOf(i),
                      mStates::StateAt(table, i, *reference, match, review.Marks()));
     }
-    const QList<mChecks::TProblem> fresh =
+    QList<mChecks::TProblem> fresh =
         mChecks::CheckTable(table, reference, reference ? &match : nullptr);
+    if (speller) {
+        fresh.append(mChecks::CheckSpelling(table, *speller));
+        mChecks::SortProblems(fresh);
+    }
     const QList<mChecks::TProblem> held = review.AllProblems();
     QCOMPARE(held.size(), fresh.size());
     for (qsizetype k = 0; k < fresh.size(); ++k) {
@@ -76,7 +84,10 @@ void CompareWithFresh(const TReview& review, const TCsfDocument& document) {
         QVERIFY(held[k].kind == fresh[k].kind);
         QCOMPARE(held[k].detail, fresh[k].detail);
     }
-    QCOMPARE(review.ProblemCount(), int(fresh.size()));
+    const auto counted = std::count_if(fresh.cbegin(), fresh.cend(), [](const auto& problem) {
+        return mChecks::SeverityOf(problem.kind) != TSeverity::Info;
+    });
+    QCOMPARE(review.ProblemCount(), int(counted));
     if (!reference)
         return;
     QCOMPARE(review.Missing(), match.Missing());
@@ -142,26 +153,48 @@ void TestReview::statesAndCountsAgainstTheReference() {
 
 void TestReview::randomEditsKeepTheReviewAsAFreshOne_data() {
     QTest::addColumn<QByteArray>("reference");
-    QTest::newRow("names shared") << Reference();
-    QTest::newRow("texts shared") << ReferenceSharingTexts();
+    QTest::addColumn<bool>("spelling");
+    QTest::newRow("names shared") << Reference() << false;
+    QTest::newRow("texts shared") << ReferenceSharingTexts() << false;
+    QTest::newRow("names shared, spelled") << Reference() << true;
 }
 
 // Random edits with a reference open, undone and redone, each followed by
 // a comparison with a review made from scratch.
 void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
     QFETCH(QByteArray, reference);
+    QFETCH(bool, spelling);
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
     document.LoadFile(WriteFixture(dir, "t.csf", Translation()));
     review.OpenReference(WriteFixture(dir, "ref.csf", reference));
+    // A small dictionary of Latin letters: "padded", "New" and "Game" are
+    // unknown, the Russian words not its to judge.
+    TSpeller speller;
+    WriteFixture(dir, "small.aff", "SET UTF-8\nTRY onetwkad\n");
+    WriteFixture(dir, "small.dic", "4\nok\none\ntwo\nhere\n");
+    QVERIFY(speller.Open(dir.filePath("small")));
+    const TSpeller* spelled = spelling ? &speller : nullptr;
+    review.SetSpeller(spelled);
     const QList<QByteArray> names = {"GUI:OK",    "gui:ok",    "GUI:Twice", "GUI:New",
                                      "GUI:Lines", "MOD:Extra", "mod:EXTRA", "GUI:Number"};
     const QList<QString> values = {QString(),   "OK", "one\ntwo", "%d %s",
                                    "New &Game", "42", " padded ", QString::fromUtf8("Новая &игра")};
     // A view hears of each change only once the review has taken it in.
     connect(&review, &TReview::Changed, this,
-            [&](const TReviewChange&) { CompareWithFresh(review, document); });
+            [&](const TReviewChange&) { CompareWithFresh(review, document, spelled); });
+    // The table's memory, kept up to date, holds the pairs one gathered
+    // afresh holds.
+    TTableMemory memory(review, "this table");
+    const auto sameMemory = [&] {
+        TTranslationMemory fresh;
+        fresh.AddTable(document.Table(), review.Reference(), fresh.AddOrigin("fresh"));
+        auto held = memory.Memory().Pairs(), expected = fresh.Pairs();
+        std::sort(held.begin(), held.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(held, expected);
+    };
     QRandomGenerator random(20261216);
     for (int step = 0; step < 1500; ++step) {
         const int size = document.Table().LabelCount();
@@ -189,7 +222,9 @@ void TestReview::randomEditsKeepTheReviewAsAFreshOne() {
         } else {
             review.MarkTranslated(i, !review.IsMarked(i));
         }
-        CompareWithFresh(review, document);
+        CompareWithFresh(review, document, spelled);
+        if (step % 3 == 0) // and sometimes not asked for between steps
+            sameMemory();
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
     }

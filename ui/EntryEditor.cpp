@@ -277,13 +277,18 @@ void TEntryEditor::ShowProblems() {
             problems = r > 0 ? mChecks::CompareWithReference(BoxValue(txtMain),
                                                              review.Reference().Value(r))
                              : mChecks::CheckWithoutReference(BoxValue(txtMain));
+        // While typing, the underlines show the spelling of the box.
         for (const mChecks::TProblem& problem : review.ProblemsOf(shown)) {
-            if (!typed || !mChecks::InfoOf(problem.kind).againstReference)
+            if (!typed || (!mChecks::InfoOf(problem.kind).againstReference &&
+                           problem.kind != TProblemKind::Spelling))
                 problems.append(problem);
         }
         for (const mChecks::TProblem& problem : problems)
-            lines.append(QStringLiteral("\u26A0 %1: %2")
-                             .arg(mChecks::KindName(problem.kind), problem.detail));
+            lines.append(QStringLiteral("%1 %2: %3")
+                             .arg(mChecks::SeverityOf(problem.kind) == TSeverity::Info
+                                      ? QStringLiteral("\u2139")
+                                      : QStringLiteral("\u26A0"),
+                                  mChecks::KindName(problem.kind), problem.detail));
     }
     lblProblems->setText(lines.join(u'\n'));
     lblProblems->setVisible(!lines.isEmpty());

@@ -114,7 +114,7 @@ bool TEntryFilter::ShowsState(int position, int missing) const {
         return position > 0 && review.HasReference() &&
                review.StateOf(position) == TState::OnlyHere;
     case TShow::Problems:
-        return position > 0 && !review.ProblemsOf(position).isEmpty();
+        return position > 0 && mChecks::AnyFault(review.ProblemsOf(position));
     case TShow::Filled:
         return position > 0 && review.IsFilled(position);
     }

@@ -234,8 +234,8 @@ QVariant TEntryModel::data(const QModelIndex& index, int role) const {
     const QList<mChecks::TProblem>& problems = line < 0 ? none : review.ProblemsOf(line);
     switch (role) {
     case Qt::DecorationRole:
-        return column == LabelColumn && (withState || !problems.isEmpty())
-                   ? StateIcons::LineIcon(state, !problems.isEmpty(), withState)
+        return column == LabelColumn && (withState || mChecks::AnyFault(problems))
+                   ? StateIcons::LineIcon(state, mChecks::AnyFault(problems), withState)
                    : QVariant();
     case Qt::ForegroundRole:
         return line < 0

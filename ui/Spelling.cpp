@@ -46,6 +46,12 @@ void TSpellHighlighter::highlightBlock(const QString& text) {
     }
 }
 
+std::optional<mChecks::TProblem> TSpellHighlighter::ProblemOf(QStringView text) {
+    if (!speller.IsOpen())
+        return std::nullopt;
+    return mChecks::SpellingOf(text, [this](const QString& word) { return Knows(word); });
+}
+
 bool TSpellHighlighter::Knows(const QString& word) {
     const auto at = known.constFind(word);
     if (at != known.cend())
@@ -55,9 +61,10 @@ bool TSpellHighlighter::Knows(const QString& word) {
     return known.insert(word, speller.Knows(word)).value();
 }
 
-TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box,
+TSpelling::TSpelling(TCsfDocument& document, TReview& review, QPlainTextEdit& box,
                      IDesktop& desktop, QWidget& window)
-    : QObject(&window), document(document), box(box), desktop(desktop), window(window) {
+    : QObject(&window), document(document), review(review), box(box), desktop(desktop),
+      window(window) {
     highlighter = new TSpellHighlighter(box.document(), speller);
     mnuViewSpelling = new QMenu(QStringLiteral("&Spelling"), &window);
     mnuViewSpelling->setObjectName(QStringLiteral("mnuViewSpelling"));
@@ -94,6 +101,12 @@ TSpelling::TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEd
             Choose(path.chopped(4));
     });
     box.viewport()->installEventFilter(this);
+    // A keystroke only restarts the pause: the box's words are spelled once
+    // the typing stops.
+    pause.setSingleShot(true);
+    pause.setInterval(TypingPause);
+    connect(&pause, &QTimer::timeout, this, &TSpelling::TellTyped);
+    connect(box.document(), &QTextDocument::contentsChange, &pause, qOverload<>(&QTimer::start));
     connect(&review, &TReview::Changed, this, [this](const TReviewChange& change) {
         if (change.kind == TReviewChange::TKind::TableReset)
             Choose(Settings::Store().value(ChoiceKey).toString());
@@ -147,6 +160,7 @@ void TSpelling::UseDictionary(const QString& name) {
     }
     highlighter->Forget();
     highlighter->rehighlight();
+    review.SetSpeller(&speller);
 }
 
 void TSpelling::AddToDictionary(const QString& word) {
@@ -156,6 +170,18 @@ void TSpelling::AddToDictionary(const QString& word) {
     speller.Add(word);
     highlighter->Forget();
     highlighter->rehighlight();
+    review.SetSpeller(&speller);
+    TellTyped();
+}
+
+void TSpelling::TellTyped() {
+    pause.stop();
+    const bool typed = box.document()->isModified() && !box.isReadOnly();
+    QList<mChecks::TProblem> problems;
+    if (typed)
+        if (std::optional<mChecks::TProblem> problem = highlighter->ProblemOf(box.toPlainText()))
+            problems.append(std::move(*problem));
+    emit Typed(typed, problems);
 }
 
 QMenu* TSpelling::ContextMenuAt(const QPoint& point) {

@@ -3,14 +3,19 @@
 // context menu offers the dictionary's suggestions and Add to Dictionary
 // (a personal word list beside the settings), and View > Spelling picks
 // the dictionary: the table's language (automatic), one of the game's
-// languages, any other Hunspell dictionary by its file, or none.
+// languages, any other Hunspell dictionary by its file, or none. The review
+// spells with the same dictionary, so the Problems panel lists the unknown
+// words of every entry; while the user types, the words of the box are
+// told a moment after the last keystroke.
 #pragma once
 
+#include "mChecks.h"
 #include "mSpelling.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSyntaxHighlighter>
+#include <QTimer>
 
 class IDesktop;
 class QAction;
@@ -26,6 +31,8 @@ public:
     TSpellHighlighter(QTextDocument* document, const TSpeller& speller);
     // The dictionary changed: every word is looked up again.
     void Forget() { known.clear(); }
+    // The spelling problem of a text, through the words looked up so far.
+    std::optional<mChecks::TProblem> ProblemOf(QStringView text);
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -42,7 +49,10 @@ class TSpelling : public QObject {
     Q_OBJECT
 
 public:
-    TSpelling(TCsfDocument& document, const TReview& review, QPlainTextEdit& box, IDesktop& desktop,
+    // How long after the last keystroke the box's words are told.
+    static constexpr int TypingPause = 300;
+
+    TSpelling(TCsfDocument& document, TReview& review, QPlainTextEdit& box, IDesktop& desktop,
               QWidget& window);
 
     // View > Spelling.
@@ -55,11 +65,18 @@ public:
     // The personal word list: one word a line, beside the settings file.
     static QString WordListPath();
 
+signals:
+    // A pause in the typing: typed tells whether the box holds text the
+    // user changed, problems the spelling problem of that text (one, or
+    // none).
+    void Typed(bool typed, const QList<mChecks::TProblem>& problems);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TCsfDocument& document;
+    TReview& review;
     QPlainTextEdit& box;
     IDesktop& desktop;
     QWidget& window;
@@ -68,9 +85,11 @@ private:
     QMenu* mnuViewSpelling;
     QActionGroup* choices;
     QString inUse;
+    QTimer pause;
 
     void Choose(const QString& choice);
     void UseDictionary(const QString& name);
     void AddToDictionary(const QString& word);
     QString AutomaticName() const;
+    void TellTyped();
 };

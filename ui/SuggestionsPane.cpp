@@ -8,6 +8,7 @@
 #include "mDocument.h"
 #include "mGlobal.h"
 #include "mReview.h"
+#include "mTableMemory.h"
 
 #include <QAction>
 #include <QLabel>
@@ -53,6 +54,7 @@ TSuggestionsPane::TSuggestionsPane(TCsfDocument& document, const TReview& review
     : QWidget(&window), document(document), review(review), editor(editor), desktop(desktop),
       window(window) {
     setObjectName(QStringLiteral("pnlSuggestions"));
+    fromTable = new TTableMemory(review, QStringLiteral("this table"), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 1, 6, 7);
     layout->setSpacing(0);
@@ -118,11 +120,8 @@ void TSuggestionsPane::mnuViewMemoryClick() {
     frmMemory->open();
 }
 
-// The open table's pairs are gathered again only when asked for after a change.
 void TSuggestionsPane::Follow(const TReviewChange& change) {
     using TKind = TReviewChange::TKind;
-    if (change.kind != TKind::Summary && change.kind != TKind::Restated)
-        tableStale = true;
     if (change.kind == TKind::Reference || change.kind == TKind::TableReset)
         setVisible(review.HasReference()); // nothing to look up without reference texts
     if (change.kind == TKind::Summary)
@@ -148,16 +147,9 @@ void TSuggestionsPane::Refresh() {
     shown.clear();
     const QString source = ShownReferenceText();
     if (!source.isEmpty()) {
-        if (tableStale) {
-            fromTable.Clear();
-            if (review.HasReference())
-                fromTable.AddTable(document.Table(), review.Reference(),
-                                   fromTable.AddOrigin(QStringLiteral("this table")));
-            tableStale = false;
-        }
         const QString current =
             editor.Shown() > 0 ? document.Table().Value(editor.Shown()) : QString();
-        QList<TSuggestion> all = fromTable.Suggest(source, Most + 1);
+        QList<TSuggestion> all = fromTable->Memory().Suggest(source, Most + 1);
         all.append(fromFiles.Suggest(source, Most + 1));
         std::stable_sort(all.begin(), all.end(), [](const TSuggestion& a, const TSuggestion& b) {
             return a.exact != b.exact ? a.exact : a.score > b.score;

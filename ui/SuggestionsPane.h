@@ -17,6 +17,7 @@ class QListWidget;
 class TCsfDocument;
 class TEntryEditor;
 class TReview;
+class TTableMemory;
 class TfrmMemory;
 struct TReviewChange;
 
@@ -69,8 +70,7 @@ private:
     QAction* mnuViewMemory;
     TfrmMemory* frmMemory = nullptr; // made when first asked for
     TTranslationMemory fromFiles;
-    TTranslationMemory fromTable; // the open table against its reference
-    bool tableStale = true;
+    TTableMemory* fromTable; // the open table against its reference
     QList<TSuggestion> shown;
 
     void Follow(const TReviewChange& change);

@@ -365,6 +365,10 @@ void TfrmMain::CreateProblemsPane() {
     addDockWidget(Qt::BottomDockWidgetArea, dckProblems);
     dckProblems->hide();
     connect(dckProblems, &TProblemsPane::EntryPicked, this, &TfrmMain::GoToEntry);
+    connect(spelling, &TSpelling::Typed, this,
+            [this](bool typed, const QList<mChecks::TProblem>& problems) {
+                dckProblems->Model()->ShowTyped(typed ? editor->Shown() : 0, problems);
+            });
     QAction* toggle = dckProblems->toggleViewAction();
     mnuViewProblems->setCheckable(true);
     connect(mnuViewProblems, &QAction::triggered, dckProblems, &QDockWidget::setVisible);
