@@ -378,6 +378,10 @@ void TestGlobal::mappedBytesTellAChangeOfTheFile() {
     QVERIFY(mGlobal::MapExistingFile(path, bytes));
     QCOMPARE(bytes.view(), QByteArrayView(original));
     QVERIFY(bytes.StillAsRead());
+#ifdef Q_OS_WIN
+    if (!stillAsRead)
+        QSKIP("the Windows program reads the file instead of mapping it: the bytes stay as read");
+#endif
     if (change == "cut") {
         QVERIFY(QFile::resize(path, 100));
     } else if (change == "rewrite") {
