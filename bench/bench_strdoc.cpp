@@ -1,10 +1,12 @@
 // Times a generated .str file of 12 languages and 6,500 labels (about 4.6 MB,
 // the size of the community patch's file; --labels N for another size):
-// verbatel-cli languages and split in fresh processes, opening it in the
-// window, a Save with one edit beside a plain durable write of the file, and
-// the window switching the language it edits. Prints medians with their
+// verbatel-cli languages and split in fresh processes, the window opening it
+// in a fresh process (until the list shows its first entry) and in this one,
+// a Save with one edit beside a plain durable write of the file, and the
+// window switching the language it edits. Prints medians with their
 // minimum and maximum, a plain read of the file beside them. Run with
-// QT_QPA_PLATFORM=offscreen.
+// QT_QPA_PLATFORM=offscreen. --write OUT writes the file alone, to profile by
+// hand.
 #include "PlainRead.h"
 #include "WindowBench.h"
 #include "mDocument.h"
@@ -64,11 +66,14 @@ void PlainDurableWrite(const QByteArray& bytes, const QString& path) {
     ::close(fd);
 }
 
-double FreshProcess(const QStringList& arguments) {
+double
+FreshProcess(const QStringList& arguments, const QString& program = VERBATEL_CLI,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QElapsedTimer timer;
     timer.start();
     QProcess process;
-    process.start(QStringLiteral(VERBATEL_CLI), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("verbatel-cli %s failed: %s", qPrintable(arguments.join(u' ')),
                process.readAllStandardError().constData());
@@ -88,6 +93,10 @@ int main(int argc, char** argv) {
     const QStringList arguments = application.arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--labels")); at > 0)
         labels = arguments.value(at + 1).toInt();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--write")); at > 0) {
+        PlainDurableWrite(Generate(labels), arguments.value(at + 1));
+        return 0;
+    }
     const int runs = 7;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("generals.str"));
@@ -95,7 +104,14 @@ int main(int argc, char** argv) {
     PlainDurableWrite(text, path);
     std::printf("%d labels, %d languages, %.2f MB\n", labels, int(Codes.size()), text.size() / 1e6);
     QList<double> plainRead, plainWrite, freshLanguages, freshSplit, open, save, toGerman, toUS;
-    QList<double> freshStart;
+    QList<double> freshStart, freshWindow, freshWindowSmall;
+    const QString small = dir.filePath(QStringLiteral("small.str"));
+    PlainDurableWrite("OBJECT:Label0\n  US: \"one\"\n  DE: \"eins\"\nEND\n", small);
+    // The window quits once its list shows the first entry, and remembers
+    // nothing from one run to the next.
+    QProcessEnvironment shown = QProcessEnvironment::systemEnvironment();
+    shown.insert(QStringLiteral("VERBATEL_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    shown.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     for (int run = 0; run < runs; ++run) {
         plainRead.append(Milliseconds([&] { PlainRead(QFile::encodeName(path)); }));
         plainWrite.append(
@@ -104,6 +120,8 @@ int main(int argc, char** argv) {
         freshLanguages.append(FreshProcess({QStringLiteral("languages"), path}));
         freshSplit.append(FreshProcess({QStringLiteral("split"), path, QStringLiteral("DE"),
                                         dir.filePath(QStringLiteral("de.csf"))}));
+        freshWindow.append(FreshProcess({path}, QStringLiteral(VERBATEL_APP), shown));
+        freshWindowSmall.append(FreshProcess({small}, QStringLiteral(VERBATEL_APP), shown));
         TBenchWindow bench;
         bench.window.show();
         QApplication::processEvents();
@@ -124,6 +142,8 @@ int main(int argc, char** argv) {
     Print("fresh process: verbatel-cli help", freshStart);
     Print("fresh process: verbatel-cli languages", freshLanguages);
     Print("fresh process: verbatel-cli split DE .csf", freshSplit);
+    Print("fresh process: the window, first entry shown", freshWindow);
+    Print("fresh process: the same, a file of one label", freshWindowSmall);
     Print("window: open", open);
     Print("window: Save with one edit", save);
     Print("window: switch the language to DE", toGerman);

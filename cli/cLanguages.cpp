@@ -14,24 +14,32 @@ const TTableFormat& StrFormat() {
     return *mFormats::ByName(QStringLiteral("str"));
 }
 
-// The .str file at path read as a document, refused when it is not one or
-// holds one language only.
-void LoadLanguages(TCsfDocument& document, const QString& path) {
+void RefuseOtherThanStr(const QString& path) {
     if (&mFormats::DocumentFormatOf(path) != &StrFormat())
         Refuse(QStringLiteral("%1: not a .str file; only a .str file holds several languages.")
                    .arg(mGlobal::FileNamePart(path)));
-    LoadDocumentIn(document, path, StrFormat());
-    if (document.Languages().isEmpty())
+}
+
+void RefuseOneLanguage(const QList<QByteArray>& codes, const QString& path) {
+    if (codes.isEmpty())
         Refuse(QStringLiteral("%1 has one language: no line of its blocks starts with a "
                               "language code such as `US:`.")
                    .arg(mGlobal::FileNamePart(path)));
 }
 
-int LanguageNamed(const TCsfDocument& document, const QString& code) {
-    const int k = int(document.Languages().indexOf(code.toLatin1()));
+// The .str file at path read as a document, refused when it is not one or
+// holds one language only.
+void LoadLanguages(TCsfDocument& document, const QString& path) {
+    RefuseOtherThanStr(path);
+    LoadDocumentIn(document, path, StrFormat());
+    RefuseOneLanguage(document.Languages(), path);
+}
+
+int LanguageNamed(const QList<QByteArray>& languages, const QString& code) {
+    const int k = int(languages.indexOf(code.toLatin1()));
     if (k < 0) {
         QStringList codes;
-        for (const QByteArray& each : document.Languages())
+        for (const QByteArray& each : languages)
             codes.append(QString::fromLatin1(each));
         Refuse(QStringLiteral("The file has no language %1; it has %2.")
                    .arg(code, codes.join(QStringLiteral(", "))));
@@ -65,10 +73,17 @@ TCSF LanguageAlone(const TCSF& language, const QByteArray& code) {
     return alone;
 }
 
+// Only the language taken out is decoded: the file is read for it alone.
 int Split(const TArguments& args) {
-    TCsfDocument document;
-    LoadLanguages(document, args.Positional()[0]);
-    const int k = LanguageNamed(document, args.Positional()[1]);
+    const QString path = args.Positional()[0];
+    RefuseOtherThanStr(path);
+    TStrFile file;
+    TReadReport report;
+    if (!mSTRFile::Load(path, file, &report, args.Positional()[1].toLatin1()))
+        throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
+    TellNotes(path, report);
+    RefuseOneLanguage(file.codes, path);
+    const int k = LanguageNamed(file.codes, args.Positional()[1]);
     const QString out = args.Positional()[2];
     const TTableFormat* to = mFormats::ByPath(out);
     if (!to)
@@ -76,7 +91,7 @@ int Split(const TArguments& args) {
                    .arg(mGlobal::FileNamePart(out),
                         mFormats::NamesText(QStringLiteral(", "), QStringLiteral(" or "))),
                WrongUsage);
-    TCSF table = LanguageAlone(document.LanguageTable(k), document.Languages()[k]);
+    TCSF table = LanguageAlone(file.tables[size_t(k)], file.codes[k]);
     // A format without a language code takes the texts without one.
     if (!to->Limits().keepsLanguage && !to->Limits().holdsEverything)
         table.language = 0;
@@ -88,7 +103,7 @@ int Split(const TArguments& args) {
 int Merge(const TArguments& args) {
     TCsfDocument document;
     LoadLanguages(document, args.Positional()[0]);
-    document.ShowLanguage(LanguageNamed(document, args.Positional()[1]));
+    document.ShowLanguage(LanguageNamed(document.Languages(), args.Positional()[1]));
     const QString tablePath = args.Positional()[2];
     const TTableFormat* from = mFormats::ByPath(tablePath);
     if (!from)

@@ -337,16 +337,45 @@ QString TReview::MarksPath() const {
 
 void TReview::LoadMarks() {
     marks.Clear();
+    const QList<QByteArray> codes = document.Languages();
+    languageMarks.assign(size_t(codes.size()), TMarks());
+    marksOfFile = document.StrFile();
+    marksLanguage = document.ShownLanguage();
     const TCsfDocument::TOrigin origin = document.Origin();
-    if (origin == TCsfDocument::TOrigin::File || origin == TCsfDocument::TOrigin::ArchiveEntry)
+    if (origin != TCsfDocument::TOrigin::File && origin != TCsfDocument::TOrigin::ArchiveEntry)
+        return;
+    if (codes.isEmpty()) {
         marks = mSidecar::Load(MarksPath());
+        return;
+    }
+    const TLanguageMarks read = mSidecar::LoadLanguages(MarksPath());
+    for (qsizetype k = 0; k < codes.size(); ++k)
+        languageMarks[size_t(k)] = read.Of(codes[k]);
+    marks = languageMarks[size_t(marksLanguage)];
+}
+
+// The table shown is another language of the file whose marks are held.
+bool TReview::SameFileShown() const {
+    return document.StrFile() && document.StrFile() == marksOfFile &&
+           languageMarks.size() == size_t(document.Languages().size()) &&
+           size_t(document.ShownLanguage()) < languageMarks.size();
 }
 
 void TReview::SaveMarks(bool replaceUnread) {
     const QString path = MarksPath();
     if (path.isEmpty() || (path == unreadMarksPath && !replaceUnread))
         return;
-    mSidecar::Save(path, marks);
+    const QList<QByteArray> codes = document.Languages();
+    if (codes.isEmpty() || languageMarks.size() != size_t(codes.size())) {
+        mSidecar::Save(path, marks);
+    } else {
+        TLanguageMarks all;
+        all.perLanguage = true;
+        languageMarks[size_t(marksLanguage)] = marks;
+        for (qsizetype k = 0; k < codes.size(); ++k)
+            all.languages.insert(codes[k], languageMarks[size_t(k)]);
+        mSidecar::Save(path, all);
+    }
     if (path == unreadMarksPath)
         unreadMarksPath.clear();
 }
@@ -362,6 +391,14 @@ QString TReview::TakeMarksError() {
 }
 
 void TReview::TableReset() {
+    if (SameFileShown()) { // another language: its own marks, none read again
+        languageMarks[size_t(marksLanguage)] = std::move(marks);
+        marksLanguage = document.ShownLanguage();
+        marks = languageMarks[size_t(marksLanguage)];
+        Rebuild();
+        Announce();
+        return;
+    }
     // A damaged marks file costs the marks, never the table, and is kept.
     unreadMarksPath.clear();
     try {
@@ -885,17 +922,19 @@ bool TReview::AddMissing(bool withReferenceTexts, bool withKnown) {
 
 TSetFilled::TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled)
     : QUndoCommand(QCoreApplication::translate("TSetFilled", "Fill Known Translations")),
-      review(review), filled(filled) {
+      review(review), language(review.Document().ShownLanguage()), filled(filled) {
     for (const auto& [label, text] : filled)
         before.append(review.Marks().FilledText(label));
 }
 
 void TSetFilled::redo() {
+    review.Document().ShowLanguage(language);
     for (const auto& [label, text] : filled)
         review.SetFilledText(label, text);
 }
 
 void TSetFilled::undo() {
+    review.Document().ShowLanguage(language);
     for (qsizetype i = filled.size(); i-- > 0;)
         review.SetFilledText(filled[i].first, before[i]);
 }
@@ -903,12 +942,14 @@ void TSetFilled::undo() {
 TMarkTranslated::TMarkTranslated(TReview& review, const QByteArray& label, bool marked)
     : QUndoCommand(marked ? QCoreApplication::translate("TMarkTranslated", "Mark as Translated")
                           : QCoreApplication::translate("TMarkTranslated", "Unmark")),
-      review(review), label(label), marked(marked) {}
+      review(review), language(review.Document().ShownLanguage()), label(label), marked(marked) {}
 
 void TMarkTranslated::redo() {
+    review.Document().ShowLanguage(language);
     review.SetMarked(label, marked);
 }
 
 void TMarkTranslated::undo() {
+    review.Document().ShowLanguage(language);
     review.SetMarked(label, !marked);
 }

@@ -26,6 +26,7 @@
 
 class TCsfDocument;
 class TSpeller;
+class TStrFile;
 
 // One change, as the review tells its views after taking it in.
 struct TReviewChange {
@@ -114,7 +115,8 @@ public:
     void SetSpeller(const TSpeller* speller);
 
     // Labels whose text rightly equals the reference's; kept in the sidecar
-    // file beside the table.
+    // file beside the table. Those of the language shown: each language of
+    // a .str file of several has its own, kept while another is shown.
     const TMarks& Marks() const { return marks; }
     // As the undo commands apply it.
     void SetMarked(const QByteArray& label, bool marked);
@@ -209,6 +211,11 @@ private:
     quint64 missingGeneration = 0;
     TStateCounts counts;
     TMarks marks;
+    // Of a .str file of several languages: every language's marks (the
+    // shown one's in marks), the file they are of and the language in marks.
+    std::vector<TMarks> languageMarks;
+    const TStrFile* marksOfFile = nullptr;
+    int marksLanguage = 0;
     QString marksError;
     QString unreadMarksPath;  // a marks file that could not be read, kept
     bool following = false;   // taking in a change the document announced
@@ -218,6 +225,7 @@ private:
     void SetMatch(int position, int referencePosition);
     void MatchAll(const QList<int>& positions);
     void LoadMarks();
+    bool SameFileShown() const;
     void UseReference(TCSF&& loaded, const QString& name);
     void TableReset();
     void Inserted(const QList<int>& positions);
@@ -253,7 +261,8 @@ private:
     void Recount();
 };
 
-// Remembers labels as filled with known translations, or forgets it.
+// Remembers labels as filled with known translations, or forgets it. Each
+// of these two is undone and redone in the language it was made in.
 class TSetFilled : public QUndoCommand {
 public:
     TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled);
@@ -262,6 +271,7 @@ public:
 
 private:
     TReview& review;
+    int language;
     QList<QPair<QByteArray, QString>> filled;
     QList<QString> before; // the texts the labels had been filled with
 };
@@ -275,6 +285,7 @@ public:
 
 private:
     TReview& review;
+    int language;
     QByteArray label;
     bool marked;
 };

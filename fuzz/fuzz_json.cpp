@@ -1,5 +1,6 @@
 // The marks file beside a table: any input either gives marks or is refused
-// with a message, and marks read come back the same through their layout.
+// with a message, and marks read come back the same through their layout,
+// each language's too.
 #include "mGlobal.h"
 #include "mSidecar.h"
 
@@ -7,10 +8,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        const TMarks marks =
-            mSidecar::FromJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-        if (!(mSidecar::FromJson(mSidecar::ToJson(marks)) == marks))
+        const TLanguageMarks marks = mSidecar::LanguagesFromJson(
+            QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        if (!(mSidecar::FromJson(mSidecar::ToJson(marks.shared)) == marks.shared))
             abort();
+        const TLanguageMarks back = mSidecar::LanguagesFromJson(mSidecar::ToJson(marks));
+        if (back.perLanguage != marks.perLanguage || !(back.shared == marks.shared))
+            abort();
+        for (auto at = marks.languages.cbegin(); at != marks.languages.cend(); ++at)
+            if (!(back.Of(at.key()) == at.value()))
+                abort();
     } catch (const EError&) {
     }
     return 0;

@@ -587,6 +587,12 @@ void TCSF::PrefetchRecord(int i) const {
 #endif
 }
 
+bool TCSF::SameStoredEntry(int i, const TCSF& other, int j) const {
+    const Record& mine = records[size_t(i - 1)];
+    const Record& theirs = other.records[size_t(j - 1)];
+    return mine.at >= 0 && mine.at == theirs.at && source.data() == other.source.data();
+}
+
 qint32 TCSF::StringCountOf(int i) const {
     const Record& record = records[size_t(i - 1)];
     if (record.at < 0)

@@ -113,6 +113,10 @@ public:
     void PrefetchRecord(int i) const;
     // The entry's string count as stored (1 for an ordinary entry).
     qint32 StringCountOf(int i) const;
+    // True when entry i holds, unedited, the very bytes entry j of other was
+    // read from (other a copy of this table, or this table before edits):
+    // the two are the same without a look at their texts. False says nothing.
+    bool SameStoredEntry(int i, const TCSF& other, int j) const;
     void AddEntry(const QByteArray& name, const QString& value);
     void DeleteEntry(int k);
     // Deletes the entries at these positions (in any order, each once).

@@ -187,8 +187,9 @@ public:
         decoder.utf8 = !oneByte;
     }
     // Reading a file as a document, keeping where everything stands in it and
-    // the texts of every language.
-    explicit TReader(TStrFile& file) : oneByte(false), file(&file), previousEnd(file.bodyStart) {}
+    // the texts of every language, or of the one language only.
+    TReader(TStrFile& file, QByteArrayView onlyLanguage)
+        : oneByte(false), file(&file), onlyLanguage(onlyLanguage), previousEnd(file.bodyStart) {}
 
     // The line at start in the file's bytes, next where the line after starts.
     void Line(QByteArrayView raw, qint64 start, qint64 next) {
@@ -249,6 +250,7 @@ private:
         bool hasText = false;
         bool inQuote = false;
         bool keepingQuote = false; // the text in quotes is the block's own
+        bool skipping = false;     // the text in quotes is of a language not read
         int language = -1;         // whose text is in quotes: -1 the plain one
         int quoteLine = 0;
         qsizetype quoteEnd = 0; // of the value, where a second text's units start
@@ -273,11 +275,14 @@ private:
     // text line whose quote is open, and the languages' own texts.
     struct TLanguageText {
         QByteArray code;
+        quint16 key = 0;  // the code's two letters, to find it by
+        bool read = true; // its texts are read, else only skipped over
         TCsfBuilder entries;
         bool hasText = false;
         QByteArray speech;
     };
     TStrFile* file = nullptr;
+    const QByteArrayView onlyLanguage; // empty: every language
     const char* rawData = nullptr;
     qint64 lineStart = 0;
     qint64 lineNext = 0;
@@ -327,7 +332,8 @@ private:
             file->tables.resize(languages.size());
             for (size_t k = 0; k < languages.size(); ++k) {
                 file->codes.append(languages[k]->code);
-                languages[k]->entries.MakeTable(0, file->tables[k]);
+                if (languages[k]->read)
+                    languages[k]->entries.MakeTable(0, file->tables[k]);
             }
         }
         latin1.AddTo(report);
@@ -350,23 +356,33 @@ private:
             notes.Add(TGameNotes::SecondText, line, LabelText());
         language.hasText = true;
         state.language = k;
+        state.skipping = !language.read;
         OpenQuote(quoted, k);
         return true;
+    }
+
+    static quint16 CodeKey(QByteArrayView code) {
+        return quint16(uchar(code[0]) << 8 | uchar(code[1]));
     }
 
     // The language of the code, made when the file first uses it: the labels
     // before have no string in it.
     int LanguageNamed(QByteArrayView code) {
+        const quint16 key = CodeKey(code);
         for (size_t k = 0; k < languages.size(); ++k)
-            if (languages[k]->code == code)
+            if (languages[k]->key == key)
                 return int(k);
         auto language = std::make_unique<TLanguageText>();
         language->code = code.toByteArray();
-        for (size_t i = 0; i + 1 < names.size(); ++i) {
-            language->entries.StartLabel(names[i]);
-            language->entries.FinishLabel(false);
+        language->key = key;
+        language->read = onlyLanguage.isEmpty() || code == onlyLanguage;
+        if (language->read) {
+            for (size_t i = 0; i + 1 < names.size(); ++i) {
+                language->entries.StartLabel(names[i]);
+                language->entries.FinishLabel(false);
+            }
+            language->entries.StartLabel(names.back());
         }
-        language->entries.StartLabel(names.back());
         languages.push_back(std::move(language));
         return int(languages.size() - 1);
     }
@@ -374,7 +390,7 @@ private:
     void OpenQuote(QByteArrayView quoted, int language) {
         state.inQuote = true;
         state.quoteLine = line;
-        state.quoteEnd = Builder().ValueEnd();
+        state.quoteEnd = state.skipping ? 0 : Builder().ValueEnd();
         if (file && state.keepingQuote) {
             openLine = TStrTextLine();
             openLine.start = lineStart;
@@ -443,7 +459,8 @@ private:
         block.firstLine = int(file->lines.size());
         names.push_back(name.toByteArray());
         for (const auto& language : languages) {
-            language->entries.StartLabel(name);
+            if (language->read)
+                language->entries.StartLabel(name);
             language->hasText = false;
             language->speech.clear();
         }
@@ -476,19 +493,23 @@ private:
         }
         state.hasText = true;
         state.language = -1;
+        state.skipping = false;
         OpenQuote(text, -1);
     }
 
     // A line of a text that goes on from the line before: the line break is
     // a space.
     void GoOnQuoted(QByteArrayView raw) {
-        Builder().AppendUnit(u' ');
+        if (!state.skipping)
+            Builder().AppendUnit(u' ');
         InQuotes(raw);
     }
 
     // The characters up to the closing quote into the value; what follows
     // the quote, when it is on this line.
     void InQuotes(QByteArrayView piece) {
+        if (state.skipping)
+            return SkipInQuotes(piece);
         TCsfBuilder& into = Builder();
         const qsizetype from = into.ValueEnd();
         qsizetype at = 0;
@@ -506,11 +527,61 @@ private:
             CloseQuote(piece.sliced(at + 1));
     }
 
+    // The same for a language not read: the closing quote found, the notes
+    // taken, no character decoded.
+    void SkipInQuotes(QByteArrayView piece) {
+        qsizetype at = 0;
+        bool blanks = false;
+        for (;;) {
+            at = NextStop(piece, at);
+            if (at == piece.size() || piece[at] == '"')
+                break;
+            if (piece[at] != '\\') {
+                blanks = blanks || IsOtherBlank(piece[at]);
+                ++at;
+                continue;
+            }
+            const bool known = at + 1 < piece.size() && IsKnownEscape(piece[at + 1]);
+            if (!known && at + 1 < piece.size())
+                notes.Add(TGameNotes::UnknownEscape, line, EscapedCharacter(piece.sliced(at + 1)));
+            at += known ? 2 : 1;
+        }
+        if (blanks)
+            notes.Add(TGameNotes::WhitespaceInQuotes, line);
+        if (at < piece.size())
+            CloseQuote(piece.sliced(at + 1));
+    }
+
+    static bool IsOtherBlank(char c) { return c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+    // From at, the first quote, backslash or control character (among them
+    // the blanks the game reads as spaces), else the piece's end: eight
+    // bytes at a time while none of the eight is one.
+    static qsizetype NextStop(QByteArrayView piece, qsizetype at) {
+        constexpr quint64 Ones = 0x0101010101010101ull;
+        constexpr quint64 Highs = 0x8080808080808080ull;
+        const auto hasLess = [](quint64 v, quint64 n) { return (v - Ones * n) & ~v & Highs; };
+        const auto hasByte = [&](quint64 v, quint64 c) { return hasLess(v ^ (Ones * c), 1); };
+        for (quint64 eight; piece.size() - at >= 8; at += 8) {
+            memcpy(&eight, piece.data() + at, 8);
+            if (hasByte(eight, '"') | hasByte(eight, '\\') | hasLess(eight, 14))
+                break;
+        }
+        while (at < piece.size() && piece[at] != '"' && piece[at] != '\\' && uchar(piece[at]) >= 14)
+            ++at;
+        return at;
+    }
+
+    static bool IsKnownEscape(char c) {
+        return c == 'n' || c == 't' || c == '"' || c == '\\' || c == '\'' || c == '?';
+    }
+
     void CloseQuote(QByteArrayView rest) {
         state.inQuote = false;
         decoder.Check(rest);
         if (!state.keepingQuote) {
-            Builder().DropValueFrom(state.quoteEnd);
+            if (!state.skipping)
+                Builder().DropValueFrom(state.quoteEnd);
             return;
         }
         if (file) {
@@ -578,7 +649,8 @@ private:
         if (!file)
             return;
         for (const auto& language : languages)
-            language->entries.FinishLabel(language->hasText, language->speech);
+            if (language->read)
+                language->entries.FinishLabel(language->hasText, language->speech);
         block.endStart = lineStart;
         block.end = lineNext;
         block.lineCount = int(file->lines.size()) - block.firstLine;
@@ -792,11 +864,11 @@ void TableFromText(QByteArrayView bytes, TCSF& table, TReadReport* report, TEnco
     ReadText(bytes, table, report, readAs);
 }
 
-void ReadFile(TStrFile& file, TReadReport* report) {
+void ReadFile(TStrFile& file, TReadReport* report, QByteArrayView onlyLanguage) {
     file.blocks.clear();
     file.lines.clear();
     file.bodyStart = file.bytes.startsWith(ByteOrderMark) ? 3 : 0;
-    TReader reader(file);
+    TReader reader(file, onlyLanguage);
     const TWriteOptions form = ReadLines(reader, file.bytes);
     TCSF unused;
     reader.Finish(unused, report);

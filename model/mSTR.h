@@ -64,8 +64,8 @@ bool LoadTable(const QString& path, TCSF& table, TReadReport* report = nullptr,
                TEncoding readAs = TEncoding::Utf8);
 
 // Reads file.bytes as TableFromText does, into the file's layout and
-// tables (mSTRFile).
-void ReadFile(TStrFile& file, TReadReport* report);
+// tables (mSTRFile); with onlyLanguage, the texts of that code alone.
+void ReadFile(TStrFile& file, TReadReport* report, QByteArrayView onlyLanguage = {});
 
 // True when the game reads the name back as itself after a text's closing
 // quote: letters, digits and "_", not ending in a digit.

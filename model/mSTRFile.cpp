@@ -100,14 +100,66 @@ bool SameText(const TCSF& a, int i, const TCSF& b, int j, QString& one, QString&
                             .arg(shown));
 }
 
+// The output in pieces as they are made: a run of the file's own bytes is
+// handed on as it stands in them, however long, without a copy; lines made
+// anew are gathered until the next run.
+class TPieces {
+public:
+    TPieces(QByteArrayView bytes, const mSTRFile::TWrite& write) : bytes(bytes), write(write) {}
+
+    void Keep(qint64 from, qint64 to) {
+        if (from >= to)
+            return;
+        if (from != keptTo) {
+            Flush();
+            keptFrom = from;
+        }
+        keptTo = to;
+        size += to - from;
+        last = bytes[to - 1];
+    }
+    void Add(QByteArrayView piece) {
+        if (piece.isEmpty())
+            return;
+        FlushKept();
+        made.append(piece);
+        size += piece.size();
+        last = piece.back();
+    }
+    void Flush() {
+        FlushKept();
+        if (!made.isEmpty())
+            write(made);
+        made.resize(0);
+    }
+    qint64 Size() const { return size; }
+    bool EndsWithLineBreak() const { return last == '\n'; }
+
+private:
+    const QByteArrayView bytes;
+    const mSTRFile::TWrite& write;
+    qint64 keptFrom = 0;
+    qint64 keptTo = -1;
+    QByteArray made;
+    qint64 size = 0;
+    char last = 0;
+
+    void FlushKept() {
+        if (keptTo > keptFrom)
+            write(bytes.sliced(keptFrom, keptTo - keptFrom));
+        keptFrom = 0;
+        keptTo = -1;
+    }
+};
+
 class TWriter {
 public:
-    TWriter(const TStrFile& file, const mSTRFile::TEdited& edited)
-        : file(file), bytes(file.bytes), tables(edited.tables), blockOf(*edited.blockOf) {}
+    TWriter(const TStrFile& file, const mSTRFile::TEdited& edited, const mSTRFile::TWrite& write)
+        : file(file), bytes(file.bytes), tables(edited.tables), blockOf(*edited.blockOf),
+          out(bytes, write) {}
 
-    QByteArray Text() {
-        out.reserve(bytes.size() + 4096);
-        out.append(bytes.first(file.bodyStart));
+    void Write() {
+        out.Keep(0, file.bodyStart);
         std::vector<bool> kept(file.blocks.size(), false);
         for (int b : blockOf)
             if (b >= 0)
@@ -128,11 +180,10 @@ public:
         for (int d = last + 1; d < int(file.blocks.size()); ++d)
             if (!kept[size_t(d)])
                 KeepCommentsOf(d);
-        const QByteArrayView tail = bytes.sliced(file.tailStart);
-        if (!tail.isEmpty())
+        if (file.tailStart < bytes.size())
             EndLine();
-        out.append(tail);
-        return out;
+        out.Keep(file.tailStart, bytes.size());
+        out.Flush();
     }
 
 private:
@@ -146,7 +197,8 @@ private:
     const QByteArrayView bytes;
     const std::vector<const TCSF*>& tables;
     const std::vector<int>& blockOf;
-    QByteArray out;
+    TPieces out;
+    std::vector<TSplice> splices; // of the block being written
     QString one;
     QString other;
 
@@ -154,8 +206,8 @@ private:
 
     // What goes on after the last thing written starts on a line of its own.
     void EndLine() {
-        if (out.size() > file.bodyStart && !out.endsWith('\n'))
-            out.append(file.lineEnd);
+        if (out.Size() > file.bodyStart && !out.EndsWithLineBreak())
+            out.Add(file.lineEnd);
     }
 
     // Of a deleted block, the comments of the gap before it that are not
@@ -171,7 +223,7 @@ private:
                 keptEnd = next;
             at = next;
         }
-        out.append(Bytes(block.gapStart, keptEnd));
+        out.Keep(block.gapStart, keptEnd);
     }
 
     QByteArrayView NameAt(int position) const { return tables[0]->NameView(position); }
@@ -232,17 +284,27 @@ private:
         return block.endStart;
     }
 
+    // An entry whose bytes are still the ones read is unchanged without a
+    // look at its text; only an edited one is compared.
+    bool SameAsRead(int k, int position, int b) {
+        const TCSF& now = *tables[size_t(k)];
+        const TCSF& read = file.tables[size_t(k)];
+        return now.SameStoredEntry(position, read, b + 1) ||
+               SameText(now, position, read, b + 1, one, other);
+    }
+
     void Block(int b, int position) {
         const TStrBlock& block = file.blocks[size_t(b)];
-        std::vector<TSplice> splices;
-        if (NameAt(position) != file.tables[0].NameView(b + 1)) {
+        splices.clear();
+        if (!tables[0]->SameStoredEntry(position, file.tables[0], b + 1) &&
+            NameAt(position) != file.tables[0].NameView(b + 1)) {
             CheckName(position);
             splices.push_back({block.labelStart, block.labelEnd,
                                LabelLine(Bytes(block.labelStart, block.nameAt), position,
                                          Bytes(block.nameEnd, block.labelEnd))});
         }
         for (int k = 0; k < int(tables.size()); ++k) {
-            if (SameText(*tables[size_t(k)], position, file.tables[size_t(k)], b + 1, one, other))
+            if (SameAsRead(k, position, b))
                 continue;
             const TStrTextLine* line = LineOfLanguage(block, file.IsMultiLanguage() ? k : -1);
             const bool speechKept =
@@ -268,23 +330,24 @@ private:
                          [](const TSplice& a, const TSplice& z) { return a.from < z.from; });
         qint64 at = block.gapStart;
         for (const TSplice& splice : splices) {
-            out.append(Bytes(at, splice.from)).append(splice.with);
+            out.Keep(at, splice.from);
+            out.Add(splice.with);
             at = splice.to;
         }
-        out.append(Bytes(at, block.end));
+        out.Keep(at, block.end);
     }
 
     void NewBlock(int position) {
         CheckName(position);
         EndLine();
-        if (file.blankBetween && out.size() > file.bodyStart)
-            out.append(file.lineEnd);
-        out.append(LabelLine({}, position, file.lineEnd));
+        if (file.blankBetween && out.Size() > file.bodyStart)
+            out.Add(file.lineEnd);
+        out.Add(LabelLine({}, position, file.lineEnd));
         for (int k = 0; k < int(tables.size()); ++k)
             if (HasString(k, position))
-                out.append(
+                out.Add(
                     TextLine(k, position, NewLineStart(k), SpeechPart(k, position), file.lineEnd));
-        out.append("END").append(file.lineEnd);
+        out.Add(QByteArray("END").append(file.lineEnd));
     }
 };
 
@@ -347,19 +410,19 @@ QString TStrFile::ContextOf(int block) const {
 
 namespace mSTRFile {
 
-void Read(QByteArray bytes, TStrFile& file, TReadReport* report) {
+void Read(QByteArray bytes, TStrFile& file, TReadReport* report, QByteArrayView onlyLanguage) {
     TStrFile read;
     read.bytes = std::move(bytes);
-    mSTR::ReadFile(read, report);
+    mSTR::ReadFile(read, report, onlyLanguage);
     LearnStyle(read);
     file = std::move(read);
 }
 
-bool Load(const QString& path, TStrFile& file, TReadReport* report) {
+bool Load(const QString& path, TStrFile& file, TReadReport* report, QByteArrayView onlyLanguage) {
     TBytes bytes;
     if (!mGlobal::ReadExistingFile(path, bytes))
         return false;
-    Read(QByteArray(bytes.data(), bytes.size()), file, report);
+    Read(QByteArray(bytes.data(), bytes.size()), file, report, onlyLanguage);
     return true;
 }
 
@@ -371,12 +434,21 @@ int CountWithString(const TCSF& table) {
     return count;
 }
 
+void Write(const TStrFile& file, const TEdited& edited, const TWrite& write) {
+    TWriter(file, edited, write).Write();
+}
+
 QByteArray Text(const TStrFile& file, const TEdited& edited) {
-    return TWriter(file, edited).Text();
+    QByteArray text;
+    text.reserve(file.bytes.size() + 4096);
+    Write(file, edited, [&text](QByteArrayView piece) { text.append(piece); });
+    return text;
 }
 
 void Save(const TStrFile& file, const TEdited& edited, const QString& path) {
-    mGlobal::WriteFileAtomically(path, Text(file, edited));
+    mGlobal::WriteFileAtomically(path, [&](const mGlobal::TPieceWriter& put) {
+        Write(file, edited, [&put](QByteArrayView piece) { put(piece.data(), piece.size()); });
+    });
 }
 
 qint32 LanguageIdOf(QByteArrayView code) {

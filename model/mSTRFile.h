@@ -16,6 +16,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TReadReport;
@@ -78,10 +79,15 @@ namespace mSTRFile {
 
 // Reads the file's bytes as mSTR reads them, keeping where everything
 // stands; the report as mSTR's, with no line counted as left out. Raises
-// EConvertError as mSTR does.
-void Read(QByteArray bytes, TStrFile& file, TReadReport* report = nullptr);
+// EConvertError as mSTR does. With onlyLanguage, only the texts of that
+// code are decoded, for taking one language out: codes lists every code
+// all the same, and the tables of the others are left empty, so such a
+// file is not one to write back.
+void Read(QByteArray bytes, TStrFile& file, TReadReport* report = nullptr,
+          QByteArrayView onlyLanguage = {});
 // The same for the file at path; false when there is no file there.
-bool Load(const QString& path, TStrFile& file, TReadReport* report = nullptr);
+bool Load(const QString& path, TStrFile& file, TReadReport* report = nullptr,
+          QByteArrayView onlyLanguage = {});
 
 // How many entries of the table have a string: labels with a line in its
 // language.
@@ -97,10 +103,16 @@ struct TEdited {
 // The file's bytes with the edits: every block whose entries did not change
 // as it was; a changed name rewrites its label line only, a changed text its
 // own line; a deleted entry's block goes with its comment lines; an added
-// entry is a new block after the one before it. Raises EConvertError when a
-// name cannot be written (mSTR::CanName).
+// entry is a new block after the one before it. An entry that still holds
+// the bytes it was read with is known unchanged without a look at its texts.
+// Raises EConvertError when a name cannot be written (mSTR::CanName).
 QByteArray Text(const TStrFile& file, const TEdited& edited);
-// The same written to path atomically; raises EInOutError when that fails.
+// The same in pieces, in order: each run of the file's own bytes that stays
+// is one piece, as it stands in file.bytes, and the lines made anew between.
+using TWrite = std::function<void(QByteArrayView piece)>;
+void Write(const TStrFile& file, const TEdited& edited, const TWrite& write);
+// The same written to path atomically, piece by piece; raises EInOutError
+// when that fails (and nothing is written when a name cannot be).
 void Save(const TStrFile& file, const TEdited& edited, const QString& path);
 
 // The game's language id for a code of such a file: US 0, DE 2, FR 3, ES 4,

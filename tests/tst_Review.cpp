@@ -468,6 +468,12 @@ void TestReview::problemsPanelGoesToTheEntry() {
     QCOMPARE(editor.Name(), "GUI:Lines");
     QCOMPARE(editor.Current(), 3);
     QCOMPARE(editor.Lines(), AllLines);
+    // Enter on a problem goes to its entry too.
+    table->setFocus();
+    table->setCurrentIndex(problems->index(0, TProblemModel::LabelColumn));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(editor.Name(), "GUI:Build");
+    editor.ClickLine(3);
     editor.TypeValue(QString::fromUtf8("одна\nдве"));
     editor.ClickLine(0);
     QCOMPARE(problems->rowCount(), 2);

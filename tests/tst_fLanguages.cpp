@@ -2,9 +2,11 @@
 // the Languages panel, the context comments and undo across languages.
 #include "Builders.h"
 #include "EditorHarness.h"
+#include "EntryModel.h"
 #include "mDocument.h"
 
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -27,6 +29,33 @@ const QByteArray Multi =
     "  UK: \"\xD0\x92\xD0\xB8\xD1\x85\xD1\x96\xD0\xB4\"\n"
     "END\n";
 
+constexpr int RU = TEntryModel::FirstLanguageColumn + 2;
+constexpr int UK = TEntryModel::FirstLanguageColumn + 3;
+
+// A click on the middle of a column's header, as the user makes it.
+void ClickHeader(QTableView* list, int column) {
+    QHeaderView* header = list->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList Column(QTableView* list, int column) {
+    QStringList texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        texts.append(list->model()->index(row, column).data().toString());
+    return texts;
+}
+
+QStringList LanguageColumnActions(const QWidget& window) {
+    QStringList names;
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (action->objectName().startsWith(QLatin1String("mnuColumnLanguage")))
+            names.append(action->objectName());
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestLanguages : public QObject {
@@ -36,6 +65,8 @@ private slots:
     void editsOneLanguageAgainstAnother();
     void undoGoesBackToItsLanguage();
     void oneLanguageLeavesTheMenusOff();
+    void languageColumnsShowSortAndAreRemembered();
+    void marksAreEachLanguagesOwn();
 
 private:
     QTemporaryDir dir;
@@ -114,6 +145,91 @@ void TestLanguages::oneLanguageLeavesTheMenusOff() {
     QCOMPARE(editor.Find<QListWidget>("lstLanguages")->count(), 0);
     QVERIFY(!editor.Find<QDockWidget>("dckLanguages")->isVisible());
     QVERIFY(!editor.Action("mnuViewLanguages")->isEnabled());
+}
+
+// The header's menu shows a column per language, read only, sorted by a
+// click like the others, following edits, and the next window shows the
+// same columns at the same widths, sorted the same; a file of one language
+// has none.
+void TestLanguages::languageColumnsShowSortAndAreRemembered() {
+    const QString path = Write("columns.str", Multi);
+    const QString russianOptions = QString::fromUtf8(
+        "\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8");
+    const QString russianQuit = QString::fromUtf8("\xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4");
+    Editor editor({path});
+    const QString settingsFile = editor.settings.path;
+    QTableView* first = editor.List();
+    QCOMPARE(LanguageColumnActions(editor.window),
+             (QStringList{"mnuColumnLanguageDE", "mnuColumnLanguageRU", "mnuColumnLanguageUK",
+                          "mnuColumnLanguageUS"}));
+    QCOMPARE(editor.Action("mnuColumnLanguageRU")->text(), "Russian (RU)");
+    QVERIFY(first->isColumnHidden(RU));
+    editor.Action("mnuColumnLanguageRU")->trigger();
+    editor.Action("mnuColumnLanguageUK")->trigger();
+    QVERIFY(!first->isColumnHidden(RU));
+    QCOMPARE(first->model()->headerData(RU, Qt::Horizontal).toString(), "RU");
+    QCOMPARE(Column(first, RU), (QStringList{russianOptions, russianQuit}));
+    QVERIFY(!(first->model()->flags(first->model()->index(0, RU)) & Qt::ItemIsEditable));
+    ClickHeader(first, RU);
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
+    ClickHeader(first, RU);
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:Options", "GUI:Quit"}));
+    ClickHeader(first, RU);
+    editor.Action("mnuViewLanguageRU")->trigger();
+    QCOMPARE(editor.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
+    editor.ClickLine(0);
+    QCOMPARE(editor.Value(), russianQuit);
+    editor.TypeValue("Exit");
+    editor.ClickLine(1);
+    QCOMPARE(Column(first, RU), (QStringList{"Exit", russianOptions}));
+    first->horizontalHeader()->resizeSection(RU, 150);
+    Settings::Store().sync();
+    Editor second({path}, settingsFile);
+    QTableView* list = second.List();
+    QVERIFY(second.Action("mnuColumnLanguageRU")->isChecked());
+    QVERIFY(!second.Action("mnuColumnLanguageDE")->isChecked());
+    QVERIFY(!list->isColumnHidden(RU));
+    QVERIFY(!list->isColumnHidden(UK));
+    QVERIFY(list->isColumnHidden(TEntryModel::FirstLanguageColumn + 1));
+    QCOMPARE(list->horizontalHeader()->sectionSize(RU), 150);
+    QCOMPARE(list->horizontalHeader()->sortIndicatorSection(), RU);
+    QCOMPARE(second.Lines(), (QStringList{"GUI:Quit", "GUI:Options"}));
+    second.desktop.openNames = {Write("one-language.str", "A\n\"one\"\nEND\n")};
+    second.Action("mnuFileOpen")->trigger();
+    QCOMPARE(list->model()->columnCount(), int(TEntryModel::ColumnCount));
+    QCOMPARE(LanguageColumnActions(second.window), QStringList());
+}
+
+// A label marked as translated in German is not in French; Save keeps
+// each language's marks, which the next window shows again.
+void TestLanguages::marksAreEachLanguagesOwn() {
+    const QString path = Write("marks.str", Multi);
+    {
+        Editor editor({path});
+        editor.Action("mnuViewReferenceLanguageUS")->trigger();
+        editor.Action("mnuViewLanguageDE")->trigger();
+        QAction* mark = editor.Action("mnuActionMarkTranslated");
+        editor.ClickLine(1); // GUI:Quit, no German text
+        QVERIFY(!mark->isChecked());
+        mark->trigger();
+        QVERIFY(mark->isChecked());
+        editor.Action("mnuViewLanguageRU")->trigger();
+        editor.ClickLine(1);
+        QVERIFY(!mark->isChecked());
+        editor.Action("mnuViewLanguageDE")->trigger();
+        editor.ClickLine(1);
+        QVERIFY(mark->isChecked());
+        editor.Action("mnuFileSave")->trigger();
+        QCOMPARE(editor.desktop.errors, QStringList());
+    }
+    Editor second({path});
+    second.Action("mnuViewReferenceLanguageUS")->trigger();
+    QAction* mark = second.Action("mnuActionMarkTranslated");
+    second.ClickLine(1);
+    QVERIFY(!mark->isChecked()); // US
+    second.Action("mnuViewLanguageDE")->trigger();
+    second.ClickLine(1);
+    QVERIFY(mark->isChecked());
 }
 
 QTEST_MAIN(TestLanguages)

@@ -115,6 +115,7 @@ private slots:
     void marksSurviveSaveAndReload();
     void damagedMarksFileCostsOnlyTheMarks();
     void marksOfAnArchiveTableLiveBesideTheArchive();
+    void marksAreEachLanguagesOwn();
 };
 
 void TestReview::statesAndCountsAgainstTheReference() {
@@ -516,6 +517,86 @@ void TestReview::marksOfAnArchiveTableLiveBesideTheArchive() {
     document.LoadArchiveEntry(path, index, 2);
     QCOMPARE(review.Marks().Labels(), QList<QByteArray>{"GUI:OK"});
     QCOMPARE(review.StateOf(1), TState::Translated);
+}
+
+// A .str file of several languages against a plain record of each
+// language's marks, in random steps: marks made and taken back, undo and
+// redo (each in its own language), languages switched, saves and reads
+// again. The file starts with marks written before languages had their
+// own, which every language gets.
+void TestReview::marksAreEachLanguagesOwn() {
+    QTemporaryDir dir;
+    const QList<QByteArray> codes{"US", "DE", "FR"};
+    const QList<QByteArray> labels{"L0", "L1", "L2", "L3"};
+    QByteArray text;
+    for (const QByteArray& label : labels) {
+        text += label + "\n";
+        for (const QByteArray& code : codes)
+            text += "  " + code + ": \"" + code + " " + label + "\"\n";
+        text += "END\n\n";
+    }
+    const QString path = WriteFixture(dir, "multi.str", text);
+    TMarks older;
+    older.Mark("L1");
+    mSidecar::Save(mSidecar::PathFor(path), older);
+    const TTableFormat& str = *mFormats::ByName(QStringLiteral("str"));
+    TCsfDocument document;
+    TReview review(document);
+    document.LoadFile(path, str);
+    std::vector<QSet<QByteArray>> expected(size_t(codes.size()), QSet<QByteArray>{"L1"});
+    struct TStep {
+        int language;
+        QByteArray label;
+        bool marked;
+    };
+    QList<TStep> done; // the stack's steps; those before its index are applied
+    const auto apply = [&](const TStep& each, bool marked) {
+        if (marked)
+            expected[size_t(each.language)].insert(each.label);
+        else
+            expected[size_t(each.language)].remove(each.label);
+    };
+    QRandomGenerator random(3);
+    for (int step = 0; step < 400; ++step) {
+        QUndoStack* stack = document.UndoStack();
+        const int what = random.bounded(10);
+        if (what < 4) {
+            const int i = random.bounded(int(labels.size()));
+            const TStep made{document.ShownLanguage(), labels[i], random.bounded(2) == 1};
+            if (review.IsMarked(i + 1) != made.marked) {
+                done.resize(stack->index());
+                done.append(made);
+                apply(made, made.marked);
+            }
+            review.MarkTranslated(i + 1, made.marked);
+        } else if (what < 6) {
+            document.ShowLanguage(random.bounded(int(codes.size())));
+        } else if (what == 6 && stack->canUndo()) {
+            const TStep undone = done[stack->index() - 1];
+            stack->undo();
+            apply(undone, !undone.marked);
+            QCOMPARE(document.ShownLanguage(), undone.language);
+        } else if (what == 7 && stack->canRedo()) {
+            const TStep redone = done[stack->index()];
+            stack->redo();
+            apply(redone, redone.marked);
+            QCOMPARE(document.ShownLanguage(), redone.language);
+        } else if (what == 8) {
+            document.SaveAs(path);
+            review.SaveMarks();
+            document.LoadFile(path, str);
+            done.clear();
+        }
+        const QSet<QByteArray>& shown = expected[size_t(document.ShownLanguage())];
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(review.IsMarked(i + 1) == shown.contains(labels[i]),
+                     qPrintable(QStringLiteral("step %1, %2 in %3")
+                                    .arg(step)
+                                    .arg(QString::fromLatin1(labels[i]),
+                                         QString::fromLatin1(codes[document.ShownLanguage()]))));
+    }
+    const TLanguageMarks saved = mSidecar::LoadLanguages(mSidecar::PathFor(path));
+    QVERIFY(saved.perLanguage || saved.IsEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReview)

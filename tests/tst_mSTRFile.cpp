@@ -22,13 +22,14 @@ struct TEditedFile {
         for (int b = 0; b < int(file.blocks.size()); ++b)
             blockOf.push_back(b);
     }
-    QByteArray Text() const {
+    mSTRFile::TEdited Edited() const {
         mSTRFile::TEdited edited;
         for (const TCSF& table : tables)
             edited.tables.push_back(&table);
         edited.blockOf = &blockOf;
-        return mSTRFile::Text(file, edited);
+        return edited;
     }
+    QByteArray Text() const { return mSTRFile::Text(file, Edited()); }
     void Rename(int i, const QByteArray& name) {
         for (TCSF& table : tables)
             table.SetName(i, name);
@@ -83,10 +84,15 @@ private slots:
     void editsOnlyTheirLines_data();
     void editsOnlyTheirLines();
     void readsEveryLanguage();
+    void readsOneLanguageAsEveryLanguage_data();
+    void readsOneLanguageAsEveryLanguage();
     void editsOneLanguage();
     void refusesNamesItCannotWrite();
     void contextComments();
     void randomEditsKeepUntouchedBlocks();
+
+private:
+    QTemporaryDir dir;
 };
 
 void TestSTRFile::keepsTheBytes_data() {
@@ -212,6 +218,45 @@ void TestSTRFile::readsEveryLanguage() {
     QCOMPARE(mSTRFile::LanguageName("UK"), QStringLiteral("Ukrainian (UK)"));
 }
 
+void TestSTRFile::readsOneLanguageAsEveryLanguage_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("missing languages, an unknown code") << Multi;
+    QTest::newRow("escapes the game does not know, blanks in quotes")
+        << QByteArray("A\n  US: \"a\\x\\\\b\\\"c\\\"\"\n  DE: \"\\q\tt\\\"\"\n"
+                      "  FR: \"\\\\\\\"\\z\\\"\\\\\\\\\"\nEND\n");
+    QTest::newRow("texts over several lines, speech names, a backslash at a line's end")
+        << QByteArray("A\n  US: \"one\n two\\\n three\" Speech_a\n  DE: \"x\n\"y\" = Sp1\n"
+                      "  FR: \"\\\"\n\"\nEND\n");
+    QTest::newRow("a second text of a language, a language that starts late")
+        << QByteArray("A\n  US: \"a\"\n  US: \"again\\q\"\nEND\nB\n  DE: \"b\"\n  FR: \"c\"\nEND\n"
+                      "C\n  FR: \"d\"\nEND\n");
+    QTest::newRow("Latin-1 and UTF-8 lines, CR LF, comments")
+        << QByteArray("// c\r\nA\r\n  US: \"caf\xE9\"\r\n  RU: \"\xD0\x96\"\r\n  // inside\r\n"
+                      "  PL: \"\xBB\tx\" // after\r\nEND\r\n");
+}
+
+// Read for one language alone, a file gives that language's table and the
+// notes as a read of every language does; the others' tables are left empty.
+void TestSTRFile::readsOneLanguageAsEveryLanguage() {
+    QFETCH(QByteArray, text);
+    TStrFile every;
+    TReadReport everyReport;
+    mSTRFile::Read(text, every, &everyReport);
+    QVERIFY(every.IsMultiLanguage());
+    for (int k = 0; k < every.LanguageCount(); ++k) {
+        TStrFile one;
+        TReadReport oneReport;
+        mSTRFile::Read(text, one, &oneReport, every.codes[k]);
+        QCOMPARE(one.codes, every.codes);
+        QCOMPARE(EntriesWithExtra(one.tables[size_t(k)]),
+                 EntriesWithExtra(every.tables[size_t(k)]));
+        for (int l = 0; l < one.LanguageCount(); ++l)
+            if (l != k)
+                QCOMPARE(one.tables[size_t(l)].LabelCount(), 0);
+        QCOMPARE(oneReport.Notes(), everyReport.Notes());
+    }
+}
+
 void TestSTRFile::editsOneLanguage() {
     TEditedFile edited(Multi);
     edited.tables[1].SetValue(1, QStringLiteral("Einstellungen"));
@@ -294,9 +339,14 @@ void TestSTRFile::randomEditsKeepUntouchedBlocks() {
         }
         const int languages = int(edited.tables.size());
         for (int step = 0; step < 6; ++step) {
-            const int what = random.bounded(4);
+            const int what = random.bounded(5);
             const int n = int(names.size());
-            if (what == 0 && n > 0) {
+            if (what == 4 && n > 0) { // its own text again: the block stays as it was
+                const int i = random.bounded(n);
+                const int k = random.bounded(languages);
+                if (edited.tables[size_t(k)].StringCountOf(i + 1) >= 1)
+                    edited.tables[size_t(k)].SetValue(i + 1, edited.tables[size_t(k)].Value(i + 1));
+            } else if (what == 0 && n > 0) {
                 const int i = random.bounded(n);
                 const int k = random.bounded(languages);
                 const QString value = words[random.bounded(words.size())] + QString::number(step);
@@ -330,6 +380,11 @@ void TestSTRFile::randomEditsKeepUntouchedBlocks() {
             }
         }
         const QByteArray written = edited.Text();
+        const QString path = dir.filePath(QStringLiteral("random.str"));
+        mSTRFile::Save(edited.file, edited.Edited(), path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), written);
         TStrFile back;
         mSTRFile::Read(written, back);
         // A language that has no line left is no longer in the file.

@@ -16,6 +16,8 @@ private slots:
     void roundTrip();
     void readableLayout();
     void filledLabelsRoundTrip();
+    void eachLanguagesMarksRoundTrip();
+    void olderFileGivesEveryLanguageItsMarks();
     void missingFileHasNoMarks();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
@@ -108,6 +110,43 @@ void TestSidecar::filledLabelsRoundTrip() {
     QVERIFY(onlyFilled.IsEmpty());
 }
 
+// A file of several languages keeps each language's marks under its code;
+// read as a table's marks, it has none of its own.
+void TestSidecar::eachLanguagesMarksRoundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("multi.str.verbatel.json");
+    TLanguageMarks marks;
+    marks.perLanguage = true;
+    marks.languages["DE"].Mark("GUI:OK");
+    marks.languages["DE"].SetFilled("GUI:Load", QStringLiteral("Laden"));
+    marks.languages["UK"].Mark(QByteArray("N\xe9"));
+    marks.languages["FR"]; // none: left out
+    mSidecar::Save(path, marks);
+    const TLanguageMarks loaded = mSidecar::LoadLanguages(path);
+    QVERIFY(loaded.perLanguage);
+    QCOMPARE(loaded.languages.keys(), (QList<QByteArray>{"DE", "UK"}));
+    for (const QByteArray code : {"DE", "UK", "FR", "RU"})
+        QCOMPARE(loaded.Of(code), marks.Of(code));
+    QVERIFY(loaded.Of("RU").IsEmpty());
+    QVERIFY(mSidecar::Load(path).IsEmpty());
+    marks.languages["DE"] = TMarks();
+    marks.languages["UK"] = TMarks();
+    QVERIFY(marks.IsEmpty());
+    mSidecar::Save(path, marks);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSidecar::olderFileGivesEveryLanguageItsMarks() {
+    QTemporaryDir dir;
+    const QString path =
+        WriteFixture(dir, "multi.str.verbatel.json",
+                     R"({"format": "verbatel-marks", "version": 1, "translated": ["GUI:OK"]})");
+    const TLanguageMarks loaded = mSidecar::LoadLanguages(path);
+    QVERIFY(!loaded.perLanguage);
+    QCOMPARE(loaded.Of("DE").Labels(), QList<QByteArray>{"GUI:OK"});
+    QCOMPARE(loaded.Of("FR"), loaded.Of("DE"));
+}
+
 void TestSidecar::missingFileHasNoMarks() {
     QTemporaryDir dir;
     QVERIFY(mSidecar::Load(dir.filePath("none.json")).IsEmpty());
@@ -149,6 +188,18 @@ void TestSidecar::damagedFileIsRefused_data() {
         << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [], )"
                       R"("filled": {"GUI:OK": 1}})")
         << "a filled label";
+    QTest::newRow("languages not an object")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [], )"
+                      R"("languages": ["DE"]})")
+        << "\"languages\" is not an object";
+    QTest::newRow("a language without its marks")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [], )"
+                      R"("languages": {"DE": ["GUI:OK"]}})")
+        << "a language is not a code";
+    QTest::newRow("a language's label not a name")
+        << QByteArray(R"({"format": "verbatel-marks", "version": 1, "translated": [], )"
+                      R"("languages": {"DE": {"translated": [2]}}})")
+        << "not a name";
 }
 
 void TestSidecar::damagedFileIsRefused() {

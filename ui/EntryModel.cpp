@@ -5,6 +5,7 @@
 #include "mDocument.h"
 #include "mGlobal.h"
 #include "mReview.h"
+#include "mSTRFile.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -117,7 +118,23 @@ QString TipText(const QString& text) {
 TEntryModel::TEntryModel(const TReview& review, QObject* parent)
     : QAbstractTableModel(parent), document(review.Document()), review(review) {
     connect(&review, &TReview::Changed, this, &TEntryModel::Follow);
+    // A table written in another format lets its file's languages go.
+    connect(&document, &TCsfDocument::LanguageShown, this, &TEntryModel::FollowLanguages);
     Rebuild();
+}
+
+void TEntryModel::FollowLanguages() {
+    if (int(document.Languages().size()) == languageColumns)
+        return;
+    beginResetModel();
+    Rebuild();
+    endResetModel();
+}
+
+// The language a column shows, or -1 for the other columns.
+int TEntryModel::LanguageOfColumn(int column) const {
+    const int k = column - FirstLanguageColumn;
+    return k >= 0 && k < languageColumns && k < int(document.Languages().size()) ? k : -1;
 }
 
 void TEntryModel::Follow(const TReviewChange& change) {
@@ -155,14 +172,19 @@ int TEntryModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TEntryModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount + languageColumns;
 }
 
 QVariant TEntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
         return int(Qt::AscendingOrder); // a column clicked first sorts from A
+    const int k = LanguageOfColumn(section);
+    if (orientation == Qt::Horizontal && k >= 0 && role == Qt::ToolTipRole)
+        return mSTRFile::LanguageName(document.Languages()[k]);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (k >= 0)
+        return QString::fromLatin1(document.Languages()[k]);
     switch (section) {
     case LabelColumn:
         return QStringLiteral("Label");
@@ -182,6 +204,10 @@ QVariant TEntryModel::headerData(int section, Qt::Orientation orientation, int r
 QString TEntryModel::TextOfLine(int line, int column) const {
     if (column == ValueColumn)
         return line > 0 ? document.Table().Value(line) : QString();
+    if (const int k = LanguageOfColumn(column); k >= 0)
+        return line > 0 ? document.LanguageTable(k).Value(line) : QString();
+    if (column >= FirstLanguageColumn)
+        return QString();
     const int r = line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;
     return r > 0 ? review.Reference().Value(r) : QString();
 }
@@ -309,6 +335,8 @@ bool TEntryModel::Before(int line, int other) const {
 std::pair<int, Qt::SortOrder> TEntryModel::EffectiveSort() const {
     if ((sortColumn == ReferenceColumn || sortColumn == StateColumn) && !review.HasReference())
         return {LabelColumn, Qt::AscendingOrder};
+    if (sortColumn >= FirstLanguageColumn && LanguageOfColumn(sortColumn) < 0)
+        return {LabelColumn, Qt::AscendingOrder};
     return {sortColumn, sortOrder};
 }
 
@@ -393,6 +421,8 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
     using TSorter = KeySort::TSorter<char16_t, 4>;
     const TCSF& table = document.Table();
     const TCSF& reference = review.Reference();
+    const int k = LanguageOfColumn(column);
+    const TCSF* language = k >= 0 ? &document.LanguageTable(k) : nullptr;
     std::vector<TSorter::Item> items(lines.size());
     // In table order, where the texts lie one after the other in memory.
     int highest = 0;
@@ -415,9 +445,9 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
             const size_t i = order[k];
             const int line = lines[i];
             text.clear();
-            if (column == ValueColumn) {
+            if (column == ValueColumn || language) {
                 if (line > 0)
-                    table.ValueInto(line, text);
+                    (language ? *language : table).ValueInto(line, text);
             } else {
                 const int r =
                     line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;
@@ -453,6 +483,7 @@ void TEntryModel::SortByState(std::vector<int>& lines, bool ascending) const {
 
 // Sorted once, in the chosen order (at first by name).
 void TEntryModel::Rebuild() {
+    languageColumns = int(document.Languages().size());
     const int count = document.Table().LabelCount();
     // By name, the order the review sorted the table in when it reviewed it anew.
     std::vector<int> byName = review.TakeNameOrder();
@@ -470,7 +501,7 @@ void TEntryModel::Rebuild() {
 }
 
 void TEntryModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= ColumnCount)
+    if (column < 0 || column >= columnCount())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -610,7 +641,7 @@ void TEntryModel::Changed(int position) {
 void TEntryModel::Restated(const QList<int>& changed) {
     if (changed.size() > ManyLines) {
         if (!positions.empty())
-            emit dataChanged(index(0, 0), index(int(positions.size()) - 1, ColumnCount - 1));
+            emit dataChanged(index(0, 0), index(int(positions.size()) - 1, columnCount() - 1));
         return;
     }
     for (int p : changed) {
@@ -621,7 +652,7 @@ void TEntryModel::Restated(const QList<int>& changed) {
 }
 
 void TEntryModel::EmitLineChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 // The table gained a label its reference has: that label's missing line, if

@@ -8,7 +8,9 @@
 // follow the table's lines, greyed, in the same order. A
 // missing label the table gains becomes a table line where it stands.
 //
-// The columns: the label, the value, the reference's text and the state.
+// The columns: the label, the value, the reference's text and the state;
+// for a .str file of several languages, then one column per language with
+// its texts (read only), in the file's order.
 // The lines can be sorted by any of them (sort()); the table's lines stay
 // before the missing labels' lines in every order, and lines whose keys are
 // equal keep the order they stood in. Each sort computes every line's key
@@ -35,6 +37,9 @@ public:
     static constexpr int StateRole = Qt::UserRole + 1;
 
     enum TColumn { LabelColumn, ValueColumn, ReferenceColumn, StateColumn, ColumnCount };
+    // Language k of the document's file stands in column FirstLanguageColumn + k.
+    static constexpr int FirstLanguageColumn = ColumnCount;
+    int LanguageColumns() const { return languageColumns; }
     // The mark a line break of a value shows as on its line.
     static constexpr QChar LineBreakMark = QChar(0x21B5);
 
@@ -67,10 +72,13 @@ private:
     mutable std::vector<int> rowOfEntry; // entry position - 1 -> line, rebuilt when stale
     mutable bool rowsStale = true;
     std::vector<bool> wanted; // reference entry -> missing, as last looked at
+    int languageColumns = 0;  // the file's languages, as the columns stand
     int sortColumn = LabelColumn;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 
     void Follow(const TReviewChange& change);
+    void FollowLanguages();
+    int LanguageOfColumn(int column) const;
     void Rebuild();
     void Inserted(const QList<int>& inserted);
     void Removed(const QList<int>& removed);

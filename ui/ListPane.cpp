@@ -24,6 +24,7 @@ namespace {
 // The columns' names in the settings and their widths at first.
 const char* const ColumnKeys[] = {"label", "value", "reference", "state"};
 constexpr int FirstWidths[] = {240, 280, 280, 88};
+constexpr int FirstLanguageWidth = 200;
 
 // The list as a table without a grid or row numbers: its layout costs
 // nothing per line, however many lines there are. Home and End go to the
@@ -83,6 +84,12 @@ TListPane::TListPane(TCsfDocument& document, TReview& review, QWidget* parent)
             OfferStates(review.HasReference());
             ShowColumns();
         }
+    });
+    // The language columns follow the file shown (a reset of the list).
+    connect(items, &QAbstractItemModel::modelReset, this, [this] {
+        OfferLanguageColumns();
+        ShowColumns();
+        SortByKeptLanguage();
     });
     OfferStates(review.HasReference());
     RestoreHeader();
@@ -179,6 +186,46 @@ void TListPane::CreateColumnActions() {
         header->addAction(action);
         mnuColumns[size_t(column)] = action;
     }
+    OfferLanguageColumns();
+}
+
+// A check per language of the file shown, after the others: "German (DE)".
+void TListPane::OfferLanguageColumns() {
+    QHeaderView* header = lstItems->horizontalHeader();
+    for (QAction* action : mnuLanguageColumns) {
+        header->removeAction(action);
+        delete action;
+    }
+    mnuLanguageColumns.clear();
+    if (items->LanguageColumns() > 0) { // apart from the others
+        auto* separator = new QAction(header);
+        separator->setSeparator(true);
+        header->addAction(separator);
+        mnuLanguageColumns.append(separator);
+    }
+    for (int k = 0; k < items->LanguageColumns(); ++k) {
+        const int column = TEntryModel::FirstLanguageColumn + k;
+        const QString code = CodeOfColumn(column);
+        auto* action = new QAction(
+            items->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), header);
+        action->setObjectName(QStringLiteral("mnuColumnLanguage") + code);
+        action->setCheckable(true);
+        action->setChecked(shownLanguages.contains(code));
+        action->setStatusTip(QStringLiteral("Show or hide this language's texts in the list"));
+        connect(action, &QAction::toggled, this, [this, code](bool checked) {
+            shownLanguages.removeAll(code);
+            if (checked)
+                shownLanguages.append(code);
+            ShowColumns();
+            StoreHeader();
+        });
+        header->addAction(action);
+        mnuLanguageColumns.append(action);
+    }
+}
+
+QString TListPane::CodeOfColumn(int column) const {
+    return items->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 // The columns the user keeps; those of the reference only while one is open.
@@ -192,16 +239,25 @@ void TListPane::ShowColumns() {
         lstItems->setColumnHidden(column,
                                   hidden[size_t(column)] || (needsReference && !withReference));
     }
+    for (int k = 0; k < items->LanguageColumns(); ++k) {
+        const int column = TEntryModel::FirstLanguageColumn + k;
+        lstItems->setColumnHidden(column, !shownLanguages.contains(CodeOfColumn(column)));
+    }
     // A column shown again comes back at its own width, the last one filling the rest.
-    for (int column = 0; column < Columns; ++column)
-        if (!lstItems->isColumnHidden(column) && column != LastShownColumn())
-            lstItems->horizontalHeader()->resizeSection(column, widths[size_t(column)]);
+    for (int column = 0; column < items->columnCount(); ++column) {
+        if (lstItems->isColumnHidden(column) || column == LastShownColumn())
+            continue;
+        const int width = column < Columns
+                              ? widths[size_t(column)]
+                              : languageWidths.value(CodeOfColumn(column), FirstLanguageWidth);
+        lstItems->horizontalHeader()->resizeSection(column, width);
+    }
     restoring = wasRestoring;
 }
 
 int TListPane::LastShownColumn() const {
     const QHeaderView* header = lstItems->horizontalHeader();
-    for (int visual = Columns - 1; visual >= 0; --visual)
+    for (int visual = header->count() - 1; visual >= 0; --visual)
         if (!header->isSectionHidden(header->logicalIndex(visual)))
             return header->logicalIndex(visual);
     return TEntryModel::LabelColumn;
@@ -209,6 +265,7 @@ int TListPane::LastShownColumn() const {
 
 // The current line stays current and in view.
 void TListPane::SortBy(int column, Qt::SortOrder order) {
+    sortLanguage = column >= Columns ? CodeOfColumn(column) : QString();
     shown->sort(column, order);
     lstItems->scrollTo(lstItems->currentIndex());
     StoreHeader();
@@ -219,9 +276,32 @@ void TListPane::SortBy(int column, Qt::SortOrder order) {
 void TListPane::ColumnResized(int column, int width) {
     if (restoring || width <= 0 || column == LastShownColumn())
         return;
+    if (column >= Columns) {
+        languageWidths.insert(CodeOfColumn(column), width);
+        StoreHeader();
+        return;
+    }
     widths[size_t(column)] = width;
     widthsChosen = true;
     StoreHeader();
+}
+
+// Sorted by a language's column, the list is sorted by that language's
+// column in every file that has it (by the names in one that has not).
+void TListPane::SortByKeptLanguage() {
+    if (sortLanguage.isEmpty())
+        return;
+    int column = TEntryModel::LabelColumn;
+    for (int k = 0; k < items->LanguageColumns(); ++k)
+        if (CodeOfColumn(TEntryModel::FirstLanguageColumn + k) == sortLanguage)
+            column = TEntryModel::FirstLanguageColumn + k;
+    if (column == items->SortColumn())
+        return;
+    const bool wasRestoring = restoring;
+    restoring = true;
+    lstItems->horizontalHeader()->setSortIndicator(column, items->SortOrder());
+    shown->sort(column, items->SortOrder());
+    restoring = wasRestoring;
 }
 
 void TListPane::RestoreHeader() {
@@ -232,6 +312,14 @@ void TListPane::RestoreHeader() {
     const int sortColumn = settings.value(QStringLiteral("SortColumn"), 0).toInt();
     const bool descending =
         settings.value(QStringLiteral("SortOrder")).toString() == QStringLiteral("descending");
+    shownLanguages = settings.value(QStringLiteral("LanguageColumns")).toStringList();
+    sortLanguage = settings.value(QStringLiteral("SortLanguage")).toString();
+    languageWidths.clear();
+    const QVariantMap storedLanguageWidths =
+        settings.value(QStringLiteral("LanguageColumnWidths")).toMap();
+    for (auto at = storedLanguageWidths.cbegin(); at != storedLanguageWidths.cend(); ++at)
+        if (at.value().toInt() > 0)
+            languageWidths.insert(at.key(), at.value().toInt());
     settings.endGroup();
     restoring = true;
     for (int column = 0; column < Columns; ++column) {
@@ -245,6 +333,10 @@ void TListPane::RestoreHeader() {
         if (mnuColumns[size_t(column)])
             mnuColumns[size_t(column)]->setChecked(!hidden[size_t(column)]);
     }
+    for (QAction* action : mnuLanguageColumns)
+        if (action->isCheckable())
+            action->setChecked(shownLanguages.contains(
+                action->objectName().mid(int(qstrlen("mnuColumnLanguage")))));
     ShowColumns();
     const int column = sortColumn >= 0 && sortColumn < Columns ? sortColumn : 0;
     const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -267,7 +359,13 @@ void TListPane::StoreHeader() const {
     settings.beginGroup(QStringLiteral("List"));
     settings.setValue(QStringLiteral("ColumnWidths"), storedWidths);
     settings.setValue(QStringLiteral("HiddenColumns"), storedHidden);
+    settings.setValue(QStringLiteral("LanguageColumns"), shownLanguages);
+    QVariantMap storedLanguageWidths;
+    for (auto at = languageWidths.cbegin(); at != languageWidths.cend(); ++at)
+        storedLanguageWidths.insert(at.key(), at.value());
+    settings.setValue(QStringLiteral("LanguageColumnWidths"), storedLanguageWidths);
     settings.setValue(QStringLiteral("SortColumn"), items->SortColumn());
+    settings.setValue(QStringLiteral("SortLanguage"), sortLanguage);
     settings.setValue(QStringLiteral("SortOrder"), items->SortOrder() == Qt::DescendingOrder
                                                        ? QStringLiteral("descending")
                                                        : QStringLiteral("ascending"));

@@ -215,8 +215,9 @@ TProblemsPane::TProblemsPane(const TReview& review, QWidget* parent)
                                                       Qt::AscendingOrder);
     tblProblems->setSortingEnabled(true);
     tblProblems->setWordWrap(false);
-    tblProblems->setStatusTip(QStringLiteral("Double-click a problem to go to its entry"));
-    connect(tblProblems, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+    tblProblems->setStatusTip(
+        QStringLiteral("Double-click a problem, or press Enter on it, to go to its entry"));
+    connect(tblProblems, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
         if (at.isValid() && problems->PositionOf(at.row()) > 0)
             emit EntryPicked(problems->PositionOf(at.row()));
     });
