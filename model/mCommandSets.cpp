@@ -226,14 +226,17 @@ private:
     }
 };
 
-// The child of dir whose name matches ignoring ASCII letter case; empty if none.
+// The child of dir whose name matches ignoring ASCII letter case, as the
+// folder spells it (a name spelled alike first); empty if none. Found in the
+// listing, never by asking for the name: a file system that ignores case
+// would give back the spelling asked for.
 QString ChildOf(const QString& dir, const QString& name) {
     if (dir.isEmpty())
         return QString();
     const QDir folder(dir);
-    if (folder.exists(name))
-        return folder.filePath(name);
     const QStringList all = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (all.contains(name))
+        return folder.filePath(name);
     for (const QString& child : all) {
         if (child.compare(name, Qt::CaseInsensitive) == 0)
             return folder.filePath(child);

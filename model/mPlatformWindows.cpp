@@ -85,18 +85,24 @@ TKind KindOfHandle(HANDLE handle) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// A pipe another program is connected to opens no more: it is busy.
+enum class TOpened { Opened, Missing, BusyPipe };
+
 // Opens what exists at path with access into opened; backup semantics let a
-// folder be opened too, to be told apart. False when nothing is there.
-bool OpenExisting(const std::wstring& path, DWORD access, TFile& opened) {
+// folder be opened too, to be told apart.
+TOpened OpenExisting(const std::wstring& path, DWORD access, TFile& opened) {
     const HANDLE handle = ::CreateFileW(path.c_str(), access, ShareAll, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        if (IsMissing(::GetLastError()))
-            return false;
+        const DWORD error = ::GetLastError();
+        if (IsMissing(error))
+            return TOpened::Missing;
+        if (error == ERROR_PIPE_BUSY)
+            return TOpened::BusyPipe;
         RaiseLast();
     }
     opened.handle = reinterpret_cast<qintptr>(handle);
-    return true;
+    return TOpened::Opened;
 }
 
 } // namespace
@@ -120,25 +126,35 @@ void TFile::Discard() {
 TKind KindAt(const QString& path, bool followLinks) {
     const std::wstring native = Native(path);
     if (!followLinks) {
+        // What tells no attributes (a pipe) is told by opening it below.
         const DWORD attributes = ::GetFileAttributesW(native.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (IsMissing(::GetLastError()))
-                return TKind::Missing;
-            RaiseLast();
-        }
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        if (attributes == INVALID_FILE_ATTRIBUTES && IsMissing(::GetLastError()))
+            return TKind::Missing;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return TKind::Link;
     }
     TFile opened;
-    if (!OpenExisting(native, FILE_READ_ATTRIBUTES, opened))
+    switch (OpenExisting(native, FILE_READ_ATTRIBUTES, opened)) {
+    case TOpened::Missing:
         return TKind::Missing;
+    case TOpened::BusyPipe:
+        return TKind::Other;
+    case TOpened::Opened:
+        break;
+    }
     return KindOfHandle(Handle(opened));
 }
 
 TKind OpenForReading(const QString& path, TFile& file, TStamp& stamp) {
     TFile opened;
-    if (!OpenExisting(Native(path), GENERIC_READ, opened))
+    switch (OpenExisting(Native(path), GENERIC_READ, opened)) {
+    case TOpened::Missing:
         return TKind::Missing;
+    case TOpened::BusyPipe:
+        throw EInOutError(QString::fromLatin1(mGlobal::NotRegularFileMessage));
+    case TOpened::Opened:
+        break;
+    }
     const TKind kind = KindOfHandle(Handle(opened));
     if (kind == TKind::Folder)
         return kind;
@@ -179,10 +195,12 @@ int TakeDescriptor(TFile& file) {
     return descriptor;
 }
 
+// Shared for writing too: a scratch file may be written by name by another
+// writer (gettext's PO library) while it stays open here.
 bool CreateNew(const QString& path, TFile& file) {
-    const HANDLE handle = ::CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)

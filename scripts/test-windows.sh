@@ -22,25 +22,36 @@ windows_path() { echo "Z:${1//\//\\}"; }
 fail() { echo "FAILED: $*"; failed=1; }
 
 [ -f "$package/verbatel-cli.exe" ] || { echo "Build first: scripts/build-windows.sh"; exit 2; }
-# The test programs find the DLLs beside them, Qt's test library among them.
+# The test programs find the DLLs beside them, Qt's test library among them;
+# so does the command line tool the tests start from its build folder.
 cache=${VERBATEL_WINDOWS_CACHE:-$HOME/.cache/verbatel-windows}
 cp "$package"/*.dll "$cache/prefix/bin/Qt6Test.dll" "$build/tests/"
+cp "$package"/*.dll "$build/cli/"
 mkdir -p "$build/tests/platforms"
 cp "$package/platforms/qwindows.dll" "$build/tests/platforms/"
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
-step "Test programs under Wine"
-for test in "$build"/tests/tst_m*.exe "$build"/tests/tst_cli.exe; do
+step "Test programs under Wine: the model's and the command line's"
+programs=0 passed=0
+for test in "$build"/tests/tst_m*.exe "$build"/tests/tst_c*.exe; do
   [ -f "$test" ] || continue
+  programs=$((programs + 1))
+  rm -f "$scratch/out.txt"
   # Qt Test's own output file: a console's output does not reach us from Wine.
-  if QT_QPA_PLATFORM=offscreen timeout 600 "$wine" "$test" -o "$(windows_path "$scratch/out.txt"),txt" \
-       >/dev/null 2>&1; then
+  if (cd "$build/tests" && QT_QPA_PLATFORM=offscreen timeout 300 "$wine" "$test" \
+        -o "$(windows_path "$scratch/out.txt"),txt" >/dev/null 2>&1); then
+    passed=$((passed + 1))
     echo "$(basename "$test"): $(grep -a '^Totals' "$scratch/out.txt" | tr -d '\r')"
   else
-    grep -a -E 'FAIL!|Loc:|^Totals|not found' "$scratch/out.txt" | tr -d '\r' | head -20 || true
+    if [ -f "$scratch/out.txt" ]; then
+      grep -a -E -A3 'FAIL!|^Totals' "$scratch/out.txt" | tr -d '\r' | head -20 || true
+    else
+      echo "no report: it did not start, hung or crashed"
+    fi
     fail "$(basename "$test")"
   fi
 done
+echo "$passed of $programs test programs passed"
 
 step "verbatel-cli.exe copy of every sample"
 if [ -d "$samples" ]; then
@@ -60,7 +71,13 @@ else
 fi
 
 step "The window under Xvfb: open a table, save with Ctrl+S"
-display=:$((90 + RANDOM % 9))
+# VERBATEL_TEST_DISPLAY, else the first display number no X server holds.
+display=${VERBATEL_TEST_DISPLAY:-}
+if [ -z "$display" ]; then
+  number=90
+  while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+  display=:$number
+fi
 Xvfb "$display" -screen 0 1400x1000x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 2

@@ -14,6 +14,16 @@ struct Outcome {
     QString err;
 };
 
+// The tool's output as text. A Windows console program writes each line end
+// as CR LF (its C library's text mode): the same text with LF, as elsewhere.
+inline QString ConsoleText(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
 // Runs the tool; an address-space limit in bytes, when given, applies to it alone.
 inline Outcome RunCli(const QStringList& arguments, qint64 addressSpace = 0) {
     QProcess process;
@@ -26,6 +36,6 @@ inline Outcome RunCli(const QStringList& arguments, qint64 addressSpace = 0) {
         return {-2, QString(), QStringLiteral("<did not finish>")};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            ConsoleText(process.readAllStandardOutput()),
+            ConsoleText(process.readAllStandardError())};
 }

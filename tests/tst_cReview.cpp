@@ -173,8 +173,8 @@ void TestReview::unreadableInputs() {
     Write("en.csf", reference);
     Write("cut.csf", reference.left(20));
     QFile::remove(dir.filePath("pipe."));
-    if (!SystemLimits::MakePipe(dir.filePath("pipe.")))
-        QSKIP("no named pipes on this system");
+    if (arguments.contains("pipe.") && !SystemLimits::MakePipe(dir.filePath("pipe.")))
+        QSKIP("no named pipes in a folder on this system");
     QStringList inFolder;
     for (const QString& argument : arguments)
         inFolder.append(argument.contains(u'.') ? dir.filePath(argument) : argument);

@@ -343,9 +343,12 @@ void TestCli::refusesFilesThatAreNotRegular_data() {
 void TestCli::refusesFilesThatAreNotRegular() {
     QFETCH(QString, command);
     QFETCH(QString, input);
-    if (!SystemLimits::MakePipe(dir->filePath("pipe")))
+    const SystemLimits::TPipe pipe(dir->filePath("pipe"));
+    if (input == "pipe" && pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
-    const QString path = input.startsWith(u'/') ? input : dir->filePath(input);
+    const QString path = input == "pipe" ? pipe.Path() : SystemLimits::DevicePath(input);
+    if (input.startsWith(u'/') && path.startsWith(u'/') && !QFileInfo::exists(path))
+        QSKIP("no such file on this system");
     QStringList arguments{command, path};
     if (command == "replace")
         arguments.append({"a.csf", Write("t.csf", table)});

@@ -3,11 +3,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
@@ -24,6 +26,8 @@ private slots:
     void init();
     void startsWithoutTable();
     void toolbarShowsTheMenusCommands();
+    void ownIconsHaveTheirDrawings_data();
+    void ownIconsHaveTheirDrawings();
     void startsWithFile_data();
     void startsWithFile();
     void sortsIgnoringCase();
@@ -143,7 +147,8 @@ void TestMain::toolbarShowsTheMenusCommands() {
         if (action->isSeparator())
             continue;
         shown.append(action->objectName());
-        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+        QVERIFY2(!action->icon().pixmap(toolbar->iconSize()).isNull(),
+                 qPrintable(action->objectName()));
         QCOMPARE(editor.Action(qPrintable(action->objectName())), action);
     }
     QCOMPARE(shown, QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuActionInsert",
@@ -154,6 +159,52 @@ void TestMain::toolbarShowsTheMenusCommands() {
     editor.desktop.openNames = {Write("t.csf", CsfBuilder().Header(1, 1).Entry("A", "1").bytes)};
     editor.Action("mnuFileOpen")->trigger();
     QVERIFY(save->isEnabled());
+}
+
+void TestMain::ownIconsHaveTheirDrawings_data() {
+    QTest::addColumn<QString>("name");
+    Editor editor; // registers the resources
+    for (const QString& file : QDir(QStringLiteral(":/icons")).entryList({"*.svg"}))
+        QTest::newRow(qPrintable(file)) << QFileInfo(file).baseName();
+}
+
+// Where Qt cannot draw SVG (the Windows build), the icons are their PNG
+// drawings: one at the icon's own size and one at twice it, of the icon as
+// it is now.
+void TestMain::ownIconsHaveTheirDrawings() {
+    QFETCH(QString, name);
+    QFile svg(QStringLiteral(":/icons/%1.svg").arg(name));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const auto size =
+        QRegularExpression(QStringLiteral("<svg[^>]* width=\"(\\d+)\" height=\"(\\d+)\""))
+            .match(QString::fromUtf8(svg.readAll()));
+    QVERIFY(size.hasMatch());
+    const QSize own(size.captured(1).toInt(), size.captured(2).toInt());
+    const QIcon drawn = DrawnIcon(name);
+    QVERIFY(drawn.availableSizes().contains(own));
+    QVERIFY(drawn.availableSizes().contains(own * 2));
+    const QImage drawing = drawn.pixmap(own).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(drawing.size(), own);
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        return;
+    // The drawing shows the icon: each pixel near the SVG's own (the two
+    // renderers smooth edges a little differently).
+    QImageReader reader(svg.fileName());
+    reader.setScaledSize(own);
+    const QImage rendered = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int far = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = drawing.pixel(x, y), b = rendered.pixel(x, y);
+            const int apart = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                                   qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+            far += apart > 96 ? 1 : 0;
+        }
+    }
+    QVERIFY2(far * 20 < own.width() * own.height(),
+             qPrintable(QStringLiteral("%1 of %2 pixels differ: run scripts/render-icons.sh")
+                            .arg(far)
+                            .arg(own.width() * own.height())));
 }
 
 void TestMain::startsWithFile_data() {

@@ -572,9 +572,13 @@ void TestBIG::keepsArchiveMode() {
     const QString path = WriteFixture(dir, "a.big", BigBuilder().Add("b.csf", Table(1)).Bytes());
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QVERIFY(QFile::setPermissions(path, mode));
+    // Windows keeps of a mode only whether the file is read-only.
+    const auto kept = QFile::permissions(path);
+#ifdef Q_OS_UNIX
+    QCOMPARE(kept & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
+#endif
     QVERIFY(TBIG().ReplaceEntry(path, "b.csf", Table(2)));
-    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-             mode);
+    QCOMPARE(QFile::permissions(path), kept);
 }
 
 QTEST_GUILESS_MAIN(TestBIG)

@@ -317,10 +317,16 @@ void TestGlobal::readsRegularFilesOnly() {
     QTemporaryDir dir;
     WriteBytes(dir.filePath("file"), "abc");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
-    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+    const SystemLimits::TPipe pipe(dir.filePath("pipe"));
+    if (kind == "pipe" && pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
-    QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
-    const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+    if (kind == "link")
+        MAKE_SYMBOLIC_LINK(dir.filePath("file"), dir.filePath("link"));
+    const QString path = kind == "pipe"          ? pipe.Path()
+                         : kind.startsWith(u'/') ? SystemLimits::DevicePath(kind)
+                                                 : dir.filePath(kind);
+    if (kind.startsWith(u'/') && path.startsWith(u'/') && !QFileInfo::exists(path))
+        QSKIP("no such file on this system");
 #ifdef Q_OS_UNIX
     alarm(10); // a read that blocks ends the test run instead of hanging it
 #endif
@@ -372,6 +378,10 @@ void TestGlobal::mappedBytesTellAChangeOfTheFile() {
     QVERIFY(mGlobal::MapExistingFile(path, bytes));
     QCOMPARE(bytes.view(), QByteArrayView(original));
     QVERIFY(bytes.StillAsRead());
+#ifdef Q_OS_WIN
+    if (!stillAsRead)
+        QSKIP("the Windows program reads the file instead of mapping it: the bytes stay as read");
+#endif
     if (change == "cut") {
         QVERIFY(QFile::resize(path, 100));
     } else if (change == "rewrite") {
@@ -469,6 +479,7 @@ void TestGlobal::changeDuringTheReadIsRefused_data() {
     QTest::newRow("grown") << "append" << true;
     QTest::newRow("cut") << "truncate" << true;
     QTest::newRow("replaced by another file") << "rename" << true;
+    QTest::newRow("moved away, another file in its place") << "move" << true;
 }
 
 // The file is changed by another program after the first part of it was
@@ -481,14 +492,19 @@ void TestGlobal::changeDuringTheReadIsRefused() {
     const QByteArray old(4 << 20, 'a');
     WriteBytes(path, old);
     bool changed = false;
+    bool nameKept = false;
     const auto arrived = [&](const TBytes&, qint64 ready) {
         if (changed || ready == 0)
             return;
         changed = true;
         QFile file(path);
-        if (change == "rename") {
+        if (change == "rename" || change == "move") {
             WriteBytes(dir.filePath("new"), QByteArray(old.size(), 'b'));
-            QVERIFY(QFile::remove(path) && QFile::rename(dir.filePath("new"), path));
+            const bool away =
+                change == "rename" ? QFile::remove(path) : QFile::rename(path, dir.filePath("old"));
+            const bool replaced = away && QFile::rename(dir.filePath("new"), path);
+            nameKept = away && !replaced && SystemLimits::RunsUnderWine();
+            QVERIFY(replaced || nameKept);
         } else if (change == "truncate") {
             QVERIFY(file.resize(old.size() / 2));
         } else {
@@ -498,15 +514,20 @@ void TestGlobal::changeDuringTheReadIsRefused() {
         }
     };
     TBytes bytes;
+    bool read = false;
     try {
-        QVERIFY(mGlobal::ReadExistingFile(path, bytes, 0, -1, arrived));
-        QVERIFY(!refused);
-        QCOMPARE(bytes.view(), QByteArrayView(old));
+        read = mGlobal::ReadExistingFile(path, bytes, 0, -1, arrived);
+        QVERIFY(read);
     } catch (const EInOutError& error) {
-        QVERIFY(refused);
         QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::ChangedWhileReadMessage));
     }
     QVERIFY(changed);
+    if (nameKept)
+        QSKIP("Wine keeps a removed file's name while a program has it open: no other file "
+              "can take its place (Windows 10 and later free it at once on NTFS)");
+    QCOMPARE(!read, refused);
+    if (read)
+        QCOMPARE(bytes.view(), QByteArrayView(old));
 }
 
 void TestGlobal::atomicWriteKeepsPermissions() {
@@ -660,13 +681,16 @@ void TestGlobal::sideFilesAreRegularFilesOnly() {
     QTemporaryDir dir;
     const QString other = dir.filePath("other");
     WriteBytes(other, "theirs");
-    QVERIFY(QFile::link(other, dir.filePath("link")));
-    QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
-    if (!SystemLimits::MakePipe(dir.filePath("pipe")))
+    if (kind == "link")
+        MAKE_SYMBOLIC_LINK(other, dir.filePath("link"));
+    if (kind == "dangling")
+        MAKE_SYMBOLIC_LINK(dir.filePath("nowhere"), dir.filePath("dangling"));
+    const SystemLimits::TPipe pipe(dir.filePath("pipe"));
+    if (kind == "pipe" && pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     WriteBytes(dir.filePath("file"), "mine");
-    const QString path = dir.filePath(kind);
+    const QString path = kind == "pipe" ? pipe.Path() : dir.filePath(kind);
     for (bool remove : {false, true}) {
         try {
             if (remove)
@@ -678,7 +702,7 @@ void TestGlobal::sideFilesAreRegularFilesOnly() {
                 QCOMPARE(ReadOutcome(path), QByteArray("marks"));
         } catch (const EInOutError& error) {
             QVERIFY(!written);
-            QVERIFY(error.Message().startsWith(path));
+            QVERIFY2(error.Message().startsWith(path), qPrintable(error.Message()));
         }
     }
     QCOMPARE(ReadOutcome(other), QByteArray("theirs"));

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -197,6 +198,39 @@ QByteArray HeaderIn(const QByteArray& charset) {
     return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset + "\\n\"\n\n";
 }
 
+// Qt for Windows is built without ICU: it decodes UTF-8, UTF-16, UTF-32 and
+// Latin-1 by name, and a PO file in any other character set is refused as
+// not supported there. Elsewhere Qt knows them all.
+#ifdef Q_OS_WIN
+bool RefusedAsUnsupported(const QByteArray& charset) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.po"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(HeaderIn(charset) + "msgctxt \"a\"\nmsgid \"x\"\nmsgstr \"y\"\n") < 0)
+        return false;
+    file.close();
+    TCSF table;
+    try {
+        mPO::LoadTable(path, table);
+    } catch (const EConvertError& error) {
+        return error.Message() == QStringLiteral("The PO file's character set %1 is not supported.")
+                                      .arg(QString::fromLatin1(charset));
+    }
+    return false;
+}
+
+#define SKIP_CHARSET_QT_LACKS(charset)                                                             \
+    do {                                                                                           \
+        if (!QStringDecoder((charset).constData()).isValid()) {                                    \
+            QVERIFY(RefusedAsUnsupported(charset));                                                \
+            QSKIP(("this Qt decodes no " + charset + ", and refuses such a file").constData());    \
+        }                                                                                          \
+    } while (false)
+#else
+#define SKIP_CHARSET_QT_LACKS(charset)
+#endif
+
 QStringList Values(const TCSF& table) {
     QStringList values;
     for (int i = 1; i <= table.LabelCount(); ++i)
@@ -225,6 +259,7 @@ void TestPO::decodesEachStringAfresh() {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, first);
     QFETCH(QStringList, values);
+    SKIP_CHARSET_QT_LACKS(charset);
     const QString path = Write(QStringLiteral("in.po"),
                                HeaderIn(charset) + "msgctxt \"a\"\nmsgid \"x\"\nmsgstr \"" + first +
                                    "\"\n\nmsgctxt \"b\"\nmsgid \"x\"\nmsgstr \"plain\"\n");
@@ -250,6 +285,7 @@ void TestPO::refusesCharsetsThatChangeAscii_data() {
 void TestPO::refusesCharsetsThatChangeAscii() {
     QFETCH(QByteArray, charset);
     QFETCH(QString, value);
+    SKIP_CHARSET_QT_LACKS(charset);
     const QString path =
         Write(QStringLiteral("in.po"),
               HeaderIn(charset) + "msgctxt \"a\"\nmsgid \"x\"\nmsgstr \"a\\\\b\"\n");
@@ -325,6 +361,7 @@ void TestPO::countsMessagesCutAtNul() {
     QFETCH(QByteArray, messages);
     QFETCH(int, cut);
     QFETCH(QStringList, values);
+    SKIP_CHARSET_QT_LACKS(charset);
     const QString path = Write(QStringLiteral("in.po"), HeaderIn(charset) + messages);
     TCSF table;
     mPO::TLeftOut leftOut;

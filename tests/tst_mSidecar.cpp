@@ -219,10 +219,10 @@ void TestSidecar::damagedFileIsRefused() {
 
 void TestSidecar::onlyRegularFiles() {
     QTemporaryDir dir;
-    const QString pipe = dir.filePath("pipe");
-    if (!SystemLimits::MakePipe(pipe))
+    const SystemLimits::TPipe pipe(dir.filePath("pipe"));
+    if (pipe.Path().isEmpty())
         QSKIP("no named pipes on this system");
-    QVERIFY_THROWS_EXCEPTION(EInOutError, mSidecar::Load(pipe));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, mSidecar::Load(pipe.Path()));
 }
 
 void TestSidecar::tooLargeIsRefused() {
@@ -262,7 +262,7 @@ void TestSidecar::linkAtThePathIsLeftAlone() {
     marks.Mark("GUI:OK");
     for (const QString& target : {theirs, dir.filePath("nowhere")}) {
         QFile::remove(path);
-        QVERIFY(QFile::link(target, path));
+        MAKE_SYMBOLIC_LINK(target, path);
         for (const TMarks& saved : {marks, TMarks()}) {
             try {
                 mSidecar::Save(path, saved);

@@ -3,10 +3,25 @@
 #include <QTextBlock>
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+QIcon DrawnIcon(const QString& name) {
+    QIcon icon;
+    const QDir drawings(QStringLiteral(":/icons/png"));
+    for (const QString& file : drawings.entryList({name + QStringLiteral("-*.png")}))
+        icon.addFile(drawings.filePath(file));
+    return icon;
+}
+
+QIcon OwnIcon(const QString& name) {
+    static const bool drawsSvg = QImageReader::supportedImageFormats().contains("svg");
+    return drawsSvg ? QIcon(QStringLiteral(":/icons/%1.svg").arg(name)) : DrawnIcon(name);
+}
 
 TPlainDialog::TPlainDialog(QWidget* owner, const char* name, const QString& caption, int width,
                            int height)

@@ -2,12 +2,20 @@
 #pragma once
 
 #include <QAction>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <functional>
+
+// One of the program's own icons (resources/icons, NAME.svg): drawn from its
+// SVG file where Qt can draw SVG, else from its PNG drawings.
+QIcon OwnIcon(const QString& name);
+// The icon from its PNG drawings alone (NAME-WxH.png in resources/icons/png,
+// made by scripts/render-icons.sh): for a Qt without its SVG module.
+QIcon DrawnIcon(const QString& name);
 
 // Gives a child its object name and, where given, its place and size.
 template <typename W>

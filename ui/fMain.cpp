@@ -54,7 +54,7 @@ TfrmMain::TfrmMain(IDesktop& desktop)
     : desktop(desktop), document(new TCsfDocument(this)), review(new TReview(*document, this)) {
     RegisterResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/verbatel.svg")));
+    setWindowIcon(OwnIcon(QStringLiteral("verbatel")));
     QWidget* leftPane = CreateLeftPane();
     editor = new TEntryEditor(*document, *review, desktop);
     editor->NameBox()->installEventFilter(this);
@@ -293,7 +293,7 @@ void TfrmMain::CreateToolbar() {
     // The toolbar shows the menu's own actions with their icons.
     // Each button's tooltip names its command and its key.
     const auto button = [this](QAction* action, const char* icon) {
-        action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+        action->setIcon(OwnIcon(QLatin1String(icon)));
         action->setIconVisibleInMenu(false);
         QString tip = action->text().remove(u'&');
         if (!action->shortcut().isEmpty())
