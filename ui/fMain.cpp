@@ -491,8 +491,7 @@ void TfrmMain::ResetView() {
     editor->ShowNone();
     pnlStatus->ShowNoTable();
     pnlStatus->ShowHint(QString()); // a message of the table set aside
-    pnlStatus->ShowReview(*review);
-    mnuViewCloseReference->setEnabled(review->HasReference());
+    ShowReferenceState();
     findActions->Forget();
 }
 

@@ -88,6 +88,8 @@ private:
     void GoToEntry(int position);
     void ApplyFilter();
     void ShowReview();
+    // The reference's panel in the status strip and Close Reference.
+    void ShowReferenceState();
     bool OpenReferenceFile(const QString& path, TReadReport& report, QString& name);
     bool OpenReferenceEntry(const QString& path, const TBIG& archive, TReadReport& report,
                             QString& name);

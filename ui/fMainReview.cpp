@@ -89,9 +89,13 @@ void TfrmMain::mnuViewCloseReferenceClick() {
 }
 
 // After the list was made anew: the entry shown is the current line again.
-void TfrmMain::ShowReview() {
+void TfrmMain::ShowReferenceState() {
     mnuViewCloseReference->setEnabled(review->HasReference());
     pnlStatus->ShowReview(*review);
+}
+
+void TfrmMain::ShowReview() {
+    ShowReferenceState();
     const int row = items->RowOf(editor->Shown());
     if (row >= 0)
         actions->SelectLine(row);
