@@ -259,10 +259,12 @@ QVariant TEntryModel::data(const QModelIndex& index, int role) const {
     const QList<mChecks::TProblem> none;
     const QList<mChecks::TProblem>& problems = line < 0 ? none : review.ProblemsOf(line);
     switch (role) {
-    case Qt::DecorationRole:
-        return column == LabelColumn && (withState || mChecks::AnyFault(problems))
-                   ? StateIcons::LineIcon(state, mChecks::AnyFault(problems), withState)
+    case Qt::DecorationRole: {
+        const bool faulty = column == LabelColumn && mChecks::AnyFault(problems);
+        return column == LabelColumn && (withState || faulty)
+                   ? StateIcons::LineIcon(state, faulty, withState)
                    : QVariant();
+    }
     case Qt::ForegroundRole:
         return line < 0
                    ? QVariant(QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text))
@@ -421,8 +423,11 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
     using TSorter = KeySort::TSorter<char16_t, 4>;
     const TCSF& table = document.Table();
     const TCSF& reference = review.Reference();
+    // The table whose texts the column shows; none: the reference's.
     const int k = LanguageOfColumn(column);
-    const TCSF* language = k >= 0 ? &document.LanguageTable(k) : nullptr;
+    const TCSF* texts = k >= 0                  ? &document.LanguageTable(k)
+                        : column == ValueColumn ? &table
+                                                : nullptr;
     std::vector<TSorter::Item> items(lines.size());
     // In table order, where the texts lie one after the other in memory.
     int highest = 0;
@@ -441,13 +446,13 @@ void TEntryModel::SortByText(std::vector<int>& lines, int column, bool ascending
     KeySort::RunSlices(slices, [&](unsigned s) {
         const size_t from = order.size() * s / slices, to = order.size() * (s + 1) / slices;
         QString text; // one buffer for every text looked at
-        for (size_t k = from; k < to; ++k) {
-            const size_t i = order[k];
+        for (size_t n = from; n < to; ++n) {
+            const size_t i = order[n];
             const int line = lines[i];
             text.clear();
-            if (column == ValueColumn || language) {
+            if (texts) {
                 if (line > 0)
-                    (language ? *language : table).ValueInto(line, text);
+                    texts->ValueInto(line, text);
             } else {
                 const int r =
                     line > 0 ? (review.HasReference() ? review.ReferenceOf(line) : 0) : -line;

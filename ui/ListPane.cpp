@@ -209,6 +209,7 @@ void TListPane::OfferLanguageColumns() {
         auto* action = new QAction(
             items->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), header);
         action->setObjectName(QStringLiteral("mnuColumnLanguage") + code);
+        action->setData(code);
         action->setCheckable(true);
         action->setChecked(shownLanguages.contains(code));
         action->setStatusTip(QStringLiteral("Show or hide this language's texts in the list"));
@@ -335,8 +336,7 @@ void TListPane::RestoreHeader() {
     }
     for (QAction* action : mnuLanguageColumns)
         if (action->isCheckable())
-            action->setChecked(shownLanguages.contains(
-                action->objectName().mid(int(qstrlen("mnuColumnLanguage")))));
+            action->setChecked(shownLanguages.contains(action->data().toString()));
     ShowColumns();
     const int column = sortColumn >= 0 && sortColumn < Columns ? sortColumn : 0;
     const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;

@@ -279,16 +279,16 @@ void TProblemsPane::ShowGroupOf(int row) {
     const QString value = table.Value(position);
     QList<int> others = review.SameTextTranslations(position);
     others.removeOne(position);
-    std::stable_sort(others.begin(), others.end(), [&](int a, int b) {
-        return (table.Value(a) == value) > (table.Value(b) == value);
-    });
-    int alike = 0;
+    // Those translated alike first, each part in its order.
+    const auto alikeEnd = std::stable_partition(others.begin(), others.end(),
+                                                [&](int p) { return table.Value(p) == value; });
+    const auto alike = alikeEnd - others.begin();
     for (const int p : others) {
+        const QString translation = table.Value(p);
         auto* item = new QTreeWidgetItem(
-            lstGroup, {QString::fromLatin1(table.GetName(p)), mGlobal::Shortened(table.Value(p))});
+            lstGroup, {QString::fromLatin1(table.GetName(p)), mGlobal::Shortened(translation)});
         item->setData(0, Qt::UserRole, p);
-        item->setToolTip(1, table.Value(p));
-        alike += table.Value(p) == value ? 1 : 0;
+        item->setToolTip(1, translation);
     }
     // The labels whole where they fit in half the list's width.
     lstGroup->resizeColumnToContents(0);
