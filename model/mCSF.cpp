@@ -538,13 +538,10 @@ std::vector<int> TCSF::SharedLabelPositions() const {
     if (nameIndex.Size() == qsizetype(records.size()))
         return positions;
     if (repeatsKnown) {
-        const auto nameOf = [this](quint32 serial) { return NameOfSerial(serial); };
         for (const quint32 serial : repeatSerials) {
             const int position = PositionOfSerial(serial);
-            const QByteArrayView name = NameView(position);
             positions.push_back(position);
-            positions.push_back(PositionOfSerial(
-                nameIndex.Find(name, mNameIndex::FoldedHash(name), nameOf)->firstSerial));
+            positions.push_back(FindLabel(NameView(position)));
         }
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());

@@ -65,7 +65,6 @@ public:
     // The label as the buttons name it, letter case as written.
     const TText& Of(const QByteArray& label);
     void Forget(const QByteArray& label) { texts.remove(label); }
-    void Clear() { texts.clear(); }
 
 private:
     const TCSF& table;

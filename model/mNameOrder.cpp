@@ -13,7 +13,6 @@
 #include <functional>
 #include <limits>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -128,8 +127,7 @@ std::vector<std::pair<size_t, size_t>> SplitByFirstByte(std::vector<Key>& keys) 
 
 TNameOrder mNameOrder::Sort(const TCSF& table) {
     const int count = table.LabelCount();
-    const unsigned threads =
-        count < 100000 ? 1 : qBound(1u, std::thread::hardware_concurrency(), 4u);
+    const unsigned threads = mGlobal::ThreadsFor(count, 100000, 4);
     std::vector<Key> keys(static_cast<size_t>(count));
     // Each worker's slice of the entries keeps, for each name, its bytes
     // after the first eight, folded, and its end; eight more zeros at the

@@ -8,6 +8,8 @@
 // read once per step. Large ranges are shared among the threads.
 #pragma once
 
+#include "mGlobal.h"
+
 #include <QtGlobal>
 #include <algorithm>
 #include <condition_variable>
@@ -23,20 +25,13 @@ constexpr size_t ParallelFrom = 16384;
 
 // How many threads a sort of that many lines uses.
 inline unsigned ThreadsFor(size_t lines) {
-    if (lines < ParallelFrom)
-        return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return mGlobal::ThreadsFor(qsizetype(lines), qsizetype(ParallelFrom));
 }
 
 // Runs work(slice) for slices 0..count-1 on that many threads (the calling
 // thread takes the first).
 inline void RunSlices(unsigned count, const std::function<void(unsigned)>& work) {
-    std::vector<std::thread> threads;
-    for (unsigned s = 1; s < count; ++s)
-        threads.emplace_back(work, s);
-    work(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    mGlobal::RunOnThreads(count, work);
 }
 
 // One line's key: the units at the depth the sort has come to, the key's
