@@ -395,18 +395,16 @@ void TReview::TableReset() {
         languageMarks[size_t(marksLanguage)] = std::move(marks);
         marksLanguage = document.ShownLanguage();
         marks = languageMarks[size_t(marksLanguage)];
-        Rebuild();
-        Announce();
-        return;
-    }
-    // A damaged marks file costs the marks, never the table, and is kept.
-    unreadMarksPath.clear();
-    try {
-        LoadMarks();
-    } catch (const EError& error) {
-        marks.Clear();
-        marksError = error.Message();
-        unreadMarksPath = MarksPath();
+    } else {
+        // A damaged marks file costs the marks, never the table, and is kept.
+        unreadMarksPath.clear();
+        try {
+            LoadMarks();
+        } catch (const EError& error) {
+            marks.Clear();
+            marksError = error.Message();
+            unreadMarksPath = MarksPath();
+        }
     }
     Rebuild();
     Announce();

@@ -193,16 +193,22 @@ TMarks mSidecar::Load(const QString& path) {
     return LoadLanguages(path).shared;
 }
 
-void mSidecar::Save(const QString& path, const TMarks& marks) {
+namespace {
+
+// No marks: no marks file.
+template <class TSomeMarks> void SaveMarks(const QString& path, const TSomeMarks& marks) {
     if (marks.IsEmpty())
         mGlobal::RemoveSideFile(path);
     else
-        mGlobal::WriteSideFile(path, ToJson(marks));
+        mGlobal::WriteSideFile(path, mSidecar::ToJson(marks));
+}
+
+} // namespace
+
+void mSidecar::Save(const QString& path, const TMarks& marks) {
+    SaveMarks(path, marks);
 }
 
 void mSidecar::Save(const QString& path, const TLanguageMarks& marks) {
-    if (marks.IsEmpty())
-        mGlobal::RemoveSideFile(path);
-    else
-        mGlobal::WriteSideFile(path, ToJson(marks));
+    SaveMarks(path, marks);
 }
