@@ -919,35 +919,37 @@ bool TReview::AddMissing(bool withReferenceTexts, bool withKnown) {
 }
 
 TSetFilled::TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled)
-    : QUndoCommand(QCoreApplication::translate("TSetFilled", "Fill Known Translations")),
-      review(review), language(review.Document().ShownLanguage()), filled(filled) {
+    : TTableCommand(review.Document(),
+                    QCoreApplication::translate("TSetFilled", "Fill Known Translations")),
+      review(review), filled(filled) {
     for (const auto& [label, text] : filled)
         before.append(review.Marks().FilledText(label));
 }
 
 void TSetFilled::redo() {
-    review.Document().ShowLanguage(language);
+    InItsLanguage();
     for (const auto& [label, text] : filled)
         review.SetFilledText(label, text);
 }
 
 void TSetFilled::undo() {
-    review.Document().ShowLanguage(language);
+    InItsLanguage();
     for (qsizetype i = filled.size(); i-- > 0;)
         review.SetFilledText(filled[i].first, before[i]);
 }
 
 TMarkTranslated::TMarkTranslated(TReview& review, const QByteArray& label, bool marked)
-    : QUndoCommand(marked ? QCoreApplication::translate("TMarkTranslated", "Mark as Translated")
-                          : QCoreApplication::translate("TMarkTranslated", "Unmark")),
-      review(review), language(review.Document().ShownLanguage()), label(label), marked(marked) {}
+    : TTableCommand(review.Document(),
+                    marked ? QCoreApplication::translate("TMarkTranslated", "Mark as Translated")
+                           : QCoreApplication::translate("TMarkTranslated", "Unmark")),
+      review(review), label(label), marked(marked) {}
 
 void TMarkTranslated::redo() {
-    review.Document().ShowLanguage(language);
+    InItsLanguage();
     review.SetMarked(label, marked);
 }
 
 void TMarkTranslated::undo() {
-    review.Document().ShowLanguage(language);
+    InItsLanguage();
     review.SetMarked(label, !marked);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "mChecks.h"
+#include "mCommands.h"
 #include "mFormats.h"
 #include "mNameOrder.h"
 #include "mStates.h"
@@ -263,7 +264,7 @@ private:
 
 // Remembers labels as filled with known translations, or forgets it. Each
 // of these two is undone and redone in the language it was made in.
-class TSetFilled : public QUndoCommand {
+class TSetFilled : public TTableCommand {
 public:
     TSetFilled(TReview& review, const QList<QPair<QByteArray, QString>>& filled);
     void redo() override;
@@ -271,13 +272,12 @@ public:
 
 private:
     TReview& review;
-    int language;
     QList<QPair<QByteArray, QString>> filled;
     QList<QString> before; // the texts the labels had been filled with
 };
 
 // Marks or unmarks one label as rightly equal to the reference.
-class TMarkTranslated : public QUndoCommand {
+class TMarkTranslated : public TTableCommand {
 public:
     TMarkTranslated(TReview& review, const QByteArray& label, bool marked);
     void redo() override;
@@ -285,7 +285,6 @@ public:
 
 private:
     TReview& review;
-    int language;
     QByteArray label;
     bool marked;
 };
