@@ -37,13 +37,9 @@ void LoadLanguages(TCsfDocument& document, const QString& path) {
 
 int LanguageNamed(const QList<QByteArray>& languages, const QString& code) {
     const int k = int(languages.indexOf(code.toLatin1()));
-    if (k < 0) {
-        QStringList codes;
-        for (const QByteArray& each : languages)
-            codes.append(QString::fromLatin1(each));
+    if (k < 0)
         Refuse(QStringLiteral("The file has no language %1; it has %2.")
-                   .arg(code, codes.join(QStringLiteral(", "))));
-    }
+                   .arg(code, QString::fromLatin1(languages.join(", "))));
     return k;
 }
 

@@ -7,6 +7,8 @@
 #include "mFormats.h"
 #include "mSTR.h"
 
+const TTableFormat& GameStrFormat();
+
 namespace {
 
 class TStrFormat : public TTableFormat {
@@ -66,11 +68,6 @@ public:
     QString Kind() const override { return QStringLiteral("one-byte .str"); }
 };
 
-const TGameStrFormat& GameStr() {
-    static const TGameStrFormat format;
-    return format;
-}
-
 // UTF-8; a file whose lines are all one byte a character is kept in that.
 class TUtf8StrFormat : public TStrFormat {
 public:
@@ -78,7 +75,7 @@ public:
 
     const TTableFormat& KeptAs(const mSTR::TWriteOptions& found) const override {
         if (found.encoding == mSTR::TEncoding::OneByte)
-            return GameStr();
+            return GameStrFormat();
         return *this;
     }
 };
@@ -91,5 +88,6 @@ const TTableFormat& StrFormat() {
 }
 
 const TTableFormat& GameStrFormat() {
-    return GameStr();
+    static const TGameStrFormat format;
+    return format;
 }
