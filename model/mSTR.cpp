@@ -697,21 +697,6 @@ void ReadText(QByteArrayView bytes, TCSF& table, TReadReport* report, mSTR::TEnc
 
 // The escape of a character that has a letter of its own, else 0: only
 // the ones the game knows.
-char EscapeLetter(char16_t c) {
-    switch (c) {
-    case '\n':
-        return 'n';
-    case '\t':
-        return 't';
-    case '"':
-        return '"';
-    case '\\':
-        return '\\';
-    default:
-        return 0;
-    }
-}
-
 // The value as it stands between the quotes, in UTF-8: line breaks, tabs,
 // quotes and backslashes escaped. What the game cannot read back (a NUL, CR
 // and the other blanks it reads as spaces, lone surrogates) is replaced:
@@ -733,7 +718,7 @@ void AppendEscaped(QByteArray& out, QStringView value) {
             continue;
         }
         ++in;
-        if (const char letter = EscapeLetter(c)) {
+        if (const char letter = mSTR::EscapeLetter(c)) {
             *at++ = '\\';
             *at++ = letter;
         } else if (c == '\r' || c == '\v' || c == '\f') {
@@ -753,7 +738,7 @@ void AppendEscapedOneByte(QByteArray& out, QStringView value) {
     char* at = out.data() + start;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
-        if (const char letter = EscapeLetter(c.unicode())) {
+        if (const char letter = mSTR::EscapeLetter(c.unicode())) {
             *at++ = '\\';
             *at++ = letter;
         } else if (c == u'\r' || c == u'\v' || c == u'\f') {
@@ -844,6 +829,21 @@ void WriteText(const TCSF& table, const mSTR::TWriteOptions& options, const Writ
 } // namespace
 
 namespace mSTR {
+
+char EscapeLetter(char16_t c) {
+    switch (c) {
+    case '\n':
+        return 'n';
+    case '\t':
+        return 't';
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
+    }
+}
 
 bool IsBlank(char c) {
     return uchar(c) <= 32;

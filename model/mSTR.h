@@ -19,6 +19,9 @@ namespace mSTR {
 bool IsBlank(char c);
 // The line without the blanks at its ends, as the reader trims a line.
 QByteArrayView TrimmedLine(QByteArrayView line);
+// The letter a character is written as after a backslash in a quoted text
+// ('n' for a line break, 't', '"', '\\'), or 0 when it is written as it is.
+char EscapeLetter(char16_t c);
 
 // How the characters of a .str text are bytes: UTF-8, for tool chains and
 // version control, or one byte a character (Latin-1), as the game reads it.

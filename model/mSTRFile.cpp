@@ -22,19 +22,12 @@ QString Escaped(QStringView value) {
     text.reserve(value.size() + 8);
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value[i].unicode();
+        if (const char letter = mSTR::EscapeLetter(c)) {
+            text += u'\\';
+            text += QLatin1Char(letter);
+            continue;
+        }
         switch (c) {
-        case u'\n':
-            text += QLatin1String("\\n");
-            break;
-        case u'\t':
-            text += QLatin1String("\\t");
-            break;
-        case u'"':
-            text += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            text += QLatin1String("\\\\");
-            break;
         case u'\r':
         case u'\v':
         case u'\f':
