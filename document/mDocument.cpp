@@ -150,15 +150,14 @@ void TCsfDocument::LoadArchiveEntry(const QString& path, const TBIG& index, int 
                                     TReadReport* report) {
     TCSF loaded;
     TReadReport read;
-    if (IsStrFormat(mFormats::EntryFormat(index, i))) {
-        TBytes bytes;
-        if (!mGlobal::ReadExistingFile(path, bytes, index.EntryOffset(i), index.EntrySize(i)))
-            throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
+    const TTableFormat& kept = mFormats::EntryFormat(index, i);
+    if (IsStrFormat(kept)) {
         auto file = std::make_unique<TStrFile>();
-        mSTRFile::Read(QByteArray(bytes.data(), bytes.size()), *file, &read);
+        if (!mSTRFile::Load(path, *file, &read, {}, index.EntryOffset(i), index.EntrySize(i)))
+            throw ENotTableError(mGlobal::NotReadMessage(path, mGlobal::NotRegularFileMessage));
         Replace(TCSF(), TOrigin::ArchiveEntry, QString(),
-                {path, index.EntryName(i), index.Occurrence(i)}, mFormats::EntryFormat(index, i),
-                read.Form(), std::move(file));
+                {path, index.EntryName(i), index.Occurrence(i)}, kept, read.Form(),
+                std::move(file));
         if (report)
             *report = read;
         return;

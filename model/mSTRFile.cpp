@@ -411,9 +411,10 @@ void Read(QByteArray bytes, TStrFile& file, TReadReport* report, QByteArrayView 
     file = std::move(read);
 }
 
-bool Load(const QString& path, TStrFile& file, TReadReport* report, QByteArrayView onlyLanguage) {
+bool Load(const QString& path, TStrFile& file, TReadReport* report, QByteArrayView onlyLanguage,
+          qint64 offset, qint64 length) {
     TBytes bytes;
-    if (!mGlobal::ReadExistingFile(path, bytes))
+    if (!mGlobal::ReadExistingFile(path, bytes, offset, length))
         return false;
     Read(QByteArray(bytes.data(), bytes.size()), file, report, onlyLanguage);
     return true;

@@ -85,9 +85,10 @@ namespace mSTRFile {
 // file is not one to write back.
 void Read(QByteArray bytes, TStrFile& file, TReadReport* report = nullptr,
           QByteArrayView onlyLanguage = {});
-// The same for the file at path; false when there is no file there.
+// The same for the file at path, or for length bytes of it from offset (an
+// archive's entry); false when there is no file there.
 bool Load(const QString& path, TStrFile& file, TReadReport* report = nullptr,
-          QByteArrayView onlyLanguage = {});
+          QByteArrayView onlyLanguage = {}, qint64 offset = 0, qint64 length = -1);
 
 // How many entries of the table have a string: labels with a line in its
 // language.
