@@ -67,8 +67,6 @@ void TTableMemory::Renew(int position) {
     const int r = review.ReferenceOf(position);
     if (r == 0)
         return;
-    const QString value = review.Document().Table().Value(position);
-    const QString source = review.Reference().Value(r);
-    if (mStates::StateOf(value, source, false) == TState::Translated)
-        pair = memory.Add(source, value, 0);
+    pair = memory.AddTranslated(review.Reference().Value(r),
+                                review.Document().Table().Value(position), 0);
 }

@@ -179,9 +179,14 @@ void TTranslationMemory::AddTable(const TCSF& table, const TCSF& reference, int 
             continue;
         table.ValueInto(i, value);
         reference.ValueInto(r, source);
-        if (mStates::StateOf(value, source, false) == TState::Translated)
-            Add(source, value, origin);
+        AddTranslated(source, value, origin);
     }
+}
+
+int TTranslationMemory::AddTranslated(const QString& source, const QString& value, int origin) {
+    if (mStates::StateOf(value, source, false) != TState::Translated)
+        return -1;
+    return Add(source, value, origin);
 }
 
 void TTranslationMemory::Clear() {

@@ -67,6 +67,9 @@ public:
     // A pair, by the number that names it for Remove; an empty source or
     // target is left out (-1).
     int Add(const QString& source, const QString& target, int origin);
+    // The same for a label's value against its reference's text, added only
+    // when it is translated: it has text and is not the reference's own.
+    int AddTranslated(const QString& source, const QString& value, int origin);
     // Takes a pair Add gave out of the lookups; its number is not given again.
     void Remove(int pair);
     // The translated labels of table against reference: those whose value
