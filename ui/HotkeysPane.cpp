@@ -76,13 +76,10 @@ QVariant THotkeyModel::data(const QModelIndex& index, int role) const {
     const THotkeyConflict* conflict =
         row.kind == TKind::Conflict ? &set.conflicts[row.index] : nullptr;
     const TGlobalClash* global = row.kind == TKind::GlobalKey ? &set.globals[row.index] : nullptr;
-    const THotkeyButton* button = global ? &global->button : nullptr;
-    if (row.kind == TKind::Missing)
-        button = &set.missing[row.index];
-    else if (row.kind == TKind::Unusable)
-        button = &set.unusable[row.index];
-    else if (row.kind == TKind::LostHotkey)
-        button = &lostHotkeys[size_t(row.set)][row.index];
+    const THotkeyButton* button = global ? &global->button
+                                  : row.kind == TKind::Conflict
+                                      ? nullptr
+                                      : &ButtonsOf(row.kind, row.set)[row.index];
     switch (index.column()) {
     case SetColumn:
         return name;
@@ -148,13 +145,20 @@ QByteArray THotkeyModel::LabelOf(int row) const {
     case TKind::GlobalKey:
         return set.globals[line.index].button.label;
     case TKind::Missing:
-        return set.missing[line.index].label;
     case TKind::Unusable:
-        return set.unusable[line.index].label;
     case TKind::LostHotkey:
-        return lostHotkeys[size_t(line.set)][line.index].label;
+        return ButtonsOf(line.kind, line.set)[line.index].label;
     }
     return QByteArray();
+}
+
+// The buttons a row of a kind other than a conflict or a global key names.
+const QList<THotkeyButton>& THotkeyModel::ButtonsOf(TKind kind, int set) const {
+    if (kind == TKind::Missing)
+        return sets[size_t(set)].missing;
+    if (kind == TKind::Unusable)
+        return sets[size_t(set)].unusable;
+    return lostHotkeys[size_t(set)];
 }
 
 int THotkeyModel::ConflictCount() const {
@@ -221,10 +225,7 @@ void THotkeyModel::ListRows() {
     for (const TKind kind : {TKind::Missing, TKind::Unusable, TKind::LostHotkey}) {
         QHash<QByteArray, size_t> rowOf;
         for (const int s : order) {
-            const QList<THotkeyButton>& buttons = kind == TKind::Missing ? sets[size_t(s)].missing
-                                                  : kind == TKind::Unusable
-                                                      ? sets[size_t(s)].unusable
-                                                      : lostHotkeys[size_t(s)];
+            const QList<THotkeyButton>& buttons = ButtonsOf(kind, s);
             for (int b = 0; b < buttons.size(); ++b) {
                 const QByteArray label = mGlobal::LowerCaseASCII(buttons[b].label);
                 const auto seen = rowOf.constFind(label);

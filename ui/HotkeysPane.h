@@ -67,6 +67,7 @@ private:
     void ListRows();
     void Recompute(const QList<int>& positions);
     QString ButtonText(const THotkeyButton& button) const;
+    const QList<THotkeyButton>& ButtonsOf(TKind kind, int set) const;
 };
 
 class THotkeysPane : public QDockWidget {
