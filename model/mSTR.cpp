@@ -222,6 +222,7 @@ public:
     // One byte a character when the file was read so, or when lines were
     // read as Latin-1 and none read as UTF-8 holds more than ASCII.
     bool ReadAsOneByte() const { return oneByte || (latin1.Count() > 0 && !utf8BeyondAscii); }
+    bool ReadsAsTheGame() const { return oneByte; }
 
     void Finish(TCSF& table, TReadReport* report) {
         if (state.inQuote)
@@ -666,7 +667,9 @@ mSTR::TWriteOptions ReadLines(TReader& reader, QByteArrayView bytes) {
     mSTR::TWriteOptions form;
     const char* const start = bytes.data();
     const char* at = start;
-    form.byteOrderMark = bytes.startsWith(ByteOrderMark);
+    // The game reads a mark as the first label's first bytes: so does the
+    // reader of a text read one byte a character as the game reads it.
+    form.byteOrderMark = !reader.ReadsAsTheGame() && bytes.startsWith(ByteOrderMark);
     if (form.byteOrderMark)
         at += 3;
     qsizetype crLfs = 0;

@@ -426,6 +426,17 @@ void TestSTR::writesOneByteAsTheGameReads() {
                          "each character from U+00FF on becomes \"?\" (the first: entry 1, "
                          "\"A\")"});
     QVERIFY(mLosses::Of(table, *mFormats::ByName("str")).Count(TLoss::Characters) == 1);
+    // A UTF-8 byte order mark is the first label's first bytes for the game,
+    // and comes back so from a file written one byte a character.
+    TCSF marked;
+    mSTR::TableFromText("\xEF\xBB\xBF"
+                        "A\n\"\"\nEND\n",
+                        marked, nullptr, mSTR::TEncoding::OneByte);
+    QCOMPARE(marked.GetName(1), QByteArray("\xEF\xBB\xBF"
+                                           "A"));
+    TCSF again;
+    mSTR::TableFromText(mSTR::ToText(marked, options), again, nullptr, mSTR::TEncoding::OneByte);
+    QCOMPARE(again.GetName(1), marked.GetName(1));
 }
 
 // Random values of every character one byte a character holds, and some it
