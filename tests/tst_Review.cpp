@@ -419,7 +419,10 @@ void TestReview::checksDoneLaterShowAsWhole() {
         table.Entry(i % 7 == 0 ? "GUI:Twin" + QByteArray::number(i % 5)
                                : "GUI:N" + QByteArray::number(i),
                     i % 11 == 0 ? QStringLiteral("stray\u0001") : QStringLiteral("text"));
-    Editor editor{{WriteFixture(dir, "big.csf", table.bytes)}};
+    // Opened in a shown window, asked before any event: idle slices that
+    // ran while the window was being shown would make this chance.
+    Editor editor;
+    editor.window.OpenStartupFile({"verbatel", WriteFixture(dir, "big.csf", table.bytes)});
     const TReview& review = editor.window.Review();
     QVERIFY(review.ChecksPending());
     const QList<mChecks::TProblem> fresh =
