@@ -356,12 +356,16 @@ void TCSF::EntryChanged(int i) {
     record.size = quint32(EntrySize(edited[size_t(~record.at)]));
 }
 
-qint64 TCSF::StoreEdited(t_csf_stringheader&& entry) {
+// A record holds the place as a 32-bit number: a place beyond one is never
+// taken, so that no record ever points at another entry.
+qint32 TCSF::StoreEdited(t_csf_stringheader&& entry) {
     if (freeEdited.empty()) {
+        if (edited.size() >= size_t(std::numeric_limits<qint32>::max()))
+            throw std::bad_alloc();
         edited.push_back(std::move(entry));
-        return qint64(edited.size() - 1);
+        return qint32(edited.size() - 1);
     }
-    const qint64 place = freeEdited.back();
+    const qint32 place = freeEdited.back();
     freeEdited.pop_back();
     edited[size_t(place)] = std::move(entry);
     return place;
@@ -890,7 +894,7 @@ bool TCSF::ParseSome(const char* data, qsizetype size, qsizetype available, bool
             const qsizetype start = in.Offset();
             if (!SkipLabel(in) || in.Offset() - start > std::numeric_limits<quint32>::max())
                 return !complete;
-            records.push_back(Record{start, quint32(in.Offset() - start), nextSerial++});
+            records.push_back(Record{qint32(start), quint32(in.Offset() - start), nextSerial++});
             state.at = in.Offset();
         }
         return true;
@@ -905,6 +909,8 @@ bool TCSF::ParseSome(const char* data, qsizetype size, qsizetype available, bool
 }
 
 bool TCSF::ParseHeader(const char* data, qsizetype available, qsizetype size, ParseState& state) {
+    // Before a word is looked at, so that every way in refuses the same tables.
+    RefuseUnlessFits(size);
     Cursor in(data, qMin(available, HeaderSize));
     magic = in.Word();
     version = in.Word();
@@ -952,6 +958,11 @@ bool TCSF::Loading(const std::function<bool(ParseState&)>& load) {
     return loaded;
 }
 
+void TCSF::RefuseUnlessFits(qint64 bytes) {
+    if (!SizeFits(bytes))
+        throw EInOutError(QString::fromLatin1(mGlobal::TableTooLargeMessage));
+}
+
 bool TCSF::LoadFromBytes(QByteArray bytes) {
     return LoadTable(TBytes(std::move(bytes)), false);
 }
@@ -964,6 +975,8 @@ bool TCSF::LoadFromDevice(QIODevice& device, qint64 offset) {
         mGlobal::RaiseReadBeyondEnd();
     if (!device.seek(offset))
         mGlobal::RaiseInOutError(EIO);
+    if (!device.isSequential())
+        RefuseUnlessFits(device.size() - offset);
     return LoadTable(TBytes(device.readAll()), false);
 }
 
@@ -980,7 +993,7 @@ bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
             parsed = parsed && ParseSome(filling.data(), filling.size(), ready,
                                          ready == filling.size(), state);
         };
-        if (!mGlobal::ReadExistingFile(path, bytes, offset, size, arrived))
+        if (!mGlobal::ReadExistingFile(path, bytes, offset, size, arrived, RefuseUnlessFits))
             return false;
         source = std::move(bytes);
         return parsed;
@@ -988,11 +1001,10 @@ bool TCSF::LoadFromFile(const QString& path, qint64 offset, qint64 size) {
 }
 
 bool TCSF::MapFromFile(const QString& path) {
+    ClearEntries();
     TBytes bytes;
-    if (!mGlobal::MapExistingFile(path, bytes)) {
-        ClearEntries();
+    if (!mGlobal::MapExistingFile(path, bytes, RefuseUnlessFits))
         return false;
-    }
     return LoadTable(std::move(bytes), false);
 }
 
@@ -1074,15 +1086,18 @@ void TCSF::SaveToFile(const QString& path) const {
 TCsfBuilder::TCsfBuilder() : bytes(HeaderSize, '\0'), used(HeaderSize) {}
 
 void TCsfBuilder::Reserve(qsizetype size) {
-    // Pages are taken only as they are written.
+    // Pages are taken only as they are written; room for a table too large
+    // is never taken.
+    size = qMin(size, TCSF::SizeLimit - 1);
     if (size > bytes.size())
         bytes.resize(size);
     mGlobal::AdviseLargePages(bytes.data(), bytes.size());
 }
 
 char* TCsfBuilder::Room(qsizetype size) {
+    TCSF::RefuseUnlessFits(used + size);
     if (used + size > bytes.size())
-        bytes.resize(std::max(used + size, 2 * bytes.size()));
+        bytes.resize(std::max(used + size, std::min(2 * bytes.size(), TCSF::SizeLimit - 1)));
     return bytes.data() + used;
 }
 
