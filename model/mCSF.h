@@ -150,8 +150,9 @@ public:
 
     // False when there is no file at path or it is not a string table; raises
     // EInOutError when the file ends inside the header or a fixed-size field,
-    // is too large, or is not a regular file. With a size, the table is read from that many
-    // bytes at offset (an archive entry) and refused when it does not fit.
+    // is too large, or is not a regular file. With a size, the table is read
+    // from that many bytes at offset (an archive entry) and refused when it
+    // does not fit.
     bool LoadFromFile(const QString& path, qint64 offset, qint64 size = -1);
     // LoadFromFile(path, 0) for a table only looked at and soon dropped (a
     // check): the file is mapped where the system can, not read
