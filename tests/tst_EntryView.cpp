@@ -4,9 +4,11 @@
 // follows lines that come and go, and a model of hundreds of millions of
 // lines is shown and walked like a small one. A random walk of key presses
 // and clicks is checked against a plain record of where the line should be.
+// Screen readers see it as a table of cells.
 #include "EntryView.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -101,6 +103,7 @@ private slots:
     void theScrollBarFollowsLinesThatComeAndGo();
     void hundredsOfMillionsOfLinesAreWalked();
     void aDoubleClickOnAColumnsEdgeFitsTheTextsInSight();
+    void screenReadersSeeATableOfCells();
 };
 
 void TestEntryView::keysMoveTheCurrentLine_data() {
@@ -257,6 +260,53 @@ void TestEntryView::aDoubleClickOnAColumnsEdgeFitsTheTextsInSight() {
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
                        QPoint(narrow - 1, header->height() / 2));
     QCOMPARE(header->sectionSize(0), qMax(widest, header->sectionSizeHint(0)));
+}
+
+void TestEntryView::screenReadersSeeATableOfCells() {
+    TShownView shown(30);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&shown.view);
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 30);
+    QCOMPARE(cells->columnCount(), 4);
+    QAccessibleInterface* cell = cells->cellAt(7, 2);
+    QVERIFY(cell);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("7:2"));
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), 7);
+    QCOMPARE(cell->parent(), table);
+    QCOMPARE(table->indexOfChild(cell), 8 * 4 + 2);
+    QCOMPARE(table->child(8 * 4 + 2), cell);
+    const QRect onScreen = shown.view.visualRect(shown.grid.index(7, 2))
+                               .translated(shown.view.viewport()->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(cell->rect(), onScreen);
+    QCOMPARE(table->childAt(onScreen.center().x(), onScreen.center().y()), cell);
+    QAccessibleInterface* header = cell->tableCellInterface()->columnHeaderCells().value(0);
+    QVERIFY(header);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name), shown.grid.headerData(2, Qt::Horizontal).toString());
+    QCOMPARE(table->child(2), header);
+
+    shown.ClickRow(7);
+    QVERIFY(cell->tableCellInterface()->isSelected());
+    QVERIFY(cell->state().selected);
+    QCOMPARE(table->focusChild(), cells->cellAt(7, 0));
+    QVERIFY(table->focusChild()->state().focused);
+    QVERIFY(cells->selectRow(9));
+    QCOMPARE(cells->selectedRows(), (QList<int>{7, 9}));
+    QCOMPARE(cells->selectedCellCount(), 2 * 4);
+    QVERIFY(cells->unselectRow(7));
+    QCOMPARE(cells->selectedRows(), QList<int>{9});
+
+    // A cell asked for again after a line went stands where it is asked for.
+    shown.grid.Remove(0, 0);
+    QAccessibleInterface* again = cells->cellAt(7, 2);
+    QCOMPARE(again->tableCellInterface()->rowIndex(), 7);
+    QCOMPARE(cells->rowCount(), 29);
+    QVERIFY(!cells->cellAt(29, 0));
+    QVERIFY(cells->cellAt(40, 0) == nullptr);
 }
 
 QTEST_MAIN(TestEntryView)

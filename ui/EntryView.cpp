@@ -1,5 +1,8 @@
 #include "EntryView.h"
 
+#include "EntryViewAccess.h"
+
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +22,7 @@ int FloorDivide(int a, int b) {
 TEntryView::TEntryView(QWidget* parent)
     : QAbstractItemView(parent), header(new QHeaderView(Qt::Horizontal, this)),
       rowHeight(fontMetrics().height() + 4) {
+    TEntryViewAccess::Install();
     connect(header, &QHeaderView::sectionResized, this, [this] { Relayout(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { Relayout(); });
     connect(header, &QHeaderView::sectionCountChanged, this, [this] { Relayout(); });
@@ -41,9 +45,9 @@ void TEntryView::setModel(QAbstractItemModel* newModel) {
         return;
     // The lines that go change what the scroll bar covers; the view's own
     // handling of removed rows keeps only the current line right.
-    connect(newModel, &QAbstractItemModel::rowsRemoved, this, [this] { Relayout(); });
-    connect(newModel, &QAbstractItemModel::modelReset, this, [this] { Relayout(); });
-    connect(newModel, &QAbstractItemModel::layoutChanged, this, [this] { Relayout(); });
+    connect(newModel, &QAbstractItemModel::rowsRemoved, this, [this] { LinesChanged(); });
+    connect(newModel, &QAbstractItemModel::modelReset, this, [this] { LinesChanged(); });
+    connect(newModel, &QAbstractItemModel::layoutChanged, this, [this] { LinesChanged(); });
 }
 
 void TEntryView::setColumnHidden(int column, bool hide) {
@@ -286,6 +290,15 @@ void TEntryView::Relayout() {
     viewport()->update();
 }
 
+// The lines changed as a whole: a screen reader forgets the cells it knew.
+void TEntryView::LinesChanged() {
+    Relayout();
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+}
+
 void TEntryView::scrollContentsBy(int, int) {
     header->setOffset(horizontalScrollBar()->value());
     viewport()->update();
@@ -341,11 +354,17 @@ void TEntryView::currentChanged(const QModelIndex& current, const QModelIndex& p
         UpdateRow(previous.row());
     if (current.isValid())
         UpdateRow(current.row());
+    if (QAccessible::isActive() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(TEntryViewAccess::ChildOfCell(current.row(), current.column(),
+                                                     model()->columnCount(rootIndex())));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TEntryView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
-    Relayout();
+    LinesChanged();
 }
 
 int TEntryView::sizeHintForRow(int) const {

@@ -61,4 +61,5 @@ private:
     void ScrollToColumn(int column);
     void ResizeColumnToContents(int column);
     void Relayout();
+    void LinesChanged();
 };
