@@ -7,6 +7,7 @@
 // strings, and sorted with std::sort. Run with QT_QPA_PLATFORM=offscreen,
 // or on a desktop. Prints medians with their minimum and maximum.
 #include "EntryModel.h"
+#include "EntryView.h"
 #include "Generate.h"
 #include "Settings.h"
 #include "WindowBench.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -94,7 +94,7 @@ void RunWindow(const QString& path) {
     window.resize(1400, 975);
     window.show();
     QApplication::processEvents();
-    QHeaderView* header = Child<QTableView>(window, "lstItems")->horizontalHeader();
+    QHeaderView* header = Child<TEntryView>(window, "lstItems")->horizontalHeader();
     QList<double> byValue, byLabel;
     for (int run = 0; run < Runs; ++run) {
         byValue.append(Milliseconds(

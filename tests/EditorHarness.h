@@ -2,6 +2,7 @@
 // helpers that drive it as a user would.
 #pragma once
 
+#include "EntryView.h"
 #include "FakeDesktop.h"
 #include "Settings.h"
 #include "Widgets.h"
@@ -70,7 +71,7 @@ struct Editor {
             qFatal("the dialog %s has no %s", qPrintable(dialog.objectName()), name);
         return found;
     }
-    QTableView* List() const { return Find<QTableView>("lstItems"); }
+    TEntryView* List() const { return Find<TEntryView>("lstItems"); }
     QLineEdit* NameBox() const { return Find<QLineEdit>("txtName"); }
     QPlainTextEdit* ValueBox() const { return Find<QPlainTextEdit>("txtMain"); }
     const TCSF& Table() const { return window.Table(); }

@@ -5,9 +5,9 @@
 #include "EditorHarness.h"
 #include "EntryModel.h"
 
+#include "EntryView.h"
 #include <QHeaderView>
 #include <QSettings>
-#include <QTableView>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -177,7 +177,7 @@ void TestListPane::insertUnderASortGoesToItsPlace() {
 // menu, and comes back at its width.
 void TestListPane::columnsHideAndShow() {
     Reviewing review;
-    QTableView* list = review.editor.List();
+    TEntryView* list = review.editor.List();
     const QList<QAction*> menu = review.Header()->actions();
     QCOMPARE(review.Header()->contextMenuPolicy(), Qt::ActionsContextMenu);
     QCOMPARE(menu.size(), 3);
@@ -200,7 +200,7 @@ void TestListPane::columnsHideAndShow() {
 void TestListPane::referenceColumnsFollowTheReference() {
     Reviewing review(false);
     Editor& editor = review.editor;
-    QTableView* list = editor.List();
+    TEntryView* list = editor.List();
     QVERIFY(list->isColumnHidden(Reference) && list->isColumnHidden(State));
     QVERIFY(!list->isColumnHidden(Label) && !list->isColumnHidden(Value));
     QVERIFY(!editor.Action("mnuColumnReference")->isEnabled());
@@ -236,7 +236,7 @@ void TestListPane::tooltipHoldsTheWholeTexts() {
     Editor editor({WriteFixture(dir, "t.csf", table.bytes)});
     editor.desktop.openNames = {WriteFixture(dir, "r.csf", reference.bytes)};
     editor.Action("mnuViewOpenReference")->trigger();
-    QTableView* list = editor.List();
+    TEntryView* list = editor.List();
     const QString shown = list->model()->index(0, Value).data().toString();
     QVERIFY(shown.size() < longValue.size()); // the line shows what fits
     const QRect line = list->visualRect(list->model()->index(0, Value));
@@ -289,7 +289,7 @@ void TestListPane::headerIsRememberedByTheNextWindow() {
     second.OpenStartupFile({"verbatel", review.tablePath});
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
-    auto* list = second.findChild<QTableView*>(QStringLiteral("lstItems"));
+    auto* list = second.findChild<TEntryView*>(QStringLiteral("lstItems"));
     QHeaderView* header = list->horizontalHeader();
     QCOMPARE(header->sectionSize(Label), 181);
     QCOMPARE(header->sortIndicatorSection(), Value);

@@ -33,14 +33,14 @@ constexpr int RU = TEntryModel::FirstLanguageColumn + 2;
 constexpr int UK = TEntryModel::FirstLanguageColumn + 3;
 
 // A click on the middle of a column's header, as the user makes it.
-void ClickHeader(QTableView* list, int column) {
+void ClickHeader(TEntryView* list, int column) {
     QHeaderView* header = list->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                     header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
-QStringList Column(QTableView* list, int column) {
+QStringList Column(TEntryView* list, int column) {
     QStringList texts;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         texts.append(list->model()->index(row, column).data().toString());
@@ -158,7 +158,7 @@ void TestLanguages::languageColumnsShowSortAndAreRemembered() {
     const QString russianQuit = QString::fromUtf8("\xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4");
     Editor editor({path});
     const QString settingsFile = editor.settings.path;
-    QTableView* first = editor.List();
+    TEntryView* first = editor.List();
     QCOMPARE(LanguageColumnActions(editor.window),
              (QStringList{"mnuColumnLanguageDE", "mnuColumnLanguageRU", "mnuColumnLanguageUK",
                           "mnuColumnLanguageUS"}));
@@ -185,7 +185,7 @@ void TestLanguages::languageColumnsShowSortAndAreRemembered() {
     first->horizontalHeader()->resizeSection(RU, 150);
     Settings::Store().sync();
     Editor second({path}, settingsFile);
-    QTableView* list = second.List();
+    TEntryView* list = second.List();
     QVERIFY(second.Action("mnuColumnLanguageRU")->isChecked());
     QVERIFY(!second.Action("mnuColumnLanguageDE")->isChecked());
     QVERIFY(!list->isColumnHidden(RU));

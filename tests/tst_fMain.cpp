@@ -1118,7 +1118,7 @@ void TestMain::filterListsMatchingNames() {
     Editor editor({Write("t.csf", bytes)});
     QTest::keyClicks(editor.Find<QLineEdit>("txtFilter"), "item");
     QCOMPARE(editor.Lines(), QStringList({"anItem", "GUI:Item", "ITEMS:x"}));
-    QTableView* list = editor.List();
+    TEntryView* list = editor.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(editor.Name(), "ITEMS:x");

@@ -2,6 +2,7 @@
 
 #include "EntryFilter.h"
 #include "EntryModel.h"
+#include "EntryView.h"
 #include "StateIcons.h"
 #include "Widgets.h"
 
@@ -16,7 +17,6 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,21 +25,6 @@ namespace {
 const char* const ColumnKeys[] = {"label", "value", "reference", "state"};
 constexpr int FirstWidths[] = {240, 280, 280, 88};
 constexpr int FirstLanguageWidth = 200;
-
-// The list as a table without a grid or row numbers: its layout costs
-// nothing per line, however many lines there are. Home and End go to the
-// first and last line, as in a list.
-class TEntryView : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (action == MoveHome || action == MoveEnd)
-            modifiers |= Qt::ControlModifier;
-        return QTableView::moveCursor(action, modifiers);
-    }
-};
 
 } // namespace
 
@@ -125,15 +110,9 @@ void TListPane::CreateList() {
     lstItems = new TEntryView;
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->setModel(shown);
-    lstItems->setShowGrid(false);
-    lstItems->setWordWrap(false);
     lstItems->setTabKeyNavigation(false);
-    lstItems->setCornerButtonEnabled(false);
-    QHeaderView* rows = lstItems->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(
-        qMax(lstItems->fontMetrics().height(), StateIcons::IconSize().height()) + 4);
+    lstItems->SetRowHeight(qMax(lstItems->fontMetrics().height(), StateIcons::IconSize().height()) +
+                           4);
     lstItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstItems->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

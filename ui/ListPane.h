@@ -17,9 +17,9 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
-class QTableView;
 class TCsfDocument;
 class TEntryFilter;
+class TEntryView;
 class TReview;
 
 class TListPane : public QWidget {
@@ -28,7 +28,7 @@ class TListPane : public QWidget {
 public:
     TListPane(TCsfDocument& document, TReview& review, QWidget* parent = nullptr);
 
-    QTableView* List() const { return lstItems; }
+    TEntryView* List() const { return lstItems; }
     // The lines as the list shows them, filtered.
     TEntryFilter* Model() const { return shown; }
     // Narrows the list as the filter boxes say.
@@ -62,7 +62,7 @@ private:
 
     const TReview& review;
     QWidget* pnlList;
-    QTableView* lstItems;
+    TEntryView* lstItems;
     TEntryModel* items;
     TEntryFilter* shown;
     QComboBox* cboFilter;

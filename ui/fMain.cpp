@@ -5,6 +5,7 @@
 #include "EntryActions.h"
 #include "EntryEditor.h"
 #include "EntryFilter.h"
+#include "EntryView.h"
 #include "FindActions.h"
 #include "KeyboardActions.h"
 #include "LanguageActions.h"
@@ -31,7 +32,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <new>

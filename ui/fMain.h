@@ -36,7 +36,7 @@ class TfrmSearch;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
-class QTableView;
+class TEntryView;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -127,7 +127,7 @@ private:
 
     // Controls, named as the users' guide names them.
     QToolBar* tbToolbar;
-    QTableView* lstItems;
+    TEntryView* lstItems;
     TListPane* pnlLeft;
     TEntryFilter* items;
     TProblemsPane* dckProblems;
