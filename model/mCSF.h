@@ -139,10 +139,20 @@ public:
     // Replaces entry i whole.
     void SetEntry(int i, const t_csf_stringheader& entry);
 
+    // A table's bytes must stay under 2 GiB: each entry's small record points
+    // into them with a 32-bit offset (the game, a 32-bit program, cannot load
+    // a table that large anyway). Loads and TCsfBuilder refuse a larger one
+    // before its bytes are read or built, with EInOutError
+    // (mGlobal::TableTooLargeMessage).
+    static constexpr qint64 SizeLimit = qint64(1) << 31;
+    static bool SizeFits(qint64 bytes) { return bytes < SizeLimit; }
+    static void RefuseUnlessFits(qint64 bytes);
+
     // False when there is no file at path or it is not a string table; raises
     // EInOutError when the file ends inside the header or a fixed-size field,
-    // or is not a regular file. With a size, the table is read from that many
-    // bytes at offset (an archive entry) and refused when it does not fit.
+    // is too large, or is not a regular file. With a size, the table is read
+    // from that many bytes at offset (an archive entry) and refused when it
+    // does not fit.
     bool LoadFromFile(const QString& path, qint64 offset, qint64 size = -1);
     // LoadFromFile(path, 0) for a table only looked at and soon dropped (a
     // check): the file is mapped where the system can, not read
@@ -172,17 +182,19 @@ public:
 private:
     // Where an entry's bytes are: at >= 0 is the offset of its label record
     // in source, at < 0 is edited[~at]. Serials rise with positions and stay
-    // with their entry; the name index refers to entries by serial.
+    // with their entry; the name index refers to entries by serial. The
+    // entry's size is read from its bytes when needed (RecordSize): a table
+    // of millions of entries keeps 8 bytes for each.
     struct Record {
-        qint64 at;
-        quint32 size; // bytes the entry takes in a file
+        qint32 at; // under SizeLimit; an edited place beyond qint32 is refused
         quint32 serial;
     };
+    static_assert(sizeof(Record) == 8, "8 bytes an entry");
 
     TBytes source;                          // the bytes read, never changed
     std::vector<Record> records;            // in table order
     std::vector<t_csf_stringheader> edited; // entries held whole
-    std::vector<qint64> freeEdited;         // places in edited no record uses
+    std::vector<qint32> freeEdited;         // places in edited no record uses
     quint32 nextSerial = 1;
     qsizetype trailingAt = 0; // in source, where bytes after the last label start
     // Built at the first lookup by name, kept up to date from then on.
@@ -200,8 +212,8 @@ private:
     QByteArrayView NameOfSerial(quint32 serial) const;
     int PositionOfSerial(quint32 serial) const;
     t_csf_stringheader& EditableEntry(int i);
-    void EntryChanged(int i);
-    qint64 StoreEdited(t_csf_stringheader&& entry);
+    qsizetype RecordSize(const Record& record) const;
+    qint32 StoreEdited(t_csf_stringheader&& entry);
     void ReleaseEdited(const Record& record);
     quint32 TakeSerial();
     void Renumber();

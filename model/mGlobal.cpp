@@ -96,6 +96,8 @@ void RaiseReadBeyondEnd() {
 
 const char* const ChangedWhileReadMessage = "The file changed while it was read";
 const char* const FileNotFoundMessage = "File not found";
+const char* const TableTooLargeMessage =
+    "The table is too large: a string table must be smaller than 2 GiB (2,147,483,648 bytes)";
 
 namespace {
 
@@ -175,7 +177,7 @@ bool OpenExistingFile(QFile& file, const QString& path) {
 }
 
 bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 length,
-                      const TArrived& arrived) {
+                      const TArrived& arrived, const TSized& sized) {
     const qint64 openedAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
     mPlatform::TFile file;
     mPlatform::TStamp stamp;
@@ -186,6 +188,8 @@ bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset, qint64 
     if (offset < 0 || offset > size || (length >= 0 && length > size - offset))
         RaiseReadBeyondEnd();
     const qint64 wanted = length < 0 ? size - offset : length;
+    if (sized)
+        sized(wanted);
     bytes = TBytes::Allocate(wanted);
     char* into = bytes.writableData();
     // In parts that stay in the cache, for a reader that looks at them at once.
@@ -247,15 +251,17 @@ void ForEachSlice(qsizetype count, qsizetype sliceSize, unsigned threads,
                  });
 }
 
-bool MapExistingFile(const QString& path, TBytes& bytes) {
+bool MapExistingFile(const QString& path, TBytes& bytes, const TSized& sized) {
     const qint64 openedAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
     auto held = std::make_shared<TBytes::TMapped>();
     if (!OpenRegular(path, held->file, held->stamp))
         return false;
     RefuseSizelessFile(held->file, held->stamp);
     const qint64 size = held->stamp.size;
+    if (sized)
+        sized(size);
     if (size == 0 || !held->mapping.Map(held->file, 0, size))
-        return ReadExistingFile(path, bytes);
+        return ReadExistingFile(path, bytes, 0, -1, nullptr, sized);
     TBytes mapped = TBytes::Mapped(held, held->mapping.Data(), size);
     // Compared as a read is; the file stays open with the bytes, for
     // StillAsRead.

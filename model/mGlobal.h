@@ -74,6 +74,7 @@ extern const char* const NotEnoughMemoryMessage;
 extern const char* const TargetIsFolderMessage;
 extern const char* const ChangedWhileReadMessage;
 extern const char* const FileNotFoundMessage;
+extern const char* const TableTooLargeMessage;
 
 // The message for a file a reader did not take: "File not found" when
 // nothing stands at path, else the reader's refusal.
@@ -104,13 +105,16 @@ bool OpenExistingFile(QFile& file, const QString& path);
 // and "Not a regular file" for a special file that tells no size.
 // arrived, when given, is called with bytes and how many of them are there
 // after each part of the read, the last time with all of them.
+// sized, when given, is called with how many bytes are to be read before
+// any is read or memory is taken for them: it may raise to refuse them.
 using TArrived = std::function<void(const TBytes& bytes, qint64 ready)>;
+using TSized = std::function<void(qint64 size)>;
 bool ReadExistingFile(const QString& path, TBytes& bytes, qint64 offset = 0, qint64 length = -1,
-                      const TArrived& arrived = nullptr);
+                      const TArrived& arrived = nullptr, const TSized& sized = nullptr);
 // The same for a short read-only look: the bytes are mapped from the file
 // where the system can (mPlatform::TMapping), which spares filling fresh
 // memory, and read otherwise. Whoever uses them asks StillAsRead when done.
-bool MapExistingFile(const QString& path, TBytes& bytes);
+bool MapExistingFile(const QString& path, TBytes& bytes, const TSized& sized = nullptr);
 
 // A file of the program's own beside a target, in its folder, for a write
 // that replaces the target only once whole. It is removed when it goes out

@@ -30,6 +30,7 @@ private slots:
     void refusesFilesThatAreNotRegular_data();
     void refusesFilesThatAreNotRegular();
     void reportsLackOfMemory();
+    void refusesTablesOfTwoGiB();
     void convertsBetweenFormats();
     void convertRefusesLossesUnlessAllowed();
     void convertWritesForTheGame();
@@ -373,6 +374,21 @@ void TestCli::reportsLackOfMemory() {
     QVERIFY(file.resize(size));
     const Outcome outcome = RunCli({"info", file.fileName()}, qint64(1) << 30);
     QCOMPARE(outcome.err, "Not enough memory to load this table\n");
+    QCOMPARE(outcome.exitCode, 1);
+}
+
+// A table of 2 GiB (a sparse file) is refused with the limit before a byte
+// past its header is read or memory taken for it: under a 1 GB address
+// space, where reading it could not even start, the tool says why.
+void TestCli::refusesTablesOfTwoGiB() {
+    qint64 addressSpace = SystemLimits::CanLimitAddressSpace() ? qint64(1) << 30 : 0;
+#if defined(__SANITIZE_ADDRESS__)
+    addressSpace = 0; // the address sanitizer reserves more than the limit allows
+#endif
+    QFile file(Write("huge.csf", CsfBuilder().Header(1, 1).Entry("A", "b").bytes));
+    QVERIFY(file.resize(TCSF::SizeLimit));
+    const Outcome outcome = RunCli({"info", file.fileName()}, addressSpace);
+    QCOMPARE(outcome.err, QString::fromLatin1(mGlobal::TableTooLargeMessage) + u'\n');
     QCOMPARE(outcome.exitCode, 1);
 }
 

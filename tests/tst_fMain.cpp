@@ -30,6 +30,7 @@ private slots:
     void ownIconsHaveTheirDrawings();
     void startsWithFile_data();
     void startsWithFile();
+    void refusesTablesOfTwoGiB();
     void sortsIgnoringCase();
     void commitsEditWhenAnotherLineIsPicked();
     void showingNeverChangesEntry_data();
@@ -183,7 +184,8 @@ void TestMain::ownIconsHaveTheirDrawings() {
     const QIcon drawn = DrawnIcon(name);
     QVERIFY(drawn.availableSizes().contains(own));
     QVERIFY(drawn.availableSizes().contains(own * 2));
-    const QImage drawing = drawn.pixmap(own).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawing =
+        drawn.pixmap(own).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(drawing.size(), own);
     if (!QImageReader::supportedImageFormats().contains("svg"))
         return;
@@ -255,6 +257,18 @@ void TestMain::startsWithFile() {
         QCOMPARE(editor.Current(), 0);
         QCOMPARE(editor.Name(), lines[0]);
     }
+}
+
+// A table of 2 GiB (a sparse file) is refused at once with the limit, as
+// other read errors are shown.
+void TestMain::refusesTablesOfTwoGiB() {
+    const QString path = Write("huge.csf", CsfBuilder().Header(1, 1).Entry("A", "b").bytes);
+    QVERIFY(QFile::resize(path, TCSF::SizeLimit));
+    Editor editor({path});
+    QCOMPARE(editor.window.windowTitle(), "Verbatel");
+    QCOMPARE(editor.Lines(), QStringList());
+    QCOMPARE(editor.desktop.errors,
+             QStringList{"huge.csf: " + QString::fromLatin1(mGlobal::TableTooLargeMessage)});
 }
 
 void TestMain::sortsIgnoringCase() {

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 
@@ -133,6 +134,16 @@ QByteArray OddTable() {
         .bytes;
 }
 
+// A file of size bytes that starts with the bytes, the rest a hole the system
+// gives as zeros without storing it: no time is spent writing it.
+QString WriteSparse(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes,
+                    qint64 size) {
+    const QString path = WriteFile(dir, name, bytes);
+    if (!QFile::resize(path, size))
+        qFatal("cannot make the sparse fixture %s", qPrintable(path));
+    return path;
+}
+
 } // namespace
 
 class TestCSF : public QObject {
@@ -152,9 +163,15 @@ private slots:
     void refusesMalformedTables();
     void truncatedTableNeverLoads();
     void loadsFilesFromDisk();
+    void sizeLimitIsTwoGiB_data();
+    void sizeLimitIsTwoGiB();
+    void refusesTablesOfTwoGiB_data();
+    void refusesTablesOfTwoGiB();
+    void readsEntriesUpToTheSizeLimit();
     void findLabelFoldsOnlyASCII();
     void findLabelKeepsTableOrderThroughEdits();
     void editsMatchWholeEntryReference();
+    void longRunsOfReadEntriesSaveWhole();
     void namesHashAlikeOnlyWhenFoldedAlike();
     void fileReadInPartsLoadsAsBytes();
     void takenEntriesGoBackExactly();
@@ -395,6 +412,104 @@ void TestCSF::loadsFilesFromDisk() {
     QVERIFY_THROWS_EXCEPTION(EInOutError, table.LoadFromFile(empty, 0));
 }
 
+void TestCSF::sizeLimitIsTwoGiB_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("nothing") << qint64(0) << true;
+    QTest::newRow("a header") << qint64(24) << true;
+    QTest::newRow("a byte under 2 GiB") << TCSF::SizeLimit - 1 << true;
+    QTest::newRow("2 GiB") << TCSF::SizeLimit << false;
+    QTest::newRow("a byte over 2 GiB") << TCSF::SizeLimit + 1 << false;
+    QTest::newRow("4 GiB, a .big archive's limit") << (qint64(1) << 32) << false;
+    QTest::newRow("far beyond") << (qint64(1) << 40) << false;
+}
+
+// Every way a table comes in asks the same question.
+void TestCSF::sizeLimitIsTwoGiB() {
+    QFETCH(qint64, size);
+    QFETCH(bool, fits);
+    QCOMPARE(TCSF::SizeFits(size), fits);
+    bool refused = false;
+    try {
+        TCSF::RefuseUnlessFits(size);
+    } catch (const EInOutError& error) {
+        refused = true;
+        QCOMPARE(error.Message(), QString::fromLatin1(mGlobal::TableTooLargeMessage));
+    }
+    QCOMPARE(refused, !fits);
+}
+
+void TestCSF::refusesTablesOfTwoGiB_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<qint64>("size");
+    for (const char* way : {"file", "mapped", "archive entry", "device"})
+        QTest::newRow(way) << QString::fromLatin1(way) << TCSF::SizeLimit;
+    QTest::newRow("file a byte over") << QStringLiteral("file") << TCSF::SizeLimit + 1;
+}
+
+// A table of 2 GiB with a valid header (a sparse file) is refused with the
+// message before its bytes are read, whichever way it is opened; the table
+// holds nothing afterwards.
+void TestCSF::refusesTablesOfTwoGiB() {
+    QFETCH(QString, way);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const bool inArchive = way == "archive entry";
+    const QByteArray prefix = inArchive ? QByteArray(16, 'h') : QByteArray();
+    const QByteArray header = CsfBuilder().Header(1, 1).Entry("A", "b").bytes;
+    const QString path = WriteSparse(dir, "huge.csf", prefix + header, prefix.size() + size);
+    TCSF table;
+    table.AddEntry("OLD", "old");
+    QString message;
+    try {
+        if (way == "file")
+            table.LoadFromFile(path, 0);
+        else if (way == "mapped")
+            table.MapFromFile(path);
+        else if (inArchive)
+            table.LoadFromFile(path, prefix.size(), size);
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            table.LoadFromDevice(file, 0);
+        }
+    } catch (const EInOutError& error) {
+        message = error.Message();
+    }
+    QCOMPARE(message, QString::fromLatin1(mGlobal::TableTooLargeMessage));
+    QCOMPARE(table.LabelCount(), 0);
+    QCOMPARE(table.FindLabel("OLD"), 0);
+}
+
+// A table a byte under the limit, mapped (its hole never filled): the last
+// entry's record points at its bytes right before the end.
+void TestCSF::readsEntriesUpToTheSizeLimit() {
+    QTemporaryDir dir;
+    const qint64 size = TCSF::SizeLimit - 1;
+    const QByteArray last = CsfBuilder().Label("Z", 0).bytes;
+    // The first label's name runs up to the last label: all zeros, so empty.
+    const quint32 nameLength = quint32(size - 24 - 12 - last.size());
+    const QByteArray head =
+        CsfBuilder().Header(2, 0).Word(CsfId::Label).Word(0).Word(nameLength).bytes;
+    const QString path = WriteSparse(dir, "limit.csf", head, size - last.size());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(last), last.size());
+    }
+    QCOMPARE(QFileInfo(path).size(), size);
+    // Written moments ago, a file is compared once more after it is read.
+    QThread::msleep(50);
+    TCSF table;
+    QVERIFY(table.MapFromFile(path));
+    QCOMPARE(table.LabelCount(), 2);
+    QCOMPARE(table.NameView(1), QByteArrayView());
+    QCOMPARE(table.NameView(2), QByteArrayView("Z"));
+    QCOMPARE(table.StringCountOf(2), 0);
+    QCOMPARE(table.FindLabel("z"), 2);
+    QVERIFY(table.TrailingBytes().isEmpty());
+}
+
 void TestCSF::findLabelFoldsOnlyASCII() {
     TCSF table;
     table.NewTable(0);
@@ -531,6 +646,34 @@ void TestCSF::editsMatchWholeEntryReference() {
         }
     }
     QCOMPARE(table.ToBytes(), Serialize(table, reference));
+}
+
+// A save writes runs of entries as read straight from the bytes read, a
+// piece at a time: runs of several megabytes, cut by deleted and edited
+// entries, come out whole.
+void TestCSF::longRunsOfReadEntriesSaveWhole() {
+    TCSF built;
+    built.NewTable(0);
+    for (int i = 0; i < 9000; ++i)
+        built.AddEntry("OBJECT:Unit" + QByteArray::number(i),
+                       QString(300 + i % 97, QChar(u'a' + i % 26)));
+    TCSF table;
+    QCOMPARE(Load(table, built.ToBytes()), 1);
+    QVERIFY(table.ToBytes().size() > 5 << 20);
+    QCOMPARE(table.ToBytes(), built.ToBytes());
+    QList<t_csf_stringheader> reference;
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        reference.append(table.Entry(i));
+    table.DeleteEntries({4000, 1, 9000});
+    for (int k : {9000, 4000, 1})
+        reference.removeAt(k - 1);
+    table.SetValue(6000, QStringLiteral("short"));
+    SetReferenceValue(reference[5999], QStringLiteral("short"));
+    QCOMPARE(table.ToBytes(), Serialize(table, reference));
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.csf"));
+    table.SaveToFile(path);
+    QCOMPARE(ReadFile(path), Serialize(table, reference));
 }
 
 // Lookups fold ASCII letters only; the hash must agree with that rule.
