@@ -288,7 +288,7 @@ t_csf_stringheader TCSF::Entry(int i) const {
     const Record& record = records[size_t(i - 1)];
     if (record.at < 0)
         return edited[size_t(~record.at)];
-    return DecodeRecord(RecordBytes(record), record.size);
+    return DecodeRecord(RecordBytes(record), RecordSize(record));
 }
 
 QByteArrayView TCSF::NameOf(const Record& record) const {
@@ -351,9 +351,14 @@ t_csf_stringheader& TCSF::EditableEntry(int i) {
     return edited[size_t(~record.at)];
 }
 
-void TCSF::EntryChanged(int i) {
-    Record& record = records[size_t(i - 1)];
-    record.size = quint32(EntrySize(edited[size_t(~record.at)]));
+// The bytes the entry takes in a file: read from its record, which the
+// load checked, or counted from the entry held whole.
+qsizetype TCSF::RecordSize(const Record& record) const {
+    if (record.at < 0)
+        return EntrySize(edited[size_t(~record.at)]);
+    Cursor in(RecordBytes(record), source.size() - record.at);
+    SkipLabel(in);
+    return in.Offset();
 }
 
 // A record holds the place as a 32-bit number: a place beyond one is never
@@ -391,7 +396,6 @@ void TCSF::SetValue(int i, const QString& text) {
         if (entry.stringId != CsfId::ExtraString)
             entry.stringId = CsfId::String;
     }
-    EntryChanged(i);
 }
 
 void TCSF::SetName(int i, const QByteArray& text) {
@@ -401,7 +405,6 @@ void TCSF::SetName(int i, const QByteArray& text) {
     t_csf_stringheader& entry = EditableEntry(i);
     entry.name = text;
     entry.nameTail.clear();
-    EntryChanged(i);
     if (indexed)
         IndexRecord(records[size_t(i - 1)]);
 }
@@ -571,8 +574,8 @@ void TCSF::Prefetch(int i) const {
     if (record.at < 0)
         return;
     const char* bytes = RecordBytes(record);
-    const quint32 size = qMin<quint32>(record.size, 4 * 64);
-    for (quint32 at = 0; at < size; at += 64)
+    const qsizetype size = qMin<qsizetype>(source.size() - record.at, 4 * 64);
+    for (qsizetype at = 0; at < size; at += 64)
         __builtin_prefetch(bytes + at);
 #else
     Q_UNUSED(record);
@@ -708,10 +711,9 @@ void TCSF::AddEntry(const QByteArray& name, const QString& value) {
     entry.value = value;
     // An entry without a value is written without a string record.
     entry.stringCount = value.isEmpty() ? 0 : 1;
-    const quint32 size = quint32(EntrySize(entry));
     CompleteIndex();
     const quint32 serial = TakeSerial();
-    records.push_back(Record{~StoreEdited(std::move(entry)), size, serial});
+    records.push_back(Record{~StoreEdited(std::move(entry)), serial});
     labelCount = qint32(records.size());
     ++stringCount;
     if (indexed)
@@ -776,8 +778,7 @@ void TCSF::PutBackEntries(const QList<TTakenEntry>& taken) {
         while (records.size() < size_t(each.position - 1) && next < tail.size())
             records.push_back(tail[next++]);
         t_csf_stringheader entry = each.entry;
-        const quint32 size = quint32(EntrySize(entry));
-        records.push_back(Record{~StoreEdited(std::move(entry)), size, each.key});
+        records.push_back(Record{~StoreEdited(std::move(entry)), each.key});
     }
     records.insert(records.end(), tail.begin() + qsizetype(next), tail.end());
     labelCount = qint32(records.size());
@@ -804,7 +805,6 @@ void TCSF::SetEntry(int i, const t_csf_stringheader& entry) {
     if (indexed)
         UnindexRecord(records[size_t(i - 1)], i - 1);
     EditableEntry(i) = entry;
-    EntryChanged(i);
     if (indexed)
         IndexRecord(records[size_t(i - 1)]);
 }
@@ -892,9 +892,9 @@ bool TCSF::ParseSome(const char* data, qsizetype size, qsizetype available, bool
         in.Skip(quint64(state.at));
         for (; state.done < state.count; ++state.done) {
             const qsizetype start = in.Offset();
-            if (!SkipLabel(in) || in.Offset() - start > std::numeric_limits<quint32>::max())
+            if (!SkipLabel(in))
                 return !complete;
-            records.push_back(Record{qint32(start), quint32(in.Offset() - start), nextSerial++});
+            records.push_back(Record{qint32(start), nextSerial++});
             state.at = in.Offset();
         }
         return true;
@@ -1024,21 +1024,30 @@ void TCSF::WritePieces(const mGlobal::TPieceWriter& write) const {
         encoder.Word(word);
     for (size_t r = 0; r < records.size();) {
         if (records[r].at < 0) {
-            if (encoder.at - buffer.constData() + qsizetype(records[r].size) > BufferSize)
+            const qsizetype size = RecordSize(records[r]);
+            if (encoder.at - buffer.constData() + size > BufferSize)
                 flush();
             const t_csf_stringheader& entry = edited[size_t(~records[r].at)];
-            if (records[r].size > BufferSize) // too large for the buffer: encoded alone
-                write(EncodeEntry(entry).constData(), records[r].size);
+            if (size > BufferSize) // too large for the buffer: encoded alone
+                write(EncodeEntry(entry).constData(), size);
             else
                 encoder.Entry(entry);
             ++r;
             continue;
         }
-        const qint64 start = records[r].at;
-        qint64 end = start + records[r].size;
-        for (++r; r < records.size() && records[r].at == end; ++r)
-            end += records[r].size;
+        // A run goes out a megabyte at a time, while the bytes its sizes
+        // were read from are still in the cache.
+        constexpr qint64 Piece = qint64(1) << 20;
+        qint64 start = records[r].at;
+        qint64 end = start + RecordSize(records[r]);
         flush();
+        for (++r; r < records.size() && records[r].at == end; ++r) {
+            if (end - start >= Piece) {
+                write(source.data() + start, end - start);
+                start = end;
+            }
+            end += RecordSize(records[r]);
+        }
         write(source.data() + start, end - start);
     }
     flush();
@@ -1066,7 +1075,7 @@ int TCSF::TrailingLabelCount() const {
 QByteArray TCSF::ToBytes() const {
     qsizetype total = HeaderSize + TrailingBytes().size();
     for (const Record& record : records)
-        total += record.size;
+        total += RecordSize(record);
     QByteArray out(total, Qt::Uninitialized);
     mGlobal::AdviseLargePages(out.data(), total);
     char* at = out.data();

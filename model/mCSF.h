@@ -182,13 +182,14 @@ public:
 private:
     // Where an entry's bytes are: at >= 0 is the offset of its label record
     // in source, at < 0 is edited[~at]. Serials rise with positions and stay
-    // with their entry; the name index refers to entries by serial.
+    // with their entry; the name index refers to entries by serial. The
+    // entry's size is read from its bytes when needed (RecordSize): a table
+    // of millions of entries keeps 8 bytes for each.
     struct Record {
-        qint32 at;    // under SizeLimit; an edited place beyond qint32 is refused
-        quint32 size; // bytes the entry takes in a file
+        qint32 at; // under SizeLimit; an edited place beyond qint32 is refused
         quint32 serial;
     };
-    static_assert(sizeof(Record) == 12, "12 bytes an entry");
+    static_assert(sizeof(Record) == 8, "8 bytes an entry");
 
     TBytes source;                          // the bytes read, never changed
     std::vector<Record> records;            // in table order
@@ -211,7 +212,7 @@ private:
     QByteArrayView NameOfSerial(quint32 serial) const;
     int PositionOfSerial(quint32 serial) const;
     t_csf_stringheader& EditableEntry(int i);
-    void EntryChanged(int i);
+    qsizetype RecordSize(const Record& record) const;
     qint32 StoreEdited(t_csf_stringheader&& entry);
     void ReleaseEdited(const Record& record);
     quint32 TakeSerial();

@@ -9,71 +9,67 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <exception>
-#include <functional>
-#include <limits>
-#include <new>
 
 namespace {
 
+// Twelve bytes an entry while the sort runs: the names' bytes past the
+// first eight are read from the table when a tie needs them, not copied.
 struct Key {
-    quint64 chunk; // eight folded bytes of the name, from the level looked at
-    quint32 at;    // where the folded name's bytes after the first eight start
+    quint32 high, low; // eight folded bytes of the name, from the level looked at
     qint32 position;
+
+    quint64 Chunk() const { return quint64(high) << 32 | low; }
+    void SetChunk(quint64 chunk) {
+        high = quint32(chunk >> 32);
+        low = quint32(chunk);
+    }
 };
+static_assert(sizeof(Key) == 12);
 
-// Up to eight folded bytes as one number that orders as they do; a name
-// that ends sooner is padded with zero bytes, which no name holds.
-quint64 Chunk(const char* bytes, qsizetype n) {
-    if (n >= 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        return qFromBigEndian(mNameIndex::FoldWord(qToLittleEndian(word)));
-    }
-    quint64 chunk = 0;
-    for (qsizetype i = 0; i < 8; ++i)
-        chunk = (chunk << 8) | (i < n ? uchar(mGlobal::FoldedASCII(bytes[i])) : 0);
-    return chunk;
-}
-
-// Eight folded bytes up to the first zero (a name's end), zeros from there
-// on; bytes holds at least eight.
-quint64 ChunkUntilEnd(const char* bytes) {
-    quint64 word;
-    std::memcpy(&word, bytes, 8);
-    word = qFromLittleEndian(word); // the first byte lowest
-    constexpr quint64 ones = 0x0101010101010101ull;
-    const quint64 zeros = (word - ones) & ~word & (0x80 * ones); // the lowest is exact
-    if (zeros != 0) {
-        const int end = qCountTrailingZeroBits(zeros) / 8;
-        word &= end == 0 ? 0 : ~0ull >> (64 - 8 * end);
-    }
-    return qToBigEndian(word);
+// The name's eight folded bytes from byte from on as one number that orders
+// as they do; a name that ends sooner is padded with zero bytes, which no
+// name holds.
+quint64 ChunkAt(QByteArrayView name, qsizetype from) {
+    const qsizetype n = name.size() - from;
+    quint64 word = 0;
+    if (n >= 8)
+        std::memcpy(&word, name.data() + from, 8);
+    else if (n > 0)
+        std::memcpy(&word, name.data() + from, size_t(n));
+    return qFromBigEndian(mNameIndex::FoldWord(word));
 }
 
 // Sorts keys[begin, end), names alike in their first chunk's first byte,
 // adding the groups of shared names found to shared.
-template <class TailOf>
-void SortRange(const TCSF& table, std::vector<Key>& keys, const TailOf& tailOf, size_t from,
-               size_t to, std::vector<QList<int>>& shared) {
+void SortRange(const TCSF& table, std::vector<Key>& keys, size_t from, size_t to,
+               std::vector<QList<int>>& shared) {
     struct Range {
         size_t begin, end;
         size_t level; // chunks looked at before this one
     };
+    // How far ahead the next chunks' records and names are asked for.
+    constexpr size_t RecordsAhead = 16, NamesAhead = 8;
     std::vector<Range> ranges{{from, to, 0}};
     while (!ranges.empty()) {
         const Range range = ranges.back();
         ranges.pop_back();
         std::sort(keys.begin() + qsizetype(range.begin), keys.begin() + qsizetype(range.end),
-                  [](const Key& a, const Key& b) { return a.chunk < b.chunk; });
+                  [](const Key& a, const Key& b) { return a.Chunk() < b.Chunk(); });
         for (size_t i = range.begin, j; i < range.end; i = j) {
-            for (j = i + 1; j < range.end && keys[j].chunk == keys[i].chunk; ++j) {
+            const quint64 chunk = keys[i].Chunk();
+            for (j = i + 1; j < range.end && keys[j].Chunk() == chunk; ++j) {
             }
             if (j - i == 1)
                 continue;
-            if ((keys[i].chunk & 0xFF) != 0) { // the names go on: the next eight bytes
-                for (size_t k = i; k < j; ++k)
-                    keys[k].chunk = ChunkUntilEnd(tailOf(keys[k]) + 8 * range.level);
+            if ((chunk & 0xFF) != 0) { // the names go on: the next eight bytes
+                const qsizetype next = qsizetype(8 * (range.level + 1));
+                for (size_t k = i; k < j; ++k) {
+                    if (k + RecordsAhead < j)
+                        table.PrefetchRecord(keys[k + RecordsAhead].position);
+                    if (k + NamesAhead < j)
+                        table.Prefetch(keys[k + NamesAhead].position);
+                    keys[k].SetChunk(ChunkAt(table.NameView(keys[k].position), next));
+                }
                 ranges.push_back({i, j, range.level + 1});
                 continue;
             }
@@ -99,7 +95,7 @@ void SortRange(const TCSF& table, std::vector<Key>& keys, const TailOf& tailOf, 
 std::vector<std::pair<size_t, size_t>> SplitByFirstByte(std::vector<Key>& keys) {
     std::array<size_t, 257> start{};
     for (const Key& key : keys)
-        ++start[size_t(key.chunk >> 56) + 1];
+        ++start[size_t(key.high >> 24) + 1];
     for (size_t b = 1; b < start.size(); ++b)
         start[b] += start[b - 1];
     std::array<size_t, 256> next;
@@ -107,7 +103,7 @@ std::vector<std::pair<size_t, size_t>> SplitByFirstByte(std::vector<Key>& keys) 
     for (size_t b = 0; b < 256; ++b) {
         while (next[b] < start[b + 1]) {
             Key& key = keys[next[b]];
-            const size_t home = size_t(key.chunk >> 56);
+            const size_t home = size_t(key.high >> 24);
             if (home == b)
                 ++next[b];
             else
@@ -129,32 +125,14 @@ TNameOrder mNameOrder::Sort(const TCSF& table) {
     const int count = table.LabelCount();
     const unsigned threads = mGlobal::ThreadsFor(count, 100000, 4);
     std::vector<Key> keys(static_cast<size_t>(count));
-    // Each worker's slice of the entries keeps, for each name, its bytes
-    // after the first eight, folded, and its end; eight more zeros at the
-    // end, so that eight bytes can be read anywhere.
     const size_t slice = (size_t(count) + threads - 1) / threads;
-    std::vector<std::vector<char>> tails(threads);
     mGlobal::RunOnThreads(threads, [&](unsigned worker) {
-        std::vector<char>& mine = tails[worker];
         const size_t end = qMin(size_t(count), slice * (worker + 1));
-        mine.reserve((end - qMin(end, slice * worker)) * 16 + 8);
         for (size_t k = slice * worker; k < end; ++k) {
-            const QByteArrayView name = table.NameView(int(k) + 1);
-            if (mine.size() > std::numeric_limits<quint32>::max())
-                throw std::bad_alloc();
-            const size_t at = mine.size();
-            keys[k] = {Chunk(name.data(), name.size()), quint32(at), int(k) + 1};
-            const size_t tail = size_t(qMax<qsizetype>(name.size() - 8, 0));
-            mine.resize(at + tail + 1);
-            for (size_t i = 0; i < tail; ++i)
-                mine[at + i] = mGlobal::FoldedASCII(name[qsizetype(8 + i)]);
-            mine[at + tail] = 0;
+            keys[k].SetChunk(ChunkAt(table.NameView(int(k) + 1), 0));
+            keys[k].position = int(k) + 1;
         }
-        mine.resize(mine.size() + 8);
     });
-    const auto tailOf = [&](const Key& key) {
-        return tails[size_t(key.position - 1) / slice].data() + key.at;
-    };
     // The ranges of one first byte are sorted apart; the table is only read
     // meanwhile.
     const auto ranges = SplitByFirstByte(keys);
@@ -163,13 +141,12 @@ TNameOrder mNameOrder::Sort(const TCSF& table) {
     mGlobal::RunOnThreads(threads, [&](unsigned worker) {
         try {
             for (size_t r = taken++; r < ranges.size(); r = taken++)
-                SortRange(table, keys, tailOf, ranges[r].first, ranges[r].second, shared[worker]);
+                SortRange(table, keys, ranges[r].first, ranges[r].second, shared[worker]);
         } catch (...) {
             taken = ranges.size(); // the others stop too
             throw;
         }
     });
-    tails.clear();
     TNameOrder order;
     for (std::vector<QList<int>>& found : shared)
         for (QList<int>& group : found)

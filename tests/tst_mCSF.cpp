@@ -171,6 +171,7 @@ private slots:
     void findLabelFoldsOnlyASCII();
     void findLabelKeepsTableOrderThroughEdits();
     void editsMatchWholeEntryReference();
+    void longRunsOfReadEntriesSaveWhole();
     void namesHashAlikeOnlyWhenFoldedAlike();
     void fileReadInPartsLoadsAsBytes();
     void takenEntriesGoBackExactly();
@@ -645,6 +646,34 @@ void TestCSF::editsMatchWholeEntryReference() {
         }
     }
     QCOMPARE(table.ToBytes(), Serialize(table, reference));
+}
+
+// A save writes runs of entries as read straight from the bytes read, a
+// piece at a time: runs of several megabytes, cut by deleted and edited
+// entries, come out whole.
+void TestCSF::longRunsOfReadEntriesSaveWhole() {
+    TCSF built;
+    built.NewTable(0);
+    for (int i = 0; i < 9000; ++i)
+        built.AddEntry("OBJECT:Unit" + QByteArray::number(i),
+                       QString(300 + i % 97, QChar(u'a' + i % 26)));
+    TCSF table;
+    QCOMPARE(Load(table, built.ToBytes()), 1);
+    QVERIFY(table.ToBytes().size() > 5 << 20);
+    QCOMPARE(table.ToBytes(), built.ToBytes());
+    QList<t_csf_stringheader> reference;
+    for (int i = 1; i <= table.LabelCount(); ++i)
+        reference.append(table.Entry(i));
+    table.DeleteEntries({4000, 1, 9000});
+    for (int k : {9000, 4000, 1})
+        reference.removeAt(k - 1);
+    table.SetValue(6000, QStringLiteral("short"));
+    SetReferenceValue(reference[5999], QStringLiteral("short"));
+    QCOMPARE(table.ToBytes(), Serialize(table, reference));
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.csf"));
+    table.SaveToFile(path);
+    QCOMPARE(ReadFile(path), Serialize(table, reference));
 }
 
 // Lookups fold ASCII letters only; the hash must agree with that rule.
