@@ -273,17 +273,17 @@ QList<QAccessibleInterface*> TEntryViewAccess::selectedCells() const {
 }
 
 bool TEntryViewAccess::selectRow(int row) {
-    if (!View()->selectionModel() || row < 0 || row >= rowCount())
-        return false;
-    View()->selectionModel()->select(View()->model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    return true;
+    return ChangeRow(row, QItemSelectionModel::Select);
 }
 
 bool TEntryViewAccess::unselectRow(int row) {
+    return ChangeRow(row, QItemSelectionModel::Deselect);
+}
+
+bool TEntryViewAccess::ChangeRow(int row, QItemSelectionModel::SelectionFlag change) {
     if (!View()->selectionModel() || row < 0 || row >= rowCount())
         return false;
     View()->selectionModel()->select(View()->model()->index(row, 0),
-                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+                                     change | QItemSelectionModel::Rows);
     return true;
 }

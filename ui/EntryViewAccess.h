@@ -6,6 +6,7 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QItemSelectionModel>
 
 class TEntryView;
 
@@ -56,4 +57,5 @@ private:
     mutable QHash<qint64, QAccessible::Id> cells; // by (row + 1) * 2^32 + column; row -1: headers
     QAccessibleInterface* Cell(int row, int column) const;
     void ForgetCells();
+    bool ChangeRow(int row, QItemSelectionModel::SelectionFlag change);
 };
