@@ -137,19 +137,34 @@ void Window(const QString& path, const TSearch& search, QTextStream& out) {
     auto* replaceAll = Child<QPushButton>(*dialog, "cmdReplaceAll");
     QAction* undoAction = Child<QAction>(window, "mnuEditUndo");
     QAction* redoAction = Child<QAction>(window, "mnuEditRedo");
-    QList<double> all, undo, redo;
+    // The checks a command leaves for idle moments run before the next one,
+    // as they do while the user looks at the result; timed apart.
+    QList<double> all, undo, redo, idle;
+    const auto settle = [&] {
+        idle.append(Milliseconds([&] {
+            while (window.Review().IdleWorkLeft())
+                QApplication::processEvents();
+        }));
+    };
+    settle();
+    idle.clear();
     QString status;
     for (int i = 0; i < Runs; ++i) {
         all.append(Milliseconds([&] { replaceAll->click(); }));
         status = Child<QStatusBar>(window, "sbHint")->currentMessage();
+        settle();
         undo.append(Milliseconds([&] { undoAction->trigger(); }));
+        settle();
         redo.append(Milliseconds([&] { redoAction->trigger(); }));
+        settle();
         undoAction->trigger();
+        settle();
     }
     out << "  window: \"" << status << "\"\n"
         << "  window: Replace All            " << Figure(all) << "\n"
         << "  window: Undo                   " << Figure(undo) << "\n"
-        << "  window: Redo                   " << Figure(redo) << "\n";
+        << "  window: Redo                   " << Figure(redo) << "\n"
+        << "  then, in idle moments, checks  " << Figure(idle) << "\n";
 }
 
 } // namespace

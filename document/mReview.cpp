@@ -184,9 +184,11 @@ QList<int> TReview::PositionsWithProblems() const {
 }
 
 void TReview::CheckAll() const {
+    std::vector<TFound> found;
     for (size_t i = pendingFrom; pendingCount > 0 && i < entries.size(); ++i)
         if (entries[i].pending)
-            Recheck(int(i) + 1);
+            found.push_back({int(i) + 1, Rechecked(int(i) + 1)});
+    StoreAll(found);
     pendingFrom = entries.size();
     ReleaseOrder();
 }
@@ -232,9 +234,11 @@ void TReview::CheckSome() {
     timer.start();
     while (pendingCount > 0 && pendingFrom < entries.size()) {
         const size_t end = qMin(entries.size(), pendingFrom + 256);
+        std::vector<TFound> found;
         for (; pendingFrom < end; ++pendingFrom)
             if (entries[pendingFrom].pending)
-                Recheck(int(pendingFrom) + 1);
+                found.push_back({int(pendingFrom) + 1, Rechecked(int(pendingFrom) + 1)});
+        StoreAll(found);
         if (timer.nsecsElapsed() > SliceNanoseconds)
             return;
     }
@@ -270,6 +274,42 @@ void TReview::Store(int position, QList<mChecks::TProblem>&& found) const {
         at = problems.insert(at, {position, 0, {}});
     at->foldedKey = FoldedKey(document.Table().NameView(position));
     at->problems = std::move(found);
+}
+
+// One pass over the stored problems between the first and the last entry
+// found: a change of thousands of entries moves each stored one once.
+void TReview::StoreAll(std::vector<TFound>& found) const {
+    if (found.empty())
+        return;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TFound& a, const TFound& b) { return a.position < b.position; });
+    const auto before = [](const TEntryProblems& entry, int wanted) {
+        return entry.position < wanted;
+    };
+    const auto first =
+        std::lower_bound(problems.begin(), problems.end(), found.front().position, before);
+    const auto last = std::lower_bound(first, problems.end(), found.back().position + 1, before);
+    std::vector<TEntryProblems> merged;
+    merged.reserve(size_t(last - first) + found.size());
+    auto old = first;
+    for (size_t i = 0; i < found.size(); ++i) {
+        TFound& each = found[i];
+        if (i + 1 < found.size() && found[i + 1].position == each.position)
+            continue; // the last found counts
+        for (; old != last && old->position < each.position; ++old)
+            merged.push_back(std::move(*old));
+        if (old != last && old->position == each.position)
+            problemCount -= Counted((old++)->problems);
+        problemCount += Counted(each.problems);
+        if (!each.problems.isEmpty())
+            merged.push_back({each.position, FoldedKey(document.Table().NameView(each.position)),
+                              std::move(each.problems)});
+    }
+    for (; old != last; ++old)
+        merged.push_back(std::move(*old));
+    const auto at = problems.erase(first, last);
+    problems.insert(at, std::make_move_iterator(merged.begin()),
+                    std::make_move_iterator(merged.end()));
 }
 
 // Of an entry with problems; 0 for the others.
@@ -463,15 +503,33 @@ void TReview::Restate(int position) {
 
 // The problems found for an entry, which is no longer pending.
 void TReview::Checked(int position, QList<mChecks::TProblem>&& found) const {
+    MarkChecked(position);
+    Store(position, std::move(found));
+}
+
+void TReview::MarkChecked(int position) const {
     TEntryReview& entry = entries[size_t(position - 1)];
     if (entry.pending) {
         entry.pending = 0;
         --pendingCount;
     }
-    Store(position, std::move(found));
+}
+
+// Checked again in idle moments, or when asked for.
+void TReview::MarkPending(int position) const {
+    TEntryReview& entry = entries[size_t(position - 1)];
+    if (!entry.pending) {
+        entry.pending = 1;
+        ++pendingCount;
+    }
+    pendingFrom = qMin(pendingFrom, size_t(position - 1));
 }
 
 void TReview::Recheck(int position) const {
+    Store(position, Rechecked(position));
+}
+
+QList<mChecks::TProblem> TReview::Rechecked(int position) const {
     const TCSF& table = document.Table();
     const TCSF* against = hasReference ? &reference : nullptr;
     const int r = ReferenceOf(position);
@@ -486,7 +544,8 @@ void TReview::Recheck(int position) const {
     }
     AddInconsistency(position, found);
     AddSpelling(position, found);
-    Checked(position, std::move(found));
+    MarkChecked(position);
+    return found;
 }
 
 // A value's words are looked up once each: a table says the same words
@@ -783,6 +842,10 @@ void TReview::ChangedEntries(const QList<int>& positions) {
     // group it stands in now.
     const TCSF& table = document.Table();
     const TCSF* against = hasReference ? &reference : nullptr;
+    // Many entries changed at once (a Replace All) are checked again in
+    // idle moments: the window answers at once, their problems follow.
+    const bool later = positions.size() > ManyEntries;
+    std::vector<TFound> found;
     QList<int> now;
     for (int p : positions) {
         const QByteArrayView name = table.NameView(p);
@@ -794,13 +857,24 @@ void TReview::ChangedEntries(const QList<int>& positions) {
         else
             SetMatch(p, hasReference ? reference.FindLabel(name) : 0);
         Restate(p);
-        QList<mChecks::TProblem> found =
-            mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing);
-        AddSpelling(p, found);
-        Checked(p, std::move(found));
+        if (later) {
+            MarkPending(p);
+            found.push_back({p, {}});
+        } else {
+            QList<mChecks::TProblem> problems =
+                mChecks::CheckEntry(table, p, against, ReferenceOf(p), sharing);
+            AddSpelling(p, problems);
+            MarkChecked(p);
+            found.push_back({p, std::move(problems)});
+        }
         now.append(sharing);
         if (const int group = SameTextGroupOf(p))
             texts.insert(group);
+    }
+    StoreAll(found);
+    if (later) {
+        summaryOwed = true;
+        slicer.start(0);
     }
     QList<int> restated = SameFoldedNames(left);
     MatchAll(restated); // the groups the entries left
@@ -820,8 +894,10 @@ void TReview::Touch(QList<int> positions) {
     for (int p : positions)
         Restate(p);
     variantsOfGroup.clear();
+    std::vector<TFound> found;
     for (int p : positions)
-        Recheck(p);
+        found.push_back({p, Rechecked(p)});
+    StoreAll(found);
     RefreshMissing();
     Recount();
     Announce(positions);

@@ -236,7 +236,10 @@ private:
     void Match(int position);
     void Restate(int position);
     void Recheck(int position) const;
+    QList<mChecks::TProblem> Rechecked(int position) const;
     void Checked(int position, QList<mChecks::TProblem>&& found) const;
+    void MarkChecked(int position) const;
+    void MarkPending(int position) const;
     void GroupSameTexts();
     int SameTextGroupOf(int position) const;
     bool IsTranslation(int position) const;
@@ -249,6 +252,12 @@ private:
     void CheckSome();
     const QList<mChecks::TProblem>* Stored(int position) const;
     void Store(int position, QList<mChecks::TProblem>&& found) const;
+    // The problems found for many entries, stored in one pass.
+    struct TFound {
+        int position;
+        QList<mChecks::TProblem> problems;
+    };
+    void StoreAll(std::vector<TFound>& found) const;
     quint32 FoldedKeyOf(int position) const;
     bool HasCaseDuplicate(int position) const;
     void ShiftInserted(const QList<int>& positions);

@@ -109,6 +109,7 @@ private slots:
     void randomEditsKeepTheReviewAsAFreshOne();
     void randomReplacesKeepTheReviewAsAFreshOne();
     void checksLeftForLaterComeOutAsWhole();
+    void thousandsReplacedAreCheckedInIdleMoments();
     void tellsEachChangeThenWhatItRestated_data();
     void tellsEachChangeThenWhatItRestated();
     void addMissingIsOneStepThatUndoesExactly();
@@ -276,6 +277,74 @@ void TestReview::randomReplacesKeepTheReviewAsAFreshOne() {
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
     }
+}
+
+// A change of thousands of entries at once (a Replace All, its Undo and
+// Redo) leaves their checks for idle moments; entries asked for, later
+// edits and the slices themselves come in random order, and the review
+// always comes out as a fresh one.
+void TestReview::thousandsReplacedAreCheckedInIdleMoments() {
+    QTemporaryDir dir;
+    TCsfDocument document;
+    TReview review(document);
+    CsfBuilder builder;
+    const int size = 5000;
+    builder.Header(size, size);
+    QRandomGenerator random(20261218);
+    const QList<QString> values = {QString(), "OK", "one\ntwo", "%d %s", "New &Game", " padded "};
+    for (int i = 0; i < size; ++i) {
+        const QByteArray name = "GUI:Name" + QByteArray::number(random.bounded(size));
+        builder.Entry(random.bounded(5) == 0 ? name.toUpper() : name,
+                      values[random.bounded(int(values.size()))]);
+    }
+    document.LoadFile(WriteFixture(dir, "t.csf", builder.bytes));
+    const QString referencePath = WriteFixture(dir, "ref.csf", Reference());
+    for (int step = 0; step < 16; ++step) {
+        if (step == 8)
+            review.OpenReference(referencePath);
+        const int count = document.Table().LabelCount();
+        const int action = random.bounded(5);
+        QUndoStack* stack = document.UndoStack();
+        if (action == 0 && stack->canUndo()) {
+            stack->undo();
+        } else if (action == 1 && stack->canRedo()) {
+            stack->redo();
+        } else if (action == 2) {
+            document.ChangeValue(1 + random.bounded(count), values[random.bounded(6)]);
+        } else {
+            QList<mReplace::TEntryReplace> changes;
+            for (int p = 1; p <= count; ++p) {
+                if (random.bounded(16) == 0)
+                    continue;
+                mReplace::TEntryReplace change;
+                change.position = p;
+                change.renames = random.bounded(4) == 0;
+                change.name = "GUI:Name" + QByteArray::number(random.bounded(size));
+                change.changesValue = !change.renames || random.bounded(2) == 0;
+                change.value = values[random.bounded(int(values.size()))];
+                change.occurrences = 1;
+                changes.append(change);
+            }
+            document.ReplaceTexts(changes, QStringLiteral("Replace"));
+            QVERIFY(review.ChecksPending());
+        }
+        for (int slices = random.bounded(4); slices > 0; --slices)
+            QCoreApplication::processEvents();
+        const int i = 1 + random.bounded(document.Table().LabelCount());
+        QCOMPARE(review.ProblemsOf(i).size(),
+                 mChecks::CheckEntry(document.Table(), i,
+                                     review.HasReference() ? &review.Reference() : nullptr,
+                                     review.ReferenceOf(i))
+                     .size());
+        if (step % 4 == 3)
+            CompareWithFresh(review, document);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after step %1, action %2").arg(step).arg(action)));
+    }
+    while (review.IdleWorkLeft())
+        QCoreApplication::processEvents();
+    QVERIFY(!review.ChecksPending());
+    CompareWithFresh(review, document);
 }
 
 // The checks of a table just read wait for idle slices or for an entry
