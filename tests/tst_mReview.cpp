@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -57,6 +58,51 @@ QByteArray Translation() {
 
 // What the review must hold, computed from scratch; with a speller, the
 // spelling problems of every entry among them.
+// A table of generated entries whose names are drawn from names of them,
+// one in every upperEvery in capitals.
+QByteArray GeneratedTable(int size, int names, int upperEvery, const QList<QString>& values,
+                          QRandomGenerator& random) {
+    CsfBuilder builder;
+    builder.Header(size, size);
+    for (int i = 0; i < size; ++i) {
+        const QByteArray name = "GUI:Name" + QByteArray::number(random.bounded(names));
+        builder.Entry(random.bounded(upperEvery) == 0 ? name.toUpper() : name,
+                      values[random.bounded(int(values.size()))]);
+    }
+    return builder.bytes;
+}
+
+// Random replacements over a table of count entries: each entry is taken
+// when random.bounded(outOf) < taken, renamed (to nameOf()) one time in
+// renameOneIn, its value changed otherwise or one rename in two.
+QList<mReplace::TEntryReplace> RandomReplacements(int count, int taken, int outOf, int renameOneIn,
+                                                  const std::function<QByteArray()>& nameOf,
+                                                  const QList<QString>& values,
+                                                  QRandomGenerator& random) {
+    QList<mReplace::TEntryReplace> changes;
+    for (int p = 1; p <= count; ++p) {
+        if (random.bounded(outOf) >= taken)
+            continue;
+        mReplace::TEntryReplace change;
+        change.position = p;
+        change.renames = random.bounded(renameOneIn) == 0;
+        change.name = nameOf();
+        change.changesValue = !change.renames || random.bounded(2) == 0;
+        change.value = values[random.bounded(int(values.size()))];
+        change.occurrences = 1;
+        changes.append(change);
+    }
+    return changes;
+}
+
+// The problems of entry i as a check of it alone finds them.
+qsizetype FreshProblemCount(const TReview& review, const TCsfDocument& document, int i) {
+    return mChecks::CheckEntry(document.Table(), i,
+                               review.HasReference() ? &review.Reference() : nullptr,
+                               review.ReferenceOf(i))
+        .size();
+}
+
 void CompareWithFresh(const TReview& review, const TCsfDocument& document,
                       const TSpeller* speller = nullptr) {
     const TCSF& table = document.Table();
@@ -258,20 +304,9 @@ void TestReview::randomReplacesKeepTheReviewAsAFreshOne() {
             document.Insert(names[random.bounded(int(names.size()))],
                             values[random.bounded(int(values.size()))]);
         } else {
-            QList<mReplace::TEntryReplace> changes;
-            for (int p = 1; p <= size; ++p) {
-                if (random.bounded(3) != 0)
-                    continue;
-                mReplace::TEntryReplace change;
-                change.position = p;
-                change.renames = random.bounded(2) == 0;
-                change.name = names[random.bounded(int(names.size()))];
-                change.changesValue = !change.renames || random.bounded(2) == 0;
-                change.value = values[random.bounded(int(values.size()))];
-                change.occurrences = 1;
-                changes.append(change);
-            }
-            document.ReplaceTexts(changes, QStringLiteral("Replace"));
+            const auto nameOf = [&] { return names[random.bounded(int(names.size()))]; };
+            document.ReplaceTexts(RandomReplacements(size, 1, 3, 2, nameOf, values, random),
+                                  QStringLiteral("Replace"));
         }
         CompareWithFresh(review, document);
         if (QTest::currentTestFailed())
@@ -287,17 +322,10 @@ void TestReview::thousandsReplacedAreCheckedInIdleMoments() {
     QTemporaryDir dir;
     TCsfDocument document;
     TReview review(document);
-    CsfBuilder builder;
     const int size = 5000;
-    builder.Header(size, size);
     QRandomGenerator random(20261218);
     const QList<QString> values = {QString(), "OK", "one\ntwo", "%d %s", "New &Game", " padded "};
-    for (int i = 0; i < size; ++i) {
-        const QByteArray name = "GUI:Name" + QByteArray::number(random.bounded(size));
-        builder.Entry(random.bounded(5) == 0 ? name.toUpper() : name,
-                      values[random.bounded(int(values.size()))]);
-    }
-    document.LoadFile(WriteFixture(dir, "t.csf", builder.bytes));
+    document.LoadFile(WriteFixture(dir, "t.csf", GeneratedTable(size, size, 5, values, random)));
     const QString referencePath = WriteFixture(dir, "ref.csf", Reference());
     for (int step = 0; step < 16; ++step) {
         if (step == 8)
@@ -312,30 +340,17 @@ void TestReview::thousandsReplacedAreCheckedInIdleMoments() {
         } else if (action == 2) {
             document.ChangeValue(1 + random.bounded(count), values[random.bounded(6)]);
         } else {
-            QList<mReplace::TEntryReplace> changes;
-            for (int p = 1; p <= count; ++p) {
-                if (random.bounded(16) == 0)
-                    continue;
-                mReplace::TEntryReplace change;
-                change.position = p;
-                change.renames = random.bounded(4) == 0;
-                change.name = "GUI:Name" + QByteArray::number(random.bounded(size));
-                change.changesValue = !change.renames || random.bounded(2) == 0;
-                change.value = values[random.bounded(int(values.size()))];
-                change.occurrences = 1;
-                changes.append(change);
-            }
-            document.ReplaceTexts(changes, QStringLiteral("Replace"));
+            const auto nameOf = [&] {
+                return "GUI:Name" + QByteArray::number(random.bounded(size));
+            };
+            document.ReplaceTexts(RandomReplacements(count, 15, 16, 4, nameOf, values, random),
+                                  QStringLiteral("Replace"));
             QVERIFY(review.ChecksPending());
         }
         for (int slices = random.bounded(4); slices > 0; --slices)
             QCoreApplication::processEvents();
         const int i = 1 + random.bounded(document.Table().LabelCount());
-        QCOMPARE(review.ProblemsOf(i).size(),
-                 mChecks::CheckEntry(document.Table(), i,
-                                     review.HasReference() ? &review.Reference() : nullptr,
-                                     review.ReferenceOf(i))
-                     .size());
+        QCOMPARE(review.ProblemsOf(i).size(), FreshProblemCount(review, document, i));
         if (step % 4 == 3)
             CompareWithFresh(review, document);
         if (QTest::currentTestFailed())
@@ -356,19 +371,13 @@ void TestReview::checksLeftForLaterComeOutAsWhole() {
     TCsfDocument document;
     TReview review(document);
     // Enough entries that one slice need not check them all.
-    CsfBuilder builder;
     const int size = 1200;
-    builder.Header(size, size);
     QRandomGenerator random(20261217);
     const QList<QString> values = {
         QString(),   "OK",       "one\ntwo",  "%d %s",
         "New &Game", " padded ", "tab\there", QString::fromUtf8("Новая &игра")};
-    for (int i = 0; i < size; ++i) {
-        const QByteArray name = "GUI:Name" + QByteArray::number(random.bounded(size / 3));
-        builder.Entry(random.bounded(4) == 0 ? name.toUpper() : name,
-                      values[random.bounded(int(values.size()))]);
-    }
-    const QString tablePath = WriteFixture(dir, "t.csf", builder.bytes);
+    const QString tablePath =
+        WriteFixture(dir, "t.csf", GeneratedTable(size, size / 3, 4, values, random));
     const QString referencePath = WriteFixture(dir, "ref.csf", Reference());
     bool whole = false;
     connect(&review, &TReview::Changed, this, [&](const TReviewChange& change) {
@@ -387,11 +396,7 @@ void TestReview::checksLeftForLaterComeOutAsWhole() {
             const int i = 1 + random.bounded(count);
             const int action = random.bounded(6);
             if (action == 0) {
-                QCOMPARE(review.ProblemsOf(i).size(),
-                         mChecks::CheckEntry(document.Table(), i,
-                                             review.HasReference() ? &review.Reference() : nullptr,
-                                             review.ReferenceOf(i))
-                             .size());
+                QCOMPARE(review.ProblemsOf(i).size(), FreshProblemCount(review, document, i));
             } else if (action == 1) {
                 QCoreApplication::processEvents(); // one slice, or the last
             } else if (action == 2 && step > 10) {
