@@ -260,20 +260,9 @@ const QList<mChecks::TProblem>* TReview::Stored(int position) const {
 }
 
 void TReview::Store(int position, QList<mChecks::TProblem>&& found) const {
-    auto at = std::lower_bound(
-        problems.begin(), problems.end(), position,
-        [](const TEntryProblems& entry, int wanted) { return entry.position < wanted; });
-    const bool held = at != problems.end() && at->position == position;
-    problemCount += Counted(found) - (held ? Counted(at->problems) : 0);
-    if (found.isEmpty()) {
-        if (held)
-            problems.erase(at);
-        return;
-    }
-    if (!held)
-        at = problems.insert(at, {position, 0, {}});
-    at->foldedKey = FoldedKey(document.Table().NameView(position));
-    at->problems = std::move(found);
+    std::vector<TFound> one;
+    one.push_back({position, std::move(found)});
+    StoreAll(one);
 }
 
 // One pass over the stored problems between the first and the last entry
@@ -307,6 +296,11 @@ void TReview::StoreAll(std::vector<TFound>& found) const {
     }
     for (; old != last; ++old)
         merged.push_back(std::move(*old));
+    // As many entries as before (an entry's problems changed): nothing moves.
+    if (merged.size() == size_t(last - first)) {
+        std::move(merged.begin(), merged.end(), first);
+        return;
+    }
     const auto at = problems.erase(first, last);
     problems.insert(at, std::make_move_iterator(merged.begin()),
                     std::make_move_iterator(merged.end()));
